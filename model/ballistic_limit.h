@@ -1,0 +1,23 @@
+#ifndef ARMORPEN_MODEL_BALLISTIC_LIMIT_H
+#define ARMORPEN_MODEL_BALLISTIC_LIMIT_H
+
+#include "model/coefficient_tables.h"
+#include "model/run_records.h"
+
+namespace armorpen {
+
+// weightRatio, sizeRatio, scaleFactor from diameter and weight.
+void deriveProjectileTerms(const RunInputs& in, RunResults& out);
+
+// obliquityRad, cosOb, cosObSquared, thicknessRatio.
+void derivePlateTerms(const RunInputs& in, RunResults& out);
+
+// rangeCoefficient, rangeExponent, rangeCorrection for the run's T/D.
+void lookupThicknessRange(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+
+// The obliquity factor, the thickness range, nblExact, nbl and vsRounded.
+void computeBallisticLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+
+}  // namespace armorpen
+
+#endif

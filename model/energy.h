@@ -1,0 +1,17 @@
+#ifndef ARMORPEN_MODEL_ENERGY_H
+#define ARMORPEN_MODEL_ENERGY_H
+
+#include "model/run_records.h"
+
+namespace armorpen {
+
+// energyDensityExact, energyDensity, normalEnergyDensityExact, normalEnergyDensity.
+void computeEnergyDensity(const RunInputs& in, RunResults& out);
+
+// energyNblExact, energyNbl and, in the two nose-first modes above
+// 45 degrees, energyRatio.
+void computeEnergyLimit(const RunInputs& in, RunResults& out);
+
+}  // namespace armorpen
+
+#endif

@@ -1,0 +1,20 @@
+#ifndef ARMORPEN_MODEL_NOSE_FIRST_H
+#define ARMORPEN_MODEL_NOSE_FIRST_H
+
+#include "model/coefficient_tables.h"
+#include "model/run_records.h"
+
+namespace armorpen {
+
+// nblNoseFirstExact and nblNoseFirst.
+void computeNoseFirstLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+
+// mode.
+void classifyPenetration(const RunInputs& in, RunResults& out);
+
+// noseFirstRatio and velocityRatio.
+void computeLimitRatios(const RunInputs& in, RunResults& out);
+
+}  // namespace armorpen
+
+#endif
