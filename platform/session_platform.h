@@ -1,0 +1,31 @@
+#ifndef ARMORPEN_PLATFORM_SESSION_PLATFORM_H
+#define ARMORPEN_PLATFORM_SESSION_PLATFORM_H
+
+#include <memory>
+
+#include "platform/console.h"
+
+namespace armorpen::platform {
+
+// The real devices of one program session, chosen from the environment:
+// a terminal console when standard input is a terminal, the scripted
+// console otherwise; the printer named by ARMORPEN_PRINTER, or the system
+// print spooler when it is unset or empty. Installs the signal handling
+// (SIGINT, SIGTERM, SIGHUP end the session through SessionEnded; SIGTSTP and
+// SIGCONT hand the terminal back and forth) for as long as it lives.
+struct SessionPlatform {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Printer> printer;
+};
+
+SessionPlatform openSessionPlatform();
+
+// Ends the process after the session: with the exit status, or, when the
+// session ended by a signal, by that signal with its default action (so a
+// shell sees 128 + its number). The platform must already be destroyed, so
+// that the terminal is restored.
+[[noreturn]] void endProcess(int exitStatus, int signalNumber);
+
+}  // namespace armorpen::platform
+
+#endif
