@@ -1,0 +1,127 @@
+#include "report/printed_report.h"
+
+#include <array>
+#include <string_view>
+
+#include "model/stored_value.h"
+#include "report/result_lines.h"
+
+namespace armorpen {
+
+using platform::Devices;
+using platform::OutputDevice;
+
+namespace {
+
+constexpr OutputDevice kPrinter = OutputDevice::printer;
+
+constexpr std::array<std::string_view, 19> kIntroductionLines = {
+    "NAVY BALLISTIC LIMIT, ENERGY, EXIT ANGLE, & REMAINING VELOCITY FOR PROJECTILES",
+    "LIKE WWII U.S. ARMY 3-INCH M79 AP SHOT (TANGENT OGIVE W/1.667-CALIBER RADIUS)",
+    "VS WWII U.S. NAVY CLASS 'B' ARMOR OR S.T.S. OF 115,000 P.S.I. TENSILE STRENGTH",
+    "(THIS ARMOR HAS A PLATE QUALITY FACTOR OF 1.00 & A PERCENT ELONGATION OF 25%)",
+    "",
+    "This program assumes no projectile damage ever occurs.  The projectile has no",
+    "  AP cap, hood, or windscreen, and no explosive filler cavity, only a tracer.",
+    "  Its nose shape is in the middle between long-point WWI & blunt WWII designs.",
+    "At the Navy Ballistic Limit, the hole in the plate back is always circular if",
+    "  the impact obliquity is up to 45 degrees.  Above 45 degrees the hole becomes",
+    "  more and more elongated along the forward direction in the obliquity plane.",
+    "Linear interpolation is used here to be compatible with all other nose shape",
+    "  computation formulae.  Error is negligible.",
+    "",
+    "SHARPLY POINTED PROJECTILES DO NOT PUNCH OUT ARMOR MATERIAL DURING PENETRATION.",
+    "",
+    "BASE-FIRST PENETRATIONS OCCUR AT THE NAVY B.L. IF T/D UNDER 0.25 CALIBER AND",
+    "OB > 67.5 DEG FOR T/D <= 0.1 CALIBER OR OB > 65 DEG FOR T/D < 0.25 CALIBER.",
+    "THIS OCCURS ONLY IF THE STRIKING VELOCITY IS BETWEEN THE TRUE NBL & NBL(N.F.).",
+};
+
+// The five inputs as the sheet shows them; the rest of the sheet shows
+// values the run has already rounded.
+struct SheetInputs {
+  float thickness;
+  float diameter;
+  float qualityFactor;
+  float weight;
+  float elongation;
+};
+
+SheetInputs roundSheetInputs(const RunInputs& inputs) {
+  return {roundedToThousandths(inputs.thickness), roundedToThousandths(inputs.diameter),
+          roundedToThousandths(inputs.qualityFactor), roundedToThousandths(inputs.weight),
+          roundedToTenths(inputs.percentElongation)};
+}
+
+void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
+  devices.writeLine(kPrinter, "  **INPUTS:");
+  devices.writeText(kPrinter, "PLATE Actual Thickness =");
+  devices.writeNumber(kPrinter, sheet.thickness);
+  devices.writeLine(kPrinter, unitWord(sheet.thickness, "inch", "inches"));
+  devices.writeText(kPrinter, "PLATE Quality Factor   =");
+  devices.writeNumber(kPrinter, sheet.qualityFactor);
+  devices.writeText(kPrinter, "--- Percent Elongation =");
+  devices.writeNumberLine(kPrinter, sheet.elongation);
+  devices.writeText(kPrinter, "PROJECTILE Diameter    =");
+  devices.writeNumber(kPrinter, sheet.diameter);
+  // The trailing blank parts the unit from the dashes that follow.
+  devices.writeText(kPrinter, unitWord(sheet.diameter, "inch ", "inches "));
+  devices.writeText(kPrinter, "--- Total Weight =");
+  devices.writeNumber(kPrinter, sheet.weight);
+  devices.writeLine(kPrinter, unitWord(sheet.weight, "pound", "pounds"));
+  devices.writeText(kPrinter, "Striking Velocity (VS) =");
+  devices.writeNumber(kPrinter, results.vsRounded);
+  devices.writeLine(kPrinter, unitWord(results.vsRounded, "foot/second", "feet/second"));
+  devices.writeText(kPrinter, "Obliquity Angle (OB)   =");
+  devices.writeNumber(kPrinter, results.obliquityRounded);
+  devices.writeLine(kPrinter, unitWord(results.obliquityRounded, "degree", "degrees"));
+  devices.writeLine(kPrinter, "");
+}
+
+void writeResultsBlock(Devices& devices, const RunResults& results) {
+  devices.writeLine(kPrinter, "  **RESULTS:");
+  devices.writeText(kPrinter, "Navy Ballistic Limit       =");
+  devices.writeNumber(kPrinter, results.nbl);
+  devices.writeLine(kPrinter, "feet/second");
+  devices.writeText(kPrinter, "Energy/Unit Hole Volume    =");
+  devices.writeNumber(kPrinter, results.energyDensity);
+  devices.writeLine(kPrinter, "ft-lbs/in^3 (Actual Energy Density)");
+  devices.writeText(kPrinter, "Energy Density X COS(OB)^2 =");
+  devices.writeNumber(kPrinter, results.normalEnergyDensity);
+  devices.writeLine(kPrinter, "ft-lbs/in^3 (Normal Energy Density)");
+  writeNoseFirstLimitLine(devices, kPrinter, results);
+  writeLimitRatiosLine(devices, kPrinter, results);
+  writeModeBlock(devices, kPrinter, results);
+  devices.writeLine(kPrinter, "");
+  writeExitBlock(devices, kPrinter, results);
+}
+
+}  // namespace
+
+void printIntroductionPage(Devices& devices) {
+  for (std::string_view line : kIntroductionLines) devices.writeLine(kPrinter, line);
+  devices.writeLine(kPrinter, platform::formFeed);
+}
+
+void printResultSheet(Devices& devices, const RunInputs& inputs, const RunResults& results,
+                      PrinterPageState& page) {
+  const SheetInputs sheet = roundSheetInputs(inputs);
+  if (page.pageHalf == 1) {
+    devices.writeLine(kPrinter, "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **");
+    devices.writeLine(kPrinter, "");
+  }
+  writeInputsBlock(devices, sheet, results);
+  writeResultsBlock(devices, results);
+
+  if (page.pageHalf == -1) {
+    devices.writeLine(kPrinter, platform::formFeed);
+    page.pageHalf = 1;
+  } else {
+    page.pageHalf = -1;
+    devices.writeLine(kPrinter, "");
+    devices.writeLine(kPrinter, "** ** ** ** ** ** **");
+    devices.writeLine(kPrinter, "");
+  }
+}
+
+}  // namespace armorpen
