@@ -1,0 +1,100 @@
+#include "platform/devices.h"
+
+#include "platform/number_form.h"
+
+namespace armorpen::platform {
+
+void Devices::clearScreen() {
+  console_.clearScreen();
+  consoleLineOpen_ = false;
+  showPendingFailures();
+}
+
+void Devices::writeText(OutputDevice device, std::string_view text) {
+  if (device == OutputDevice::console) {
+    writeConsole(text);
+  } else {
+    writePrinter(text);
+  }
+}
+
+void Devices::writeLine(OutputDevice device, std::string_view text) {
+  // One write per line, so a printer sees whole lines.
+  std::string line(text);
+  line += '\n';
+  writeText(device, line);
+}
+
+void Devices::writeNumber(OutputDevice device, float value) {
+  writeText(device, formatNumber(value));
+}
+
+void Devices::writeNumberLine(OutputDevice device, float value) {
+  writeLine(device, formatNumber(value));
+}
+
+std::string Devices::readEntryLine(std::string_view prompt) {
+  std::string entry;
+  try {
+    entry = console_.readEntryLine(prompt);
+  } catch (const SessionEnded&) {
+    // The prompt stands on the screen, and perhaps part of an entry after
+    // it: the line is open until something ends it.
+    if (!prompt.empty()) consoleLineOpen_ = prompt.back() != '\n';
+    throw;
+  }
+  consoleLineOpen_ = false;
+  showPendingFailures();
+  return entry;
+}
+
+std::string Devices::readKey() { return console_.readKey(); }
+
+void Devices::endConsoleLine() {
+  if (consoleLineOpen_) writeConsole("\n");
+}
+
+void Devices::finishPrinter() {
+  if (auto message = printer_.finish()) {
+    // Nothing follows the printer's last word: end the console line so the
+    // failure is not left waiting for a line end that never comes.
+    endConsoleLine();
+    reportPrinterFailure(std::move(*message));
+  }
+}
+
+void Devices::writeConsole(std::string_view text) {
+  if (text.empty()) return;
+  const std::size_t lastLineEnd = text.rfind('\n');
+  if (lastLineEnd == std::string_view::npos || pendingFailures_.empty()) {
+    console_.write(text);
+  } else {
+    // Failures that waited for the line in progress go right after its end.
+    console_.write(text.substr(0, lastLineEnd + 1));
+    consoleLineOpen_ = false;
+    showPendingFailures();
+    if (lastLineEnd + 1 < text.size()) console_.write(text.substr(lastLineEnd + 1));
+  }
+  consoleLineOpen_ = text.back() != '\n';
+}
+
+void Devices::writePrinter(std::string_view text) {
+  if (auto message = printer_.write(text)) reportPrinterFailure(std::move(*message));
+}
+
+void Devices::reportPrinterFailure(std::string message) {
+  pendingFailures_.push_back(std::move(message));
+  if (!consoleLineOpen_) showPendingFailures();
+}
+
+void Devices::showPendingFailures() {
+  // Taken out first: writing them must not find them pending again.
+  std::vector<std::string> failures;
+  failures.swap(pendingFailures_);
+  for (std::string& failure : failures) {
+    failure += '\n';
+    console_.write(failure);
+  }
+}
+
+}  // namespace armorpen::platform

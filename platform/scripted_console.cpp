@@ -1,0 +1,106 @@
+#include "platform/scripted_console.h"
+
+namespace armorpen::platform {
+
+namespace {
+
+constexpr std::size_t kReadSize = 4096;
+
+// The length of the UTF-8 sequence that starts with this byte; 1 for a byte
+// that cannot start one, so stray bytes are keys of their own.
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+bool isContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void ScriptedConsole::clearScreen() {
+  // Home the cursor, then erase the whole screen.
+  output_.write(output_.isTerminal() ? std::string_view("\x1b[H\x1b[2J") : std::string_view("\f"));
+}
+
+void ScriptedConsole::write(std::string_view text) { output_.write(text); }
+
+bool ScriptedConsole::available(std::size_t count) {
+  while (buffer_.size() - position_ < count) {
+    buffer_.erase(0, position_);
+    position_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kReadSize);
+    const std::size_t got = input_.read(buffer_.data() + kept, kReadSize);
+    buffer_.resize(kept + got);
+    if (got == 0) return false;
+  }
+  return true;
+}
+
+bool ScriptedConsole::nextIs(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!available(i + 1) || buffer_[position_ + i] != bytes[i]) return false;
+  }
+  position_ += bytes.size();
+  return true;
+}
+
+void ScriptedConsole::skipKeyLineEnd() {
+  const Skip skip = skip_;
+  skip_ = Skip::nothing;
+  if (skip == Skip::lineFeed) {
+    nextIs("\n");
+  } else if (skip == Skip::lineEnd) {
+    // A "\r" belongs to the key only together with the "\n" after it.
+    if (!nextIs("\n")) nextIs("\r\n");
+  }
+}
+
+std::string ScriptedConsole::readEntryLine(std::string_view prompt) {
+  output_.write(prompt);
+  skipKeyLineEnd();
+  std::string line;
+  bool readAnything = false;
+  while (available(1)) {
+    readAnything = true;
+    const std::size_t end = buffer_.find('\n', position_);
+    if (end == std::string::npos) {
+      line.append(buffer_, position_, std::string::npos);
+      position_ = buffer_.size();
+      continue;
+    }
+    line.append(buffer_, position_, end - position_);
+    position_ = end + 1;
+    break;
+  }
+  if (!readAnything) throw SessionEnded{0};
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string echo = line;
+  echo += '\n';
+  output_.write(echo);
+  return line;
+}
+
+std::string ScriptedConsole::readKey() {
+  skipKeyLineEnd();
+  if (!available(1)) throw SessionEnded{0};
+  const char first = buffer_[position_++];
+  if (first == '\n') return "\n";
+  if (first == '\r') {
+    skip_ = Skip::lineFeed;
+    return "\n";
+  }
+  std::string key(1, first);
+  const std::size_t length = utf8Length(static_cast<unsigned char>(first));
+  while (key.size() < length && available(1) && isContinuation(buffer_[position_])) {
+    key += buffer_[position_++];
+  }
+  skip_ = Skip::lineEnd;
+  return key;
+}
+
+}  // namespace armorpen::platform

@@ -1,0 +1,61 @@
+#ifndef ARMORPEN_PLATFORM_SCRIPTED_CONSOLE_H
+#define ARMORPEN_PLATFORM_SCRIPTED_CONSOLE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_streams.h"
+#include "platform/console.h"
+
+namespace armorpen::platform {
+
+// The console when input is not a terminal: a piped session script is read
+// line by line and key by key, and the output reads as the screen would, so
+// a transcript can be compared byte for byte.
+//
+// - readEntryLine writes the prompt, reads through the next "\n" (one "\r"
+//   before it is dropped; a last line without "\n" counts) and writes the
+//   entry text and "\n", as a terminal's echo would show it.
+// - readKey takes one character (a UTF-8 sequence is one character). A "\n"
+//   or "\r\n" right after a character that is not itself a line end belongs
+//   to it, so the script line "y" is one key. A lone "\n" is Enter; a "\r"
+//   is Enter too, together with a "\n" right after it.
+// - The end of input at any read, with nothing of the entry or key read,
+//   throws SessionEnded{0}.
+// - clearScreen writes a form feed alone, or ANSI codes to a terminal.
+//
+// The streams are not owned; they must outlive the console.
+class ScriptedConsole : public Console {
+ public:
+  ScriptedConsole(ByteInput& input, ByteOutput& output) : input_(input), output_(output) {}
+
+  void clearScreen() override;
+  void write(std::string_view text) override;
+  std::string readEntryLine(std::string_view prompt) override;
+  std::string readKey() override;
+
+ private:
+  // What a key leaves to be skipped at the start of the next read.
+  enum class Skip { nothing, lineEnd, lineFeed };
+
+  // Makes at least `count` unread bytes available; false when the input
+  // ends first.
+  bool available(std::size_t count);
+  // Consumes the bytes if the unread input starts with them.
+  bool nextIs(std::string_view bytes);
+  // Drops the line end that belongs to the last key, once it has arrived.
+  // Looking at it only when the next read starts means a key never waits
+  // for the byte after it.
+  void skipKeyLineEnd();
+
+  ByteInput& input_;
+  ByteOutput& output_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  Skip skip_ = Skip::nothing;
+};
+
+}  // namespace armorpen::platform
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef ARMORPEN_TESTS_SUPPORT_MEMORY_DEVICES_H
+#define ARMORPEN_TESTS_SUPPORT_MEMORY_DEVICES_H
+
+#include <string>
+#include <utility>
+
+#include "platform/byte_streams.h"
+#include "platform/devices.h"
+#include "platform/memory_printer.h"
+#include "platform/scripted_console.h"
+
+namespace armorpen::testing {
+
+// A whole set of in-memory devices: the script is what a piped session
+// would feed on standard input, consoleOutput() what it would show on
+// standard output (a clear screen is a form feed), printerOutput() what the
+// printer received. Reads past the end of the script throw SessionEnded{0}.
+struct MemorySession {
+  explicit MemorySession(std::string script, std::size_t chunkSize = 4096)
+      : input(std::move(script), chunkSize), console(input, output), devices(console, printer) {}
+
+  MemorySession(const MemorySession&) = delete;
+  MemorySession& operator=(const MemorySession&) = delete;
+
+  std::string consoleOutput() const { return output.text(); }
+  std::string printerOutput() const { return printer.text(); }
+
+  platform::MemoryInput input;
+  platform::StringOutput output;
+  platform::ScriptedConsole console;
+  platform::MemoryPrinter printer;
+  platform::Devices devices;
+};
+
+}  // namespace armorpen::testing
+
+#endif
