@@ -1,0 +1,179 @@
+#ifndef ARMORPEN_ARMORPEN_H
+#define ARMORPEN_ARMORPEN_H
+
+// armorpen: the armour-penetration model as a C++ library.
+//
+// The model computes, for a solid armour-piercing shot striking a
+// homogeneous armour plate, the Navy Ballistic Limit, the energy densities
+// at that limit, the nose-first limit and the penetration mode, the energy
+// limit and, for a complete penetration, the exit angle, the deflection and
+// the remaining velocity. These are the same figures, from the same code,
+// that the armorpen program shows on its results screen and prints on its
+// result sheet.
+//
+// Typical use:
+//
+//   armorpen::RunInputs in;           // the program's initial values
+//   in.obliquity = 30.0f;
+//   const armorpen::InputCheck check = armorpen::checkInputs(in);
+//   if (!check.accepted()) { /* report check.problems */ }
+//   const armorpen::RunResults out = armorpen::evaluate(check.inputs);
+//   // out.nbl, out.energyNbl, out.remainingVelocity, ...
+//
+// Every quantity is a single-precision float, in inches, pounds,
+// feet/second, degrees and calibres; energy densities are in ft-lbs per
+// cubic inch. The library does no input or output and keeps no state besides
+// its constant coefficient tables, so it may be called from any thread.
+//
+// Link with the CMake target armorpen::model (find_package(armorpen)) or
+// with pkg-config's armorpen.
+
+#include <string>
+#include <vector>
+
+// The library version. armorpen::version() gives the same as a text.
+#define ARMORPEN_VERSION_MAJOR 1
+#define ARMORPEN_VERSION_MINOR 0
+#define ARMORPEN_VERSION_PATCH 0
+
+namespace armorpen {
+
+// The version of the library as built, "major.minor.patch".
+const char* version() noexcept;
+
+// How a complete penetration goes through the plate. The numeric codes are
+// part of the model's vocabulary (they appear in tables and exports).
+enum class PenetrationMode : int {
+  noseFirstAtLowObliquity = 0,  // obliquity at most 45 degrees
+  alwaysNoseFirst = -1,         // above 45 degrees, nose-first at any velocity
+  noseFirstByVelocity = -2,     // base-first region, but VS reaches NBL(N.F.)
+  baseFirst = 1,                // base-first region and VS below NBL(N.F.)
+};
+
+// The seven entered quantities. They carry over from run to run: an empty
+// entry repeats the previous value, so the defaults are only the first run's.
+struct RunInputs {
+  float diameter = 3.0f;           // inches
+  float weight = 15.0f;            // pounds
+  float thickness = 3.0f;          // inches
+  float qualityFactor = 1.0f;      // dimensionless
+  float obliquity = 0.0f;          // degrees
+  float strikingVelocity = 1500.0f;  // feet/second
+  float percentElongation = 25.0f;   // percent
+};
+
+// Every derived value of one run, each stored as a float. A field ending in
+// Exact holds a value before display rounding; the field of the same name
+// without the ending holds the rounded value that the reports show.
+struct RunResults {
+  // Projectile and plate terms, set while the inputs are entered.
+  float weightRatio = 0;     // W/D^3, pounds per cubic inch
+  float sizeRatio = 0;       // D/3
+  float scaleFactor = 0;     // standard size scaling, 1 at 3 inches
+  float obliquityRad = 0;    // obliquity in radians
+  float cosOb = 0;
+  float cosObSquared = 0;
+  float thicknessRatio = 0;  // T/D, calibres
+
+  // Navy ballistic limit.
+  float rangeCoefficient = 0;
+  float rangeExponent = 0;
+  float rangeCorrection = 0;
+  float nblExact = 0;
+  float nbl = 0;
+  float vsRounded = 0;
+
+  // Obliquity factor. ratioStep and ratioStepFraction are written only from
+  // 45 degrees on; below that they keep what an earlier run left.
+  float obliquityCoefficient = 0;
+  float obliquityFactor = 0;
+  float ratioStep = 0;
+  float ratioStepFraction = 0;
+
+  // Nose-first limit, mode and the limit ratios.
+  float nblNoseFirstExact = 0;
+  float nblNoseFirst = 0;
+  PenetrationMode mode = PenetrationMode::noseFirstAtLowObliquity;
+  float noseFirstRatio = 0;
+  float velocityRatio = 0;
+
+  // Energy densities and the energy limit. energyRatio is written only in
+  // the modes alwaysNoseFirst and noseFirstByVelocity.
+  float energyDensityExact = 0;
+  float energyDensity = 0;
+  float normalEnergyDensityExact = 0;
+  float normalEnergyDensity = 0;
+  float energyNblExact = 0;
+  float energyNbl = 0;
+  float energyRatio = 0;
+
+  // Exit quantities; all 0 unless the penetration is complete.
+  float deflectionExact = 0;
+  float deflectionRad = 0;
+  float deflection = 0;
+  float exitAngleExact = 0;
+  float exitAngle = 0;
+  float remainingVelocityExact = 0;
+  float remainingVelocity = 0;
+
+  // The obliquity rounded to tenths for display on screen and sheet.
+  float obliquityRounded = 0;
+};
+
+// The seven entered quantities, in the order the dialogue asks for them.
+enum class InputField : int {
+  diameter,
+  weight,
+  thickness,
+  qualityFactor,
+  obliquity,
+  strikingVelocity,
+  percentElongation,
+};
+
+// The RunInputs field name of an input ("diameter", "strikingVelocity", ...).
+const char* inputFieldName(InputField field) noexcept;
+
+// One input that the dialogue would not accept.
+struct InputProblem {
+  InputField field;
+  std::string reason;  // e.g. "must be greater than 0"
+};
+
+// The outcome of checkInputs.
+struct InputCheck {
+  // The inputs as the model uses them: every value as given, except that a
+  // thickness of 6 calibres or more is moved to 5.99999 calibres and an
+  // obliquity of exactly 80 degrees to 79.9999. Evaluate these only when
+  // accepted() is true.
+  RunInputs inputs;
+  // Every rejected input, in question order; empty when all are accepted.
+  // The thickness is judged only once the diameter is accepted.
+  std::vector<InputProblem> problems;
+
+  bool accepted() const noexcept { return problems.empty(); }
+};
+
+// Checks each value as if it had been typed at its question of the
+// program's dialogue: the same tests and the same clamps. The limits:
+//   diameter, weight, qualityFactor   greater than 0
+//   thickness                         0.001 to 6.00001 calibres of the
+//                                     diameter (6 or more becomes 5.99999)
+//   obliquity                         0 to 80 degrees (80 becomes 79.9999)
+//   strikingVelocity                  greater than 0, at most 3500
+//   percentElongation                 at least 10
+// A typed entry is always a finite float or NaN, so an infinite value is
+// rejected too.
+InputCheck checkInputs(const RunInputs& typed);
+
+// Evaluates one whole run: checks the inputs as checkInputs does and
+// computes every result from the inputs as checked (so a thickness of
+// 6 calibres or an obliquity of 80 is clamped first, as typed in the
+// dialogue). The results are those the program's results screen and result
+// sheet show for the same entries. Throws std::invalid_argument, naming the
+// first rejected input and its reason, when an input is out of range.
+RunResults evaluate(const RunInputs& inputs);
+
+}  // namespace armorpen
+
+#endif
