@@ -61,7 +61,7 @@ TEST(NoseFirstTest, RegionBoundaries) {
     EXPECT_EQ(out.nblNoseFirst, out.nbl);
     EXPECT_EQ(static_cast<int>(out.mode), static_cast<int>(Mode::alwaysNoseFirst));
   }
-  // Just inside each edge the limits part.
+  // Just inside each edge the two limits differ.
   for (const Outside c : {Outside{0.6f, 65.1f}, Outside{0.15f, 67.6f}, Outside{0.0030001f, 67.6f},
                           Outside{0.7499f, 79.9999f}}) {
     SCOPED_TRACE(::testing::Message() << "thickness " << c.thickness << ", obliquity " << c.obliquity);
