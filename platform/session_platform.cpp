@@ -1,0 +1,78 @@
+#include "platform/session_platform.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fd_streams.h"
+#include "platform/file_printer.h"
+#include "platform/scripted_console.h"
+#include "platform/signal_watch.h"
+
+namespace armorpen::platform {
+
+namespace {
+
+// The streams of a piped session, built before the console that uses them.
+struct PipedStreams {
+  SignalWatch watch{false};
+  FdInput input{STDIN_FILENO, watch};
+  FdOutput output{STDOUT_FILENO};
+};
+
+// The scripted console on standard input and output, with the signal
+// handling of the session.
+class PipedConsole : private PipedStreams, public ScriptedConsole {
+ public:
+  PipedConsole() : ScriptedConsole(input, output) {}
+};
+
+// Stands in while no printer is set: says so once per page.
+class UnsetPrinter : public Printer {
+ public:
+  std::optional<std::string> write(std::string_view text) override {
+    std::optional<std::string> result;
+    if (!reported_) result = "Printer error: no printer is set (ARMORPEN_PRINTER)";
+    reported_ = text.find('\f') == std::string_view::npos;
+    return result;
+  }
+
+ private:
+  bool reported_ = false;
+};
+
+}  // namespace
+
+SessionPlatform openSessionPlatform() {
+  SessionPlatform platform;
+  platform.console = std::make_unique<PipedConsole>();
+  const char* printerPath = std::getenv("ARMORPEN_PRINTER");
+  if (printerPath != nullptr && printerPath[0] != '\0') {
+    platform.printer = std::make_unique<FilePrinter>(printerPath);
+  } else {
+    platform.printer = std::make_unique<UnsetPrinter>();
+  }
+  return platform;
+}
+
+void endProcess(int exitStatus, int signalNumber) {
+  if (signalNumber != 0) {
+    // Ended by a signal: die by it, so the parent sees what happened.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+    // Still here (the signal was not deadly after all): the shell's code.
+    ::_exit(128 + signalNumber);
+  }
+  std::exit(exitStatus);
+}
+
+}  // namespace armorpen::platform

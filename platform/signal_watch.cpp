@@ -1,0 +1,143 @@
+#include "platform/signal_watch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/console.h"
+
+namespace armorpen::platform {
+
+namespace {
+
+// The signals the session catches, in the order of SignalWatch::previous_.
+// The last two only with job control.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGCONT};
+
+// The state shared with the signal handler: written there, read by waits.
+int wakeRead = -1;
+int wakeWrite = -1;
+volatile std::sig_atomic_t endSignal = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t continued = 0;
+
+extern "C" void onSignal(int signalNumber) {
+  const int savedErrno = errno;
+  if (signalNumber == SIGTSTP) {
+    stopRequested = 1;
+  } else if (signalNumber == SIGCONT) {
+    continued = 1;
+  } else if (endSignal == 0) {
+    // The first ending signal decides how the program ends.
+    endSignal = signalNumber;
+  }
+  // A full pipe already holds a wake-up; nothing else to do on failure.
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+void drainWakePipe() {
+  char bytes[64];
+  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Stops the process as the default SIGTSTP would, and returns once it has
+// been continued. In an orphaned process group the kernel drops the signal
+// and this returns at once.
+void stopSelf() {
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  struct sigaction caught {};
+  ::sigaction(SIGTSTP, &defaultAction, &caught);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &caught, nullptr);
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+  }
+  endSignal = 0;
+  stopRequested = 0;
+  continued = 0;
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocked read or poll must return EINTR so the waiting
+  // code looks at what arrived.
+  action.sa_flags = 0;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int i = 0; i < 6; ++i) {
+    const int signalNumber = kSignals[i];
+    if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
+    ::sigaction(signalNumber, signalNumber == SIGPIPE ? &ignore : &action, &previous_[i]);
+  }
+}
+
+SignalWatch::~SignalWatch() {
+  for (int i = 0; i < 6; ++i) {
+    const int signalNumber = kSignals[i];
+    if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
+    // SIGPIPE stays ignored: a printer may still be written after this.
+    if (signalNumber == SIGPIPE) continue;
+    ::sigaction(signalNumber, &previous_[i], nullptr);
+  }
+  if (wakeRead >= 0) ::close(wakeRead);
+  if (wakeWrite >= 0) ::close(wakeWrite);
+  wakeRead = -1;
+  wakeWrite = -1;
+}
+
+bool SignalWatch::waitReadable(int fd, int timeoutMs, JobControlHooks* hooks) {
+  for (;;) {
+    if (endSignal != 0) throw SessionEnded{endSignal};
+    if (stopRequested != 0) {
+      stopRequested = 0;
+      if (hooks != nullptr) hooks->beforeStop();
+      stopSelf();
+      continued = 0;
+      if (hooks != nullptr) hooks->afterContinue();
+      continue;
+    }
+    if (continued != 0) {
+      // Continued after a stop that could not be caught (SIGSTOP, SIGTTIN):
+      // whoever had the terminal meanwhile may have changed it.
+      continued = 0;
+      if (hooks != nullptr) hooks->afterContinue();
+      continue;
+    }
+    struct pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      // A poll that cannot work leaves the read to report the trouble.
+      return true;
+    }
+    if (ready == 0) return false;
+    if (wakeRead >= 0 && (fds[1].revents & POLLIN) != 0) {
+      drainWakePipe();
+      continue;
+    }
+    if (fds[0].revents != 0) return true;
+  }
+}
+
+int sessionEndSignal() { return endSignal; }
+
+}  // namespace armorpen::platform
