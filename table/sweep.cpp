@@ -1,0 +1,146 @@
+#include "table/sweep.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace armorpen::table {
+namespace {
+
+// `text` in single quotes, followed by `what`. (Built by appending: the
+// operator+ chain on a temporary string trips a false -Wrestrict of g++ 12.)
+std::string quoted(std::string_view text, std::string_view what) {
+  std::string message;
+  message.reserve(text.size() + what.size() + 3);
+  message.append(1, '\'').append(text).append(1, '\'').append(what);
+  return message;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// One finite decimal number (optional sign, digits, point, exponent).
+// Sets `error` and returns false for anything else.
+bool parseNumber(std::string_view text, double& value, std::string& error) {
+  const std::string_view number = trimBlanks(text);
+  if (number.empty()) {
+    error = "a number is missing";
+    return false;
+  }
+  std::string_view digits = number;
+  // from_chars takes no leading plus sign; a sign after it is an error.
+  const bool plus = digits.front() == '+';
+  if (plus) digits.remove_prefix(1);
+  if (digits.empty() || (plus && (digits.front() == '+' || digits.front() == '-'))) {
+    error = quoted(number, " is not a number");
+    return false;
+  }
+  const char* last = digits.data() + digits.size();
+  const auto [end, code] =
+      std::from_chars(digits.data(), last, value, std::chars_format::general);
+  if (code == std::errc::result_out_of_range) {
+    error = quoted(number, " is out of range");
+    return false;
+  }
+  if (code != std::errc() || end != last) {
+    error = quoted(number, " is not a number");
+    return false;
+  }
+  // from_chars also reads "inf" and "nan", which no entry can state.
+  if (!std::isfinite(value)) {
+    error = quoted(number, " is not a finite number");
+    return false;
+  }
+  return true;
+}
+
+std::string tooMany(std::uint64_t maxValues) {
+  return "more than " + std::to_string(maxValues) + " values";
+}
+
+}  // namespace
+
+std::uint64_t rangePointCount(double start, double end, double step) {
+  const double steps = std::floor((end - start) / step + kEndTolerance);
+  // 2^64 as a double: anything at or above it saturates.
+  constexpr double kLimit = 18446744073709551616.0;
+  if (!(steps < kLimit - 1.0)) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(steps) + 1;
+}
+
+double rangePoint(double start, double end, double step, std::uint64_t i,
+                  std::uint64_t count) {
+  const double point = start + static_cast<double>(i) * step;
+  if (i + 1 == count && std::fabs(point - end) <= kEndTolerance * step) return end;
+  return point;
+}
+
+SweepParse parseSweep(std::string_view text, std::uint64_t maxValues) {
+  SweepParse result;
+  std::string& error = result.error;
+  if (trimBlanks(text).empty()) {
+    error = "the value is empty";
+    return result;
+  }
+  std::size_t itemStart = 0;
+  while (itemStart <= text.size()) {
+    std::size_t comma = text.find(',', itemStart);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = text.substr(itemStart, comma - itemStart);
+    itemStart = comma + 1;
+
+    if (trimBlanks(item).empty()) {
+      error = "the list has an empty item";
+      return result;
+    }
+    const std::size_t firstColon = item.find(':');
+    if (firstColon == std::string_view::npos) {
+      double value = 0;
+      if (!parseNumber(item, value, error)) return result;
+      if (result.values.size() >= maxValues) {
+        error = tooMany(maxValues);
+        return result;
+      }
+      result.values.push_back(value);
+      continue;
+    }
+
+    const std::size_t secondColon = item.find(':', firstColon + 1);
+    if (secondColon == std::string_view::npos ||
+        item.find(':', secondColon + 1) != std::string_view::npos) {
+      error = "malformed range " + quoted(trimBlanks(item), " (a range is start:end:step)");
+      return result;
+    }
+    double start = 0, end = 0, step = 0;
+    if (!parseNumber(item.substr(0, firstColon), start, error) ||
+        !parseNumber(item.substr(firstColon + 1, secondColon - firstColon - 1), end, error) ||
+        !parseNumber(item.substr(secondColon + 1), step, error)) {
+      error = "range " + quoted(trimBlanks(item), ": ") + error;
+      return result;
+    }
+    const std::string range = "range " + quoted(trimBlanks(item), "");
+    if (!(step > 0)) {
+      error = range + " has a step that is not greater than 0";
+      return result;
+    }
+    if (end < start) {
+      error = range + " is empty (its end is below its start)";
+      return result;
+    }
+    const std::uint64_t count = rangePointCount(start, end, step);
+    if (count > maxValues - result.values.size()) {
+      error = range + " has " + tooMany(maxValues);
+      return result;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+      result.values.push_back(rangePoint(start, end, step, i, count));
+    }
+  }
+  return result;
+}
+
+}  // namespace armorpen::table
