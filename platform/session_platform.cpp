@@ -10,6 +10,7 @@
 #include "platform/file_printer.h"
 #include "platform/scripted_console.h"
 #include "platform/signal_watch.h"
+#include "platform/terminal_console.h"
 
 namespace armorpen::platform {
 
@@ -47,7 +48,11 @@ class UnsetPrinter : public Printer {
 
 SessionPlatform openSessionPlatform() {
   SessionPlatform platform;
-  platform.console = std::make_unique<PipedConsole>();
+  if (::isatty(STDIN_FILENO) == 1) {
+    platform.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
+  } else {
+    platform.console = std::make_unique<PipedConsole>();
+  }
   const char* printerPath = std::getenv("ARMORPEN_PRINTER");
   if (printerPath != nullptr && printerPath[0] != '\0') {
     platform.printer = std::make_unique<FilePrinter>(printerPath);
@@ -58,6 +63,8 @@ SessionPlatform openSessionPlatform() {
 }
 
 void endProcess(int exitStatus, int signalNumber) {
+  // Normally done already, when the console was destroyed.
+  restoreTerminalSettings();
   if (signalNumber != 0) {
     // Ended by a signal: die by it, so the parent sees what happened.
     struct sigaction defaultAction {};

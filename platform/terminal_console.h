@@ -1,0 +1,63 @@
+#ifndef ARMORPEN_PLATFORM_TERMINAL_CONSOLE_H
+#define ARMORPEN_PLATFORM_TERMINAL_CONSOLE_H
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/signal_watch.h"
+
+namespace armorpen::platform {
+
+// The console when standard input is a terminal: entry lines are read with
+// the terminal's own echo and line editing, keys one press at a time without
+// echo. The terminal's settings are saved when the console is made and put
+// back whenever it is left: at its end, before a job-control stop, and at
+// process exit. See the top of terminal_console.cpp for the exact contract.
+class TerminalConsole : public Console, private JobControlHooks {
+ public:
+  TerminalConsole(int inputFd, int outputFd);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void clearScreen() override;
+  void write(std::string_view text) override;
+  std::string readEntryLine(std::string_view prompt) override;
+  std::string readKey() override;
+
+ private:
+  // What the terminal is set to: as it was found, for entry lines, for keys.
+  enum class Mode { saved, line, key };
+
+  void enter(Mode mode);
+  void applyMode();
+  void beforeStop() override;
+  void afterContinue() override;
+  // One byte of key input, waiting at most `timeoutMs` (forever when
+  // negative); nothing when the time ran out.
+  std::optional<char> readKeyByte(int timeoutMs);
+  std::string readEscapeSequence();
+  [[noreturn]] void endOfInput();
+
+  SignalWatch watch_{true};
+  int input_;
+  int output_;
+  bool saved_ = false;
+  termios savedSettings_{};
+  Mode mode_ = Mode::saved;
+  // A byte read after a key that turned out not to belong to it.
+  std::optional<char> pushedBack_;
+  bool ended_ = false;
+};
+
+// Puts the terminal settings saved by a terminal console back, if it
+// changed them and is still around. For the last moments of the process.
+void restoreTerminalSettings();
+
+}  // namespace armorpen::platform
+
+#endif
