@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/fd_streams.h"
 
 namespace armorpen::platform {
 
-FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
+FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {
+  // A FIFO whose reader has gone must give EPIPE, not end the program.
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 FilePrinter::~FilePrinter() {
   if (fd_ >= 0) ::close(fd_);

@@ -10,6 +10,7 @@
 #include "platform/file_printer.h"
 #include "platform/scripted_console.h"
 #include "platform/signal_watch.h"
+#include "platform/spooler_printer.h"
 #include "platform/terminal_console.h"
 
 namespace armorpen::platform {
@@ -30,20 +31,6 @@ class PipedConsole : private PipedStreams, public ScriptedConsole {
   PipedConsole() : ScriptedConsole(input, output) {}
 };
 
-// Stands in while no printer is set: says so once per page.
-class UnsetPrinter : public Printer {
- public:
-  std::optional<std::string> write(std::string_view text) override {
-    std::optional<std::string> result;
-    if (!reported_) result = "Printer error: no printer is set (ARMORPEN_PRINTER)";
-    reported_ = text.find('\f') == std::string_view::npos;
-    return result;
-  }
-
- private:
-  bool reported_ = false;
-};
-
 }  // namespace
 
 SessionPlatform openSessionPlatform() {
@@ -57,7 +44,7 @@ SessionPlatform openSessionPlatform() {
   if (printerPath != nullptr && printerPath[0] != '\0') {
     platform.printer = std::make_unique<FilePrinter>(printerPath);
   } else {
-    platform.printer = std::make_unique<UnsetPrinter>();
+    platform.printer = std::make_unique<SpoolerPrinter>();
   }
   return platform;
 }

@@ -1,0 +1,45 @@
+#ifndef ARMORPEN_PLATFORM_SPOOLER_PRINTER_H
+#define ARMORPEN_PLATFORM_SPOOLER_PRINTER_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace armorpen::platform {
+
+// The system print spooler as the printer. Lines wait in memory until their
+// page is complete, as paper waits in a printer; each completed page goes
+// to the spooler as one job: the page up to and including its form feed,
+// without the line end after it (through a text filter that line end would
+// print an extra blank page). The job is handed to `lp -s` on its standard
+// input; lp runs in a process group of its own, so a Ctrl-C at the console
+// cannot cut a page half-sent. A failure (lp missing, lp exiting non-zero
+// or killed) is reported once for the page, with lp's own message.
+class SpoolerPrinter : public Printer {
+ public:
+  SpoolerPrinter() : SpoolerPrinter({"lp", "-s"}) {}
+  // Runs `command` (an argument vector, found through PATH) instead of
+  // `lp -s`: for tests, with a stand-in for lp.
+  explicit SpoolerPrinter(std::vector<std::string> command);
+
+  std::optional<std::string> write(std::string_view text) override;
+  // Submits a page left without its form feed, if any.
+  std::optional<std::string> finish() override;
+
+ private:
+  std::optional<std::string> submit(std::string_view job);
+
+  std::vector<std::string> command_;
+  // The page in progress.
+  std::string page_;
+  // Whether the next byte, if a line end, follows a form feed and is left
+  // out of the jobs.
+  bool afterFormFeed_ = false;
+};
+
+}  // namespace armorpen::platform
+
+#endif

@@ -1,0 +1,127 @@
+#include "platform/spooler_printer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/platform/temp_dir.h"
+
+namespace armorpen::platform {
+namespace {
+
+using testing::fileText;
+using testing::TempDir;
+using testing::writeFile;
+
+// Stand-ins for lp, written as small shell scripts into a test directory.
+class FakeLp {
+ public:
+  // `body` runs with $DIR set to the test directory.
+  explicit FakeLp(const std::string& body) : path_(dir_.file("lp")) {
+    writeFile(path_, "#!/bin/sh\nDIR='" + dir_.file("") + "'\n" + body + "\n");
+    ::chmod(path_.c_str(), 0700);
+  }
+
+  SpoolerPrinter printer() const { return SpoolerPrinter({path_, "-s"}); }
+  std::string file(const std::string& name) const { return fileText(dir_.file(name)); }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_.file(name)); }
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+};
+
+// Records each job between brackets, and its arguments.
+constexpr const char* kRecordingLp =
+    "{ printf '['; cat; printf ']'; } >> \"$DIR/jobs\"\n"
+    "echo \"$@\" > \"$DIR/args\"";
+
+TEST(SpoolerPrinterTest, EachPageIsOneJobEndingInItsFormFeed) {
+  FakeLp lp(kRecordingLp);
+  SpoolerPrinter printer = lp.printer();
+  EXPECT_EQ(printer.write("Diameter = 3 inches\n"), std::nullopt);
+  EXPECT_EQ(printer.write("NBL = 1583 feet/second\n"), std::nullopt);
+  EXPECT_FALSE(lp.exists("jobs")) << "a page must wait for its form feed";
+  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
+  EXPECT_EQ(lp.file("jobs"), "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f]");
+  EXPECT_EQ(lp.file("args"), "-s\n");
+  // The line end after a form feed is dropped, even when written apart;
+  // a blank line at the top of the next page is not.
+  EXPECT_EQ(printer.write("\f"), std::nullopt);
+  EXPECT_EQ(printer.write("\n"), std::nullopt);
+  EXPECT_EQ(printer.write("\n"), std::nullopt);
+  EXPECT_EQ(printer.write("top\n"), std::nullopt);
+  EXPECT_EQ(printer.write("\f\nrest\n"), std::nullopt);
+  EXPECT_EQ(lp.file("jobs"),
+            "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f][\f][\ntop\n\f]");
+  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(lp.file("jobs"),
+            "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f][\f][\ntop\n\f][rest\n]");
+}
+
+TEST(SpoolerPrinterTest, FinishWithNothingLeftSubmitsNothing) {
+  FakeLp lp(kRecordingLp);
+  SpoolerPrinter printer = lp.printer();
+  EXPECT_EQ(printer.write("page\n\f\n"), std::nullopt);
+  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(lp.file("jobs"), "[page\n\f]");
+}
+
+// lp runs in a process group of its own, so Ctrl-C at the console does not
+// reach it.
+TEST(SpoolerPrinterTest, LpLeadsItsOwnProcessGroup) {
+  FakeLp lp("cat > /dev/null\necho \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" > \"$DIR/group\"");
+  SpoolerPrinter printer = lp.printer();
+  EXPECT_EQ(printer.write("page\n\f\n"), std::nullopt);
+  const std::string group = lp.file("group");
+  const std::size_t blank = group.find(' ');
+  ASSERT_NE(blank, std::string::npos) << group;
+  EXPECT_EQ(group.substr(0, blank) + "\n", group.substr(blank + 1));
+}
+
+// Every failure is one message for its page, with lp's own words.
+TEST(SpoolerPrinterTest, FailuresAreReportedOncePerPage) {
+  const std::string bigPage(300000, 'x');
+  const struct {
+    const char* name;
+    const char* body;
+    std::string page;
+    std::string messageAfterPath;
+  } cases[] = {
+      {"reads, then fails", "cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1",
+       "line\n", " failed with exit status 1: lp: Error - No default destination."},
+      {"fails without reading",
+       "echo 'lp: Error - The printer or class does not exist.' >&2\nexit 1", bigPage + "\n",
+       " failed with exit status 1: lp: Error - The printer or class does not exist."},
+      {"several lines of complaint", "echo 'first' >&2\necho 'second' >&2\nexit 2", "line\n",
+       " failed with exit status 2: first second"},
+      {"silent failure", "exit 3", "line\n", " failed with exit status 3"},
+      {"killed", "kill -9 $$", "line\n", " was killed by signal 9 (Killed)"},
+      {"takes part of the page", "head -c 10 > /dev/null", bigPage + "\n",
+       " ended before taking the whole page"},
+  };
+  for (const auto& c : cases) {
+    FakeLp lp(c.body);
+    SpoolerPrinter printer = lp.printer();
+    const std::string message = "Printer error: " + lp.path() + c.messageAfterPath;
+    EXPECT_EQ(printer.write(c.page), std::nullopt) << c.name;
+    EXPECT_EQ(printer.write("\f\n"), message) << c.name;
+    EXPECT_EQ(printer.write(c.page), std::nullopt) << c.name;
+    EXPECT_EQ(printer.finish(), message) << c.name;
+  }
+}
+
+TEST(SpoolerPrinterTest, MissingLpIsNamed) {
+  TempDir dir;
+  const std::string missing = dir.file("no-such-lp");
+  SpoolerPrinter printer({missing, "-s"});
+  EXPECT_EQ(printer.write("page\n\f\n"),
+            "Printer error: " + missing +
+                " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)");
+}
+
+}  // namespace
+}  // namespace armorpen::platform
