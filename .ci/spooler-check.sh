@@ -1,0 +1,121 @@
+#!/bin/sh
+# Prints through a real print spooler and checks what arrives.
+#
+# Installs CUPS if missing, starts the scheduler without systemd, gives it a
+# raw queue whose backend (.ci/armorpen-capture-backend) captures each job,
+# makes that queue the default and runs a piped session of armorpen that
+# prints three result sheets and the introduction page, with the printer
+# left to its default (the spooler). Then it checks that the spooler got
+# one job per page, each exactly the page as the same session writes it to
+# a file printer: the page up to and including its form feed, without the
+# line end after it. Leaves the system as it found it (queue removed,
+# scheduler stopped if this script started it), so it can run again.
+#
+# Usage: .ci/spooler-check.sh [path/to/armorpen]   (default build/app/armorpen)
+# Needs root (it installs a backend and manages the scheduler).
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=${1:-build/app/armorpen}
+queue=armorpen-check
+scheme=armorpen-capture
+
+fail() {
+  echo "spooler check: FAILED: $*" >&2
+  exit 1
+}
+
+[ -x "$program" ] || fail "no program at $program (build it first)"
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+[ "$(id -u)" = 0 ] || fail "must run as root"
+
+if ! command -v cupsd >/dev/null 2>&1 || ! command -v lp >/dev/null 2>&1 || ! command -v lpadmin >/dev/null 2>&1; then
+  echo "spooler check: installing CUPS"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends cups-daemon cups-client >/dev/null
+fi
+
+work=$(mktemp -d)
+started_pid=
+cleanup() {
+  lpadmin -x "$queue" >/dev/null 2>&1 || true
+  if [ -n "$started_pid" ]; then
+    kill -TERM "$started_pid" 2>/dev/null || true
+    wait "$started_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+install -m 0700 -o root -g root "$here/armorpen-capture-backend" "/usr/lib/cups/backend/$scheme"
+
+# Use a scheduler that is already running; else start one and stop it later.
+running_pid=
+if [ -f /run/cups/cupsd.pid ]; then
+  running_pid=$(cat /run/cups/cupsd.pid)
+  kill -0 "$running_pid" 2>/dev/null || running_pid=
+fi
+if [ -z "$running_pid" ]; then
+  cupsd -F </dev/null >/dev/null 2>&1 &
+  started_pid=$!
+  tries=0
+  until lpstat -r 2>/dev/null | grep -q 'is running'; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "cupsd did not start"
+    sleep 0.1
+  done
+  # Stop it by the pid it gives itself, which is the one just started.
+  if [ -f /run/cups/cupsd.pid ]; then
+    started_pid=$(cat /run/cups/cupsd.pid)
+  fi
+fi
+
+capture=$work/spooled
+lpadmin -p "$queue" -E -v "$scheme:$capture" 2>/dev/null
+lpadmin -d "$queue"
+
+# Three runs with Enter at every entry (the initial values):
+# run 1: sheet on the top half, no introduction, keep the half page;
+# run 2: sheet on the bottom half (page ejected), introduction page;
+# run 3: sheet on the top half, no introduction, keep it, end: ejected.
+entries='\n\n\n\n\n\n\n'
+printf "${entries}y\nn\nn\ny\n${entries}y\ny\ny\n${entries}y\nn\nn\nn\n" > "$work/session"
+
+# The expected pages: the same session with a file printer.
+ARMORPEN_PRINTER=$work/printed "$program" < "$work/session" > "$work/file-console" ||
+  fail "the session with a file printer ended with status $?"
+env -u LPDEST -u PRINTER -u ARMORPEN_PRINTER "$program" < "$work/session" > "$work/spool-console" ||
+  fail "the session with the spooler ended with status $?"
+cmp -s "$work/file-console" "$work/spool-console" ||
+  fail "the console output differs between the two printers (a printer error?): $(diff "$work/file-console" "$work/spool-console" | head -5)"
+
+tries=0
+while [ -n "$(lpstat -o "$queue" 2>/dev/null)" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -le 300 ] || fail "jobs still waiting after 30 s: $(lpstat -o "$queue")"
+  sleep 0.1
+done
+
+# Split the file printer's output into pages, each ending in its form feed,
+# the line end after it dropped.
+perl -e '
+  local $/; my $text = <STDIN>; my $n = 0;
+  while ($text =~ /\G(.*?\f)\n?/gs) {
+    open(my $out, ">", sprintf("%s/page-%06d", $ARGV[0], ++$n)) or die;
+    print $out $1;
+  }
+' "$work" < "$work/printed"
+
+pages=$(ls "$work" | grep -c '^page-' || true)
+jobs=$(ls "$work" | grep -c '^spooled\.job-' || true)
+[ "$pages" -eq 3 ] || fail "expected 3 pages from the session, the file printer got $pages"
+[ "$jobs" -eq "$pages" ] || fail "expected $pages jobs, the spooler got $jobs"
+i=0
+for job in $(ls "$work" | grep '^spooled\.job-' | sort); do
+  i=$((i + 1))
+  page=$(printf 'page-%06d' "$i")
+  cmp -s "$work/$job" "$work/$page" || fail "job $i differs from page $i: $(cmp "$work/$job" "$work/$page" 2>&1)"
+done
+echo "spooler check: passed ($jobs jobs, one per page, each exactly its page)"
