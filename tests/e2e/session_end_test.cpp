@@ -1,0 +1,89 @@
+// A session ended by a signal, as a user's Ctrl-C, a kill or a closed
+// terminal window ends it: the terminal is left exactly as it was found, the
+// open line is ended, the half-filled printer page comes out, and the
+// program dies by the signal.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/dialogue_steps.h"
+#include "tests/e2e/pty_session.h"
+
+namespace armorpen::e2e {
+namespace {
+
+enum class Prompt { key, entry };
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  // Sent by the terminal (the key bytes given), else by process id.
+  const char* keys;
+  Prompt prompt;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalEndTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalEndTest, RestoresTerminalEjectsHalfPageAndEndsBySignal) {
+  const SignalCase& c = GetParam();
+  TempDir dir;
+  PtySession session(programOptions(dir));
+  ASSERT_TRUE(printTopHalfOnly(session));
+  std::string_view prompt = kAnotherRunQuestion;
+  if (c.prompt == Prompt::entry) {
+    const std::size_t from = session.outputSize();
+    session.send("y");
+    ASSERT_TRUE(awaitEntryPrompt(session, kDiameterPrompt, from));
+    prompt = kDiameterPrompt;
+  }
+  const std::string printedBefore = readFile(printerFile(dir));
+  ASSERT_FALSE(printedBefore.empty());
+  ASSERT_EQ(printedBefore.find('\f'), std::string::npos);
+
+  if (c.keys != nullptr) {
+    session.send(c.keys);
+  } else {
+    session.signal(c.signal);
+  }
+  int status = 0;
+  ASSERT_TRUE(session.waitForEnd(status));
+
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.signal) ||
+              (WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal))
+      << describeStatus(status);
+  EXPECT_TRUE(sameTerminalSettings(session.termiosBefore(), session.termiosNow()));
+
+  // The prompt's line is ended (at an entry prompt the terminal may echo
+  // "^C" on it first), then the page's line stands alone, and the cursor is
+  // at the start of the next line.
+  const std::vector<std::string> lines = session.screen().lines();
+  ASSERT_GE(lines.size(), 3u);
+  const std::string promptLine(prompt.substr(0, prompt.find_last_not_of(' ') + 1));
+  EXPECT_TRUE(lines[lines.size() - 3].starts_with(promptLine)) << session.screen().text();
+  EXPECT_EQ(lines[lines.size() - 2], kLastPageLine) << session.screen().text();
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(session.screen().cursorColumn(), 0u);
+
+  EXPECT_EQ(readFile(printerFile(dir)), printedBefore + "\f\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtPrompts, SignalEndTest,
+    ::testing::Values(SignalCase{"SIGINT_at_key_prompt", SIGINT, nullptr, Prompt::key},
+                      SignalCase{"SIGTERM_at_key_prompt", SIGTERM, nullptr, Prompt::key},
+                      SignalCase{"SIGHUP_at_key_prompt", SIGHUP, nullptr, Prompt::key},
+                      SignalCase{"CtrlC_at_key_prompt", SIGINT, "\x03", Prompt::key},
+                      SignalCase{"SIGINT_at_entry_prompt", SIGINT, nullptr, Prompt::entry},
+                      SignalCase{"SIGTERM_at_entry_prompt", SIGTERM, nullptr, Prompt::entry},
+                      SignalCase{"SIGHUP_at_entry_prompt", SIGHUP, nullptr, Prompt::entry},
+                      SignalCase{"CtrlC_at_entry_prompt", SIGINT, "\x03", Prompt::entry}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace armorpen::e2e
