@@ -1,0 +1,159 @@
+#include "table/solve.h"
+
+#include <gtest/gtest.h>
+
+#include "model/entry_limits.h"
+#include "model/exit_results.h"
+#include "model/run_model.h"
+
+namespace armorpen::table {
+namespace {
+
+bool penetrates(const RunInputs& in) {
+  return isCompletePenetration(evaluateRun(in, coefficientTables()));
+}
+
+RunInputs withThickness(RunInputs in, std::uint64_t k) {
+  in.thickness = clampTypedThickness(thousandths(k), in.diameter);
+  return in;
+}
+
+RunInputs withObliquity(RunInputs in, std::uint64_t k) {
+  in.obliquity = clampObliquity(tenths(k));
+  return in;
+}
+
+std::uint64_t thousandthsOf(float thickness) {
+  return static_cast<std::uint64_t>(static_cast<double>(thickness) * 1000.0 + 0.5);
+}
+
+std::uint64_t tenthsOf(float obliquity) {
+  return static_cast<std::uint64_t>(static_cast<double>(obliquity) * 10.0 + 0.5);
+}
+
+TEST(ThicknessCandidatesTest, AreTheWholeThousandthsTheEntryAccepts) {
+  // Diameter 3: 0.003 inch is just below 0.001 calibre in float terms and
+  // refused, 0.004 is the thinnest; 18 inches is exactly 6 calibres.
+  const ThicknessCandidates three = thicknessCandidates(3.0f);
+  EXPECT_EQ(three.first, 4u);
+  EXPECT_EQ(three.last, 18000u);
+  // 6.00001 calibres of 1000 inches is 6000.01: the last thousandth is it.
+  EXPECT_EQ(thicknessCandidates(1000.0f).last, 6000010u);
+  EXPECT_TRUE(thicknessCandidates(0.0001f).empty());
+}
+
+struct ShotCase {
+  const char* name;
+  RunInputs inputs;
+};
+
+RunInputs shot(float diameter, float weight, float quality, float obliquity, float velocity,
+               float thickness = 3.0f) {
+  RunInputs in;
+  in.diameter = diameter;
+  in.weight = weight;
+  in.qualityFactor = quality;
+  in.obliquity = obliquity;
+  in.strikingVelocity = velocity;
+  in.thickness = thickness;
+  return in;
+}
+
+const ShotCase kThicknessCases[] = {
+    {"normal impact", shot(3, 15, 1, 0, 1500)},
+    {"thirty degrees", shot(3, 15, 1, 30, 1900)},
+    {"sixty degrees", shot(3, 15, 1, 60, 3000)},
+    {"base-first region", shot(3, 15, 1, 75, 720)},
+    {"large shot", shot(16, 2240, 1, 30, 2000)},
+    {"thin plate, low velocity", shot(3, 15, 1, 79.9f, 200)},
+};
+
+// The solution penetrates, the next thousandth does not, and the results
+// given are those of the solution.
+TEST(SolveThicknessTest, SolutionPenetratesAndTheNextThousandthDoesNot) {
+  for (const ShotCase& c : kThicknessCases) {
+    SCOPED_TRACE(c.name);
+    const Solution solution = solveThickness(c.inputs, coefficientTables());
+    ASSERT_TRUE(solution.value.has_value());
+    const std::uint64_t k = thousandthsOf(*solution.value);
+    EXPECT_EQ(*solution.value, thousandths(k));
+    EXPECT_TRUE(penetrates(withThickness(c.inputs, k)));
+    EXPECT_FALSE(penetrates(withThickness(c.inputs, k + 1)));
+    EXPECT_EQ(solution.inputs.thickness, *solution.value);
+    EXPECT_TRUE(isCompletePenetration(solution.results));
+    EXPECT_EQ(solution.results.nbl, evaluateRun(solution.inputs, coefficientTables()).nbl);
+  }
+}
+
+// Just above 4 calibres the limit falls by about 19 feet/second (the next
+// thickness range takes over), so a plate of 40.001 inches is penetrated
+// at 3020 feet/second and the 40-inch plate is not. A search that assumed a
+// rising limit could stop below 40 inches; the scan finds the thicker plate.
+TEST(SolveThicknessTest, FindsTheThickestPlateWhereTheLimitIsNotMonotone) {
+  const RunInputs in = shot(10, 1400, 1.5f, 0, 3020);
+  ASSERT_FALSE(penetrates(withThickness(in, 40000)));
+  ASSERT_TRUE(penetrates(withThickness(in, 40001)));
+  ASSERT_TRUE(penetrates(withThickness(in, 39000)));
+
+  const Solution solution = solveThickness(in, coefficientTables());
+  ASSERT_TRUE(solution.value.has_value());
+  const std::uint64_t k = thousandthsOf(*solution.value);
+  EXPECT_GT(k, 40000u);
+  EXPECT_FALSE(penetrates(withThickness(in, k + 1)));
+  // Every thicker plate up to the top of the range was looked at.
+  EXPECT_EQ(solution.evaluations, thicknessCandidates(10).last - k + 1);
+}
+
+TEST(SolveThicknessTest, EdgesOfTheRange) {
+  // A very weak plate: even 6 calibres is penetrated. The solution is the
+  // 18 inches typed, which the entry stores as 5.99999 calibres.
+  const Solution top = solveThickness(shot(3, 15, 0.01f, 0, 3500), coefficientTables());
+  ASSERT_TRUE(top.value.has_value());
+  EXPECT_EQ(*top.value, 18.0f);
+  EXPECT_EQ(top.inputs.thickness, clampTypedThickness(18.0f, 3.0f));
+  EXPECT_EQ(top.evaluations, 1u);
+
+  // Too slow for the thinnest plate: no solution; the results are those of
+  // the thinnest plate, 0.004 inch.
+  const Solution none = solveThickness(shot(3, 15, 1, 0, 1), coefficientTables());
+  EXPECT_FALSE(none.value.has_value());
+  EXPECT_EQ(none.inputs.thickness, thousandths(4));
+  EXPECT_FALSE(isCompletePenetration(none.results));
+}
+
+TEST(SolveObliquityTest, SolutionPenetratesAndTheNextTenthDoesNot) {
+  const ShotCase cases[] = {
+      {"thick plate", shot(3, 15, 1, 0, 2500, 3)},
+      {"one calibre", shot(3, 15, 1, 0, 1500, 1)},
+      {"base-first region", shot(3, 15, 1, 0, 700, 0.15f)},
+      {"thin plate", shot(3, 15, 1, 0, 600, 0.3f)},
+  };
+  for (const ShotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Solution solution = solveObliquity(c.inputs, coefficientTables());
+    ASSERT_TRUE(solution.value.has_value());
+    const std::uint64_t k = tenthsOf(*solution.value);
+    ASSERT_LT(k, 800u);
+    EXPECT_EQ(*solution.value, tenths(k));
+    EXPECT_TRUE(penetrates(withObliquity(c.inputs, k)));
+    EXPECT_FALSE(penetrates(withObliquity(c.inputs, k + 1)));
+    EXPECT_TRUE(isCompletePenetration(solution.results));
+  }
+}
+
+TEST(SolveObliquityTest, EdgesOfTheRange) {
+  // Penetrated at 80 degrees, which the model takes as 79.9999.
+  const Solution top = solveObliquity(shot(3, 15, 1, 0, 3500, 0.3f), coefficientTables());
+  ASSERT_TRUE(top.value.has_value());
+  EXPECT_EQ(*top.value, 80.0f);
+  EXPECT_EQ(top.inputs.obliquity, 79.9999f);
+
+  // Not even penetrated at normal impact: no solution, results at 0.
+  const Solution none = solveObliquity(shot(3, 15, 1, 0, 1500, 3), coefficientTables());
+  EXPECT_FALSE(none.value.has_value());
+  EXPECT_EQ(none.inputs.obliquity, 0.0f);
+  EXPECT_FALSE(isCompletePenetration(none.results));
+}
+
+}  // namespace
+}  // namespace armorpen::table

@@ -1,0 +1,278 @@
+#include "table/table_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <armorpen/armorpen.h>
+
+#include "table_test_support.h"
+
+namespace armorpen::table {
+namespace {
+
+using testing::csvRows;
+using testing::Row;
+using testing::runTable;
+using testing::split;
+
+constexpr const char* kHeader =
+    "diameter,weight,thickness,quality,obliquity,velocity,elongation,mode,nbl,nbl_nose_first,"
+    "nose_first_ratio,velocity_ratio,energy_density,normal_energy_density,energy_nbl,"
+    "energy_ratio,complete,exit_angle,deflection,remaining_velocity\r\n";
+
+TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
+  const testing::ProgramRun run = runTable({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, std::string(kHeader) +
+                         "3,15,3,1,0,1500,25,noseFirstAtLowObliquity,1583,1583,1,0.9476,27538,"
+                         "27538,1583,,false,,,\r\n");
+}
+
+TEST(TableProgramTest, EveryCombinationOnceWithTheLastInputFastest) {
+  const testing::ProgramRun run =
+      runTable({"--diameter", "3,4", "--obliquity", "0,45", "--velocity", "1000:2000:1000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Row> rows = csvRows(run.out);
+  ASSERT_EQ(rows.size(), 8u);
+  const char* expected[8][3] = {{"3", "0", "1000"}, {"3", "0", "2000"}, {"3", "45", "1000"},
+                                {"3", "45", "2000"}, {"4", "0", "1000"}, {"4", "0", "2000"},
+                                {"4", "45", "1000"}, {"4", "45", "2000"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].at("diameter"), expected[i][0]) << "row " << i;
+    EXPECT_EQ(rows[i].at("obliquity"), expected[i][1]) << "row " << i;
+    EXPECT_EQ(rows[i].at("velocity"), expected[i][2]) << "row " << i;
+  }
+}
+
+TEST(TableProgramTest, InputsAreShownAsTheModelUsedThem) {
+  // 18 inches is 6 calibres of a 3-inch shot and is stored as 5.99999
+  // calibres; for a 4-inch shot it is 4.5 calibres and stays. 80 degrees
+  // is stored as 79.9999.
+  const testing::ProgramRun run =
+      runTable({"--diameter", "3,4", "--thickness", "18", "--obliquity", "80,79.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Row> rows = csvRows(run.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].at("thickness"), "17.99997");
+  EXPECT_EQ(rows[0].at("obliquity"), "79.9999");
+  EXPECT_EQ(rows[1].at("obliquity"), "79.5");
+  EXPECT_EQ(rows[2].at("thickness"), "18");
+  // A typed value is stored as a float and shown with seven digits.
+  const std::vector<Row> typed = csvRows(runTable({"--quality", "1.23456789"}).out);
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0].at("quality"), "1.234568");
+}
+
+// The energy ratio belongs to the two modes that compute an energy limit;
+// the exit figures to a complete penetration.
+TEST(TableProgramTest, FieldsAreEmptyWhereTheModeOrPenetrationLeavesThemUndefined) {
+  const testing::ProgramRun run = runTable(
+      {"--thickness", "0.15", "--obliquity", "30,60,75", "--velocity", "600,720,900,3000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Row> rows = csvRows(run.out);
+  ASSERT_EQ(rows.size(), 12u);
+  std::map<std::string, int> modes;
+  int complete = 0;
+  for (const Row& row : rows) {
+    const std::string& mode = row.at("mode");
+    ++modes[mode];
+    const bool energyLimitMode = mode == "alwaysNoseFirst" || mode == "noseFirstByVelocity";
+    EXPECT_EQ(row.at("energy_ratio").empty(), !energyLimitMode) << mode;
+    EXPECT_FALSE(row.at("energy_nbl").empty());
+    ASSERT_TRUE(row.at("complete") == "true" || row.at("complete") == "false");
+    const bool isComplete = row.at("complete") == "true";
+    complete += isComplete;
+    for (const char* column : {"exit_angle", "deflection", "remaining_velocity"}) {
+      EXPECT_EQ(row.at(column).empty(), !isComplete) << column;
+    }
+  }
+  EXPECT_EQ(modes.size(), 4u) << "the sweep should reach every mode";
+  EXPECT_GT(complete, 0);
+  EXPECT_LT(complete, 12);
+}
+
+// JSON Lines carry the same fields as CSV, with null for empty ones.
+TEST(TableProgramTest, JsonLinesHoldTheSameRowsAsCsv) {
+  const std::vector<std::string> sweep = {"--thickness", "0.15,3", "--obliquity", "0,75",
+                                          "--velocity", "720,3000"};
+  std::vector<std::string> jsonArgs = sweep;
+  jsonArgs.push_back("--json");
+  const testing::ProgramRun csv = runTable(sweep);
+  const testing::ProgramRun json = runTable(jsonArgs);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const std::vector<Row> rows = csvRows(csv.out);
+  std::vector<std::string> lines = split(json.out, "\n");
+  ASSERT_EQ(lines.back(), "") << "the last object ends with a line feed";
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), rows.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    ASSERT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}') << line;
+    Row fromJson;
+    std::vector<std::string> keys;
+    for (const std::string& member : split(line.substr(1, line.size() - 2), ",")) {
+      const std::size_t colon = member.find(':');
+      ASSERT_NE(colon, std::string::npos) << member;
+      const std::string key = member.substr(0, colon);
+      ASSERT_TRUE(key.size() > 2 && key.front() == '"' && key.back() == '"') << key;
+      std::string value = member.substr(colon + 1);
+      if (value == "null") value.clear();
+      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+      fromJson[key.substr(1, key.size() - 2)] = value;
+      keys.push_back(key);
+    }
+    EXPECT_EQ(keys.size(), rows[i].size());
+    EXPECT_EQ(fromJson, rows[i]) << line;
+  }
+  EXPECT_NE(json.out.find("\"mode\":\"baseFirst\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"complete\":true"), std::string::npos);
+  EXPECT_NE(json.out.find("\"energy_ratio\":null"), std::string::npos);
+}
+
+TEST(TableProgramTest, HeaderCanBeLeftOut) {
+  const testing::ProgramRun run = runTable({"--no-header", "--velocity", "1500,1600"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("diameter"), std::string::npos);
+  EXPECT_EQ(split(run.out, "\r\n").size(), 3u);
+}
+
+TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
+  const testing::ProgramRun run =
+      runTable({"--solve", "thickness", "--velocity", "1,1500", "--obliquity", "30"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out.rfind("solved_thickness,diameter,", 0), 0u) << run.out;
+  const std::vector<Row> rows = csvRows(run.out);
+  ASSERT_EQ(rows.size(), 2u);
+  // 1 foot/second penetrates no plate: no solution, the thinnest plate shown.
+  EXPECT_EQ(rows[0].at("solved_thickness"), "");
+  EXPECT_EQ(rows[0].at("thickness"), "0.004");
+  EXPECT_EQ(rows[0].at("complete"), "false");
+  EXPECT_EQ(rows[1].at("solved_thickness"), rows[1].at("thickness"));
+  EXPECT_EQ(rows[1].at("complete"), "true");
+  EXPECT_EQ(rows[1].at("obliquity"), "30");
+
+  const testing::ProgramRun top =
+      runTable({"--solve", "obliquity", "--thickness", "0.3", "--velocity", "3500"});
+  ASSERT_EQ(top.status, 0) << top.err;
+  const std::vector<Row> topRows = csvRows(top.out);
+  ASSERT_EQ(topRows.size(), 1u);
+  EXPECT_EQ(topRows[0].at("solved_obliquity"), "80");
+  EXPECT_EQ(topRows[0].at("obliquity"), "79.9999");
+}
+
+TEST(TableProgramTest, HelpAndVersionGoToStandardOutput) {
+  const testing::ProgramRun help = runTable({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--diameter", "--elongation", "--solve", "--json", "--max-rows"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const testing::ProgramRun versionRun = runTable({"--version"});
+  EXPECT_EQ(versionRun.status, 0);
+  EXPECT_EQ(versionRun.out, std::string("armorpen-table ") + armorpen::version() + "\n");
+}
+
+TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--obliquity", "90"}, "--obliquity: 90 must be between 0 and 80 degrees"},
+      {{"--obliquity", "0,80.00001"}, "--obliquity: 80.00001 must be between 0 and 80 degrees"},
+      {{"--obliquity=-0.5"}, "--obliquity: -0.5 must be between 0 and 80 degrees"},
+      {{"--velocity", "0:3500:500"}, "--velocity: 0 must be greater than 0 and at most 3500"},
+      {{"--velocity", "3500.001"}, "--velocity: 3500.001 must be greater than 0"},
+      {{"--elongation", "9.99"}, "--elongation: 9.99 must be at least 10 percent"},
+      {{"--diameter", "0"}, "--diameter: 0 must be greater than 0"},
+      {{"--weight", "1e39"}, "--weight: 1e+39 must be a finite number"},
+      {{"--quality", "-1"}, "--quality: -1 must be greater than 0"},
+      {{"--thickness", "0.003"}, "--thickness: 0.003 must be between 0.001 and 6 calibres"},
+      {{"--thickness", "18.00003"}, "--thickness: 18.00003 must be between"},
+      {{"--diameter", "3,0.5", "--thickness", "3.001"}, "at --diameter 0.5"},
+      {{"--velocity", "1:2"}, "--velocity: malformed range '1:2'"},
+      {{"--velocity", "1000:2000:0"}, "--velocity: range '1000:2000:0' has a step that is not"},
+      {{"--velocity", "2000:1000:10"}, "--velocity: range '2000:1000:10' is empty"},
+      {{"--obliquity", ""}, "--obliquity: the value is empty"},
+      {{"--weight", "15,"}, "--weight: the list has an empty item"},
+      {{"--weight", "fifteen"}, "--weight: 'fifteen' is not a number"},
+      {{"--velocity", "1:10:1", "--obliquity", "0,1", "--max-rows", "10"},
+       "--max-rows: the sweep has 20 rows, more than the bound of 10"},
+      // The default bound: 8001 obliquities by 1250 velocities.
+      {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
+       "--max-rows: the sweep has 10001250 rows, more than the bound of 10000000"},
+      {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
+      {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
+      {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},
+      {{"--solve", "velocity"}, "--solve: velocity not in {thickness,obliquity}"},
+      {{"--solve", "thickness", "--thickness", "2"}, "--thickness: cannot be given with --solve"},
+      {{"--solve", "obliquity", "--obliquity", "2"}, "--obliquity: cannot be given with --solve"},
+      {{"--solve", "thickness", "--diameter", "0.0001"}, "--diameter: 0.0001 leaves no plate"},
+      {{"--solve", "thickness", "--diameter", "2000"}, "--diameter: 2000 is too large for"},
+      {{"--speed", "3"}, "--speed"},
+      {{"3"}, "not expected: 3"},
+      {{"--velocity"}, "--velocity"},
+      {{"--velocity", "1500", "--velocity", "1600"}, "--velocity"},
+  };
+  for (const auto& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(command);
+    const testing::ProgramRun run = runTable(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+class FailingSink final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return false; }
+};
+
+TEST(TableProgramTest, AFailedWriteEndsWithStatusOne) {
+  const char* argv[] = {"armorpen-table", "--velocity", "1:3500:1"};
+  FailingSink out;
+  StringSink err;
+  EXPECT_EQ(runTableProgram(3, argv, out, err), kExitWriteFailed);
+  EXPECT_EQ(err.text, "armorpen-table: the table could not be written completely\n");
+}
+
+// The program itself: streams and exit status as a shell sees them.
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int runBinary(const std::string& args, std::string& out, std::string& err) {
+  const std::string base = ::testing::TempDir() + "/armorpen-table-test";
+  const std::string command = std::string(ARMORPEN_TABLE_PROGRAM) + " " + args + " >" + base +
+                              ".out 2>" + base + ".err";
+  const int status = std::system(command.c_str());
+  out = readFile(base + ".out");
+  err = readFile(base + ".err");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TableBinaryTest, WritesTheTableOrOnlyAMessage) {
+  std::string out, err;
+  EXPECT_EQ(runBinary("--obliquity 0:60:30 --json", out, err), 0);
+  EXPECT_EQ(out, runTable({"--obliquity", "0:60:30", "--json"}).out);
+  EXPECT_EQ(err, "");
+
+  EXPECT_EQ(runBinary("--obliquity 0:90:30", out, err), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "armorpen-table: --obliquity: 90 must be between 0 and 80 degrees\n");
+}
+
+}  // namespace
+}  // namespace armorpen::table

@@ -1,0 +1,70 @@
+#ifndef ARMORPEN_TESTS_TABLE_TABLE_TEST_SUPPORT_H
+#define ARMORPEN_TESTS_TABLE_TABLE_TEST_SUPPORT_H
+
+// Runs armorpen-table in the test process and reads its CSV back.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "table/output_buffer.h"
+#include "table/table_program.h"
+
+namespace armorpen::table::testing {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with these arguments (without the program name).
+inline ProgramRun runTable(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"armorpen-table"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  StringSink out, err;
+  ProgramRun run;
+  run.status = runTableProgram(static_cast<int>(argv.size()), argv.data(), out, err);
+  run.out = out.text;
+  run.err = err.text;
+  return run;
+}
+
+inline std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    if (end == std::string::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, end - start));
+    start = end + separator.size();
+  }
+}
+
+using Row = std::map<std::string, std::string>;
+
+// The records of a CSV table with a header, as column -> field maps.
+// Every record must end in CR LF and have as many fields as the header.
+inline std::vector<Row> csvRows(const std::string& csv) {
+  std::vector<std::string> records = split(csv, "\r\n");
+  if (records.empty() || !records.back().empty()) return {};  // not ended by CR LF
+  records.pop_back();
+  if (records.empty()) return {};
+  const std::vector<std::string> header = split(records.front(), ",");
+  std::vector<Row> rows;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const std::vector<std::string> fields = split(records[i], ",");
+    if (fields.size() != header.size()) return {};
+    Row row;
+    for (std::size_t j = 0; j < header.size(); ++j) row[header[j]] = fields[j];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace armorpen::table::testing
+
+#endif
