@@ -86,7 +86,11 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
   for (int i = 0; i < 6; ++i) {
     const int signalNumber = kSignals[i];
     if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
-    ::sigaction(signalNumber, signalNumber == SIGPIPE ? &ignore : &action, &previous_[i]);
+    ::sigaction(signalNumber, nullptr, &previous_[i]);
+    // A signal ignored from the start stays ignored, as whoever started the
+    // program asked (nohup, or a background job of a script for SIGINT).
+    if (previous_[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(signalNumber, signalNumber == SIGPIPE ? &ignore : &action, nullptr);
   }
 }
 

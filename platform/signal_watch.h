@@ -21,6 +21,7 @@ class JobControlHooks {
 // order. SIGPIPE is ignored, so a closed pipe is an EPIPE error, not death.
 // With job control, SIGTSTP and SIGCONT are caught the same way: the wait
 // runs the hooks around stopping the process with the default SIGTSTP.
+// A signal that is ignored when the watch starts is left ignored.
 class SignalWatch {
  public:
   explicit SignalWatch(bool jobControl);

@@ -88,6 +88,18 @@ TEST(FdInputTest, SessionEndingSignalEndsTheWait) {
   sender.join();
 }
 
+// As under nohup: a signal ignored from the start does not end the session.
+TEST(SignalWatchTest, LeavesAnIgnoredSignalIgnored) {
+  ::signal(SIGHUP, SIG_IGN);
+  {
+    SignalWatch watch(false);
+    Pipe pipe;
+    ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
+    EXPECT_NO_THROW(EXPECT_FALSE(watch.waitReadable(pipe.readEnd(), 10)));
+  }
+  ::signal(SIGHUP, SIG_DFL);
+}
+
 TEST(SignalWatchTest, WaitTimesOutWithoutInput) {
   SignalWatch watch(false);
   Pipe pipe;
