@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# The installed library, program, manual page and Debian package, checked as
+# a user meets them:
+#  1. build in Release (build-install) and install into a temporary prefix;
+#  2. build a consumer program outside the tree against that prefix, once
+#     with find_package and once with pkg-config, and check that it prints
+#     the same Navy Ballistic Limit, energy limit and remaining velocity as a
+#     piped session of the installed armorpen, for three input sets;
+#  3. lint the manual page;
+#  4. build the .deb with CPack, inspect it, lint it (lintian, when present),
+#     install it with apt-get, run the installed program and consumer
+#     against it, and remove it again.
+# Runs from the repository root; an argument (a configured build folder) is
+# accepted and not needed. Runnable again and again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build_dir=$root/build-install
+export DEBIAN_FRONTEND=noninteractive
+
+fail() {
+  echo "library-check: $*" >&2
+  exit 1
+}
+
+# --- Tools ------------------------------------------------------------------
+# CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
+# manual page is checked with groff, mandoc and man. lintian is wanted but
+# not required.
+need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc)
+missing=()
+for package in "${need[@]}" lintian; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update -qq || true
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+      apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  else
+    echo "library-check: missing packages ${missing[*]} (not root, not installing)" >&2
+  fi
+fi
+
+work=$(mktemp -d)
+package_installed=0
+cleanup() {
+  if ((package_installed)); then
+    apt-get remove -y -qq armorpen >/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- Build and install into a temporary prefix -------------------------------
+echo "-- build (Release) in $build_dir"
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_TESTS=OFF -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" >/dev/null
+
+stage=$work/stage
+echo "-- install into $stage"
+cmake --install "$build_dir" --prefix "$stage" >/dev/null
+
+pc_file=$(find "$stage" -name armorpen.pc -print -quit)
+config_file=$(find "$stage" -name armorpenConfig.cmake -print -quit)
+library=$(find "$stage" -name libarmorpen_model.a -print -quit)
+for path in "$stage/bin/armorpen" "$stage/include/armorpen/armorpen.h" \
+  "$stage/share/man/man1/armorpen.1.gz" "$pc_file" "$config_file" "$library"; do
+  [[ -n $path && -e $path ]] || fail "not installed: ${path:-a file}"
+done
+
+# The public header stands alone: it compiles with nothing but itself and
+# includes only standard headers.
+echo '#include <armorpen/armorpen.h>' |
+  g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c++ - ||
+  fail "the installed header does not compile on its own"
+if grep -E '^ *# *include' "$stage/include/armorpen/armorpen.h" | grep -vE '<[a-z_]+>$'; then
+  fail "the installed header includes more than standard headers"
+fi
+
+# --- Consumers built against the installed tree ------------------------------
+# The example is copied out of the repository, so only the installed tree
+# can satisfy it.
+cp -r "$root/packaging/consumer-example" "$work/consumer"
+
+echo "-- consumer with find_package"
+cmake -S "$work/consumer" -B "$work/consumer-cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$stage" >/dev/null
+cmake --build "$work/consumer-cmake" >/dev/null
+consumer_cmake=$work/consumer-cmake/armorpen_consumer
+
+echo "-- consumer with pkg-config"
+export PKG_CONFIG_PATH
+PKG_CONFIG_PATH=$(dirname "$pc_file")
+pkg-config --exists --print-errors armorpen
+[[ $(pkg-config --modversion armorpen) == "$(sed -n 's/^Version: //p' "$pc_file")" ]]
+consumer_pc=$work/consumer-pc
+# shellcheck disable=SC2046
+g++ -std=c++17 -O2 -Wall -Wextra -Werror "$work/consumer/main.cpp" \
+  $(pkg-config --cflags armorpen) -o "$consumer_pc" $(pkg-config --libs armorpen)
+
+# One line's figure, by its label as both the screen and the consumer write
+# it; empty when the line is absent.
+figure() { # label text
+  sed -n "s/^$1 = *\([^ ]*\) f.*/\1/p" <<<"$2" | head -n 1
+}
+
+# compare NAME PROGRAM SCRIPT MODE D W T Q OB VS PE
+# Runs PROGRAM as a piped session with SCRIPT as its input and each given
+# consumer with the seven inputs, and compares the three figures.
+compare() {
+  local name=$1 program=$2 script=$3 mode=$4
+  shift 4
+  local session status=0
+  session=$(printf '%b' "$script" | ARMORPEN_PRINTER="$work/printer.txt" "$program") ||
+    status=$?
+  [[ $status -eq 0 ]] || fail "$name: the session ended with status $status"
+
+  local nbl energy vr
+  nbl=$(figure 'Navy Ballistic Limit' "$session")
+  [[ -n $nbl ]] || fail "$name: no limit line in the session"
+  energy=$(figure 'ENERGY NBL' "$session")
+  if [[ -z $energy ]]; then
+    # Without its own line the energy limit is the limit itself.
+    grep -q 'ENERGY NBL = TRUE NBL' <<<"$session" || fail "$name: no energy limit in the session"
+    energy=$nbl
+  fi
+  vr=$(figure 'Remaining Velocity (VR)' "$session")
+  local complete=yes
+  if [[ -z $vr ]]; then
+    grep -q 'No complete penetration' <<<"$session" || fail "$name: no remaining velocity"
+    vr=0
+    complete=no
+  fi
+
+  local consumer out
+  for consumer in "${consumers[@]}"; do
+    out=$("$consumer" "$@") || fail "$name: $consumer failed"
+    [[ $(figure 'Navy Ballistic Limit' "$out") == "$nbl" &&
+      $(figure 'ENERGY NBL' "$out") == "$energy" &&
+      $(figure 'Remaining Velocity (VR)' "$out") == "$vr" &&
+      $out == *"Complete penetration: $complete"* &&
+      $out == *"Penetration mode: $mode"* ]] ||
+      fail "$name: $consumer differs from the session (NBL $nbl, energy NBL $energy," \
+        "VR $vr, complete $complete, mode $mode):"$'\n'"$out"
+  done
+  echo "   $name: NBL $nbl, energy NBL $energy, VR $vr (mode $mode) -- same in ${#consumers[@]} consumers"
+}
+
+# The three sets: the initial values (nose first at low obliquity), a thin
+# plate at 75 degrees below the nose-first limit (base first) and the same
+# above it (nose first by velocity). Each session answers No to both printer
+# questions and to another run.
+compare_all() { # program
+  compare "nose-first, low obliquity" "$1" '\n\n\n\n\n\n\nn\nn\nn\n' 0 \
+    3 15 3 1 0 1500 25
+  compare "base first" "$1" '3\n15\n0.15\n1\n75\n720\n25\nn\nn\nn\n' 1 \
+    3 15 0.15 1 75 720 25
+  compare "nose-first by velocity" "$1" '3\n15\n0.15\n1\n75\n900\n25\nn\nn\nn\n' -2 \
+    3 15 0.15 1 75 900 25
+}
+
+echo "-- installed program against the consumers"
+consumers=("$consumer_cmake" "$consumer_pc")
+compare_all "$stage/bin/armorpen"
+
+# --- Manual page ----------------------------------------------------------------
+echo "-- manual page"
+warnings=$(groff -ww -z -man "$root/packaging/armorpen.1" 2>&1)
+[[ -z $warnings ]] || fail "groff warns about the manual page:"$'\n'"$warnings"
+if command -v mandoc >/dev/null; then
+  mandoc -T lint -W warning "$root/packaging/armorpen.1" || fail "mandoc warns about the manual page"
+fi
+if command -v man >/dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$stage/share/man/man1/armorpen.1.gz" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "man warns about the installed page:"$'\n'"$warnings"
+fi
+
+# --- Debian package --------------------------------------------------------------
+echo "-- Debian package"
+rm -f "$build_dir"/armorpen_*.deb
+(cd "$build_dir" && cpack -G DEB >/dev/null)
+debs=("$build_dir"/armorpen_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single armorpen .deb"
+deb=${debs[0]}
+version=$(sed -n 's/^Version: //p' "$pc_file")
+[[ $(basename "$deb") == "armorpen_${version}_$(dpkg --print-architecture).deb" ]] ||
+  fail "unexpected package name $(basename "$deb")"
+
+info=$(dpkg-deb --info "$deb")
+echo "$info" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
+for dependency in libc6 libstdc++6; do
+  grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "the package does not depend on $dependency"
+done
+contents=$(dpkg-deb --contents "$deb")
+for path in ./usr/bin/armorpen ./usr/include/armorpen/armorpen.h \
+  ./usr/share/man/man1/armorpen.1.gz ./usr/share/doc/armorpen/copyright \
+  ./usr/share/doc/armorpen/changelog.gz /libarmorpen_model.a /pkgconfig/armorpen.pc \
+  /cmake/armorpen/armorpenConfig.cmake /cmake/armorpen/armorpenTargets.cmake; do
+  grep -qF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+if grep -E '^[^ ]+ [^ ]+/[^ ]+' <<<"$contents" | grep -vE ' root/root ' >/dev/null; then
+  fail "files in the package not owned by root"
+fi
+
+if command -v lintian >/dev/null; then
+  echo "-- lintian"
+  # Warnings are reported; errors fail the check.
+  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
+else
+  echo "-- lintian not installed: skipped"
+fi
+
+echo "-- install the package"
+if [[ $(id -u) -ne 0 ]]; then
+  echo "   not root: the package is not installed"
+  echo "== library check passed (without installing the package)"
+  exit 0
+fi
+package_installed=1
+(cd "$build_dir" && apt-get install -y -qq "./$(basename "$deb")" >/dev/null)
+[[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
+warnings=$(MANWIDTH=80 man --warnings armorpen 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man armorpen warns:"$'\n'"$warnings"
+man -w armorpen | grep -q '^/usr/share/man/man1/armorpen.1.gz$' || fail "man does not find armorpen(1)"
+
+echo "-- consumers against the installed package"
+rm -rf "$work/consumer-system" "$work/consumer-system-pc"
+cmake -S "$work/consumer" -B "$work/consumer-system" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/consumer-system" >/dev/null
+unset PKG_CONFIG_PATH
+# shellcheck disable=SC2046
+g++ -std=c++17 -O2 "$work/consumer/main.cpp" $(pkg-config --cflags armorpen) \
+  -o "$work/consumer-system-pc" $(pkg-config --libs armorpen)
+consumers=("$work/consumer-system/armorpen_consumer" "$work/consumer-system-pc")
+compare_all /usr/bin/armorpen
+
+apt-get remove -y -qq armorpen >/dev/null
+package_installed=0
+[[ ! -e /usr/bin/armorpen ]] || fail "apt-get remove left /usr/bin/armorpen"
+echo "== library check passed"
