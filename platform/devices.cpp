@@ -65,15 +65,15 @@ void Devices::finishPrinter() {
 
 void Devices::writeConsole(std::string_view text) {
   if (text.empty()) return;
-  const std::size_t lastLineEnd = text.rfind('\n');
-  if (lastLineEnd == std::string_view::npos || pendingFailures_.empty()) {
+  const std::size_t lineEnd = text.find('\n');
+  if (lineEnd == std::string_view::npos || pendingFailures_.empty()) {
     console_.write(text);
   } else {
     // Failures that waited for the line in progress go right after its end.
-    console_.write(text.substr(0, lastLineEnd + 1));
+    console_.write(text.substr(0, lineEnd + 1));
     consoleLineOpen_ = false;
     showPendingFailures();
-    if (lastLineEnd + 1 < text.size()) console_.write(text.substr(lastLineEnd + 1));
+    if (lineEnd + 1 < text.size()) console_.write(text.substr(lineEnd + 1));
   }
   consoleLineOpen_ = text.back() != '\n';
 }
