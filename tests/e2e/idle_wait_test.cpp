@@ -22,6 +22,8 @@ struct IdleCase {
   bool atKeyPrompt;
 };
 
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+
 class IdleWaitTest : public ::testing::TestWithParam<IdleCase> {};
 
 TEST_P(IdleWaitTest, UsesAlmostNoCpuWhileWaiting) {

@@ -191,6 +191,8 @@ struct EndOfInputCase {
   bool topHalfPrinted;
 };
 
+void PrintTo(const EndOfInputCase& c, std::ostream* out) { *out << c.name; }
+
 class EndOfInputTest : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputTest, CtrlDOnEmptyEntryLineEndsWithStatusOne) {
