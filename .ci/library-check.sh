@@ -54,8 +54,13 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Build and install into a temporary prefix -------------------------------
+# With the compiler and linker flags a Debian package build uses, all
+# hardening included.
 echo "-- build (Release) in $build_dir"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_TESTS=OFF -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" >/dev/null
 
