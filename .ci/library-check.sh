@@ -179,8 +179,10 @@ if command -v mandoc >/dev/null; then
   mandoc -T lint -W warning "$root/packaging/armorpen.1" || fail "mandoc warns about the manual page"
 fi
 if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$stage/share/man/man1/armorpen.1.gz" 2>&1 >/dev/null)
-  [[ -z $warnings ]] || fail "man warns about the installed page:"$'\n'"$warnings"
+  for page in "$root/packaging/armorpen.1" "$stage/share/man/man1/armorpen.1.gz"; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man warns about $page:"$'\n'"$warnings"
+  done
 fi
 
 # --- Debian package --------------------------------------------------------------

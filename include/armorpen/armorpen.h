@@ -170,8 +170,12 @@ InputCheck checkInputs(const RunInputs& typed);
 // computes every result from the inputs as checked (so a thickness of
 // 6 calibres or an obliquity of 80 is clamped first, as typed in the
 // dialogue). The results are those the program's results screen and result
-// sheet show for the same entries. Throws std::invalid_argument, naming the
-// first rejected input and its reason, when an input is out of range.
+// sheet show for the same entries. Each call starts from fresh results, so
+// the fields a run leaves alone (ratioStep and ratioStepFraction below 45
+// degrees, energyRatio outside the two nose-first modes above 45 degrees)
+// are 0 here, where the program keeps an earlier run's values in them; none
+// of them is shown. Throws std::invalid_argument, naming the first rejected
+// input and its reason, when an input is out of range.
 RunResults evaluate(const RunInputs& inputs);
 
 }  // namespace armorpen
