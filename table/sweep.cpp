@@ -59,7 +59,7 @@ bool parseNumber(std::string_view text, double& value, std::string& error) {
 }
 
 std::string tooMany(std::uint64_t maxValues) {
-  return "more than " + std::to_string(maxValues) + " values";
+  return "more than " + std::to_string(maxValues) + " values (the bound of --max-rows)";
 }
 
 }  // namespace

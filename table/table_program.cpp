@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -132,21 +133,13 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
   return a * b;
 }
 
-class UsageError {
- public:
-  explicit UsageError(std::string message) : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
-};
-
-// Reads the options into a plan; a rejected option gives its message.
-// Help and version texts are written to `out` and give an empty plan.
+// What the command line asks for: a plan of rows, a rejection (its message
+// starts with the option's name), or, for --help and --version, neither but
+// a text for standard output.
 struct ParseOutcome {
   std::optional<Plan> plan;
-  std::optional<UsageError> error;
-  std::string text;  // help or version text for standard output
+  std::optional<std::string> error;
+  std::string text;
 };
 
 ParseOutcome parseOptions(int argc, const char* const* argv) {
@@ -173,11 +166,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
   app.add_flag("--json", json, "Write JSON Lines instead of CSV");
   bool noHeader = false;
   app.add_flag("--no-header", noHeader, "Leave out the CSV header record");
-  std::uint64_t maxRows = kDefaultMaxRows;
-  app.add_option("--max-rows", maxRows, "Refuse commands with more rows than this")
+  std::string maxRowsText = std::to_string(kDefaultMaxRows);
+  app.add_option("--max-rows", maxRowsText, "Refuse commands with more rows than this")
       ->type_name("N")
-      ->capture_default_str()
-      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{UINT64_MAX}));
+      ->capture_default_str();
 
   try {
     app.parse(argc, argv);
@@ -190,6 +182,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& error) {
     outcome.error.emplace(error.what());
     return outcome;
+  }
+
+  std::uint64_t maxRows = 0;
+  {
+    const char* first = maxRowsText.data();
+    const char* last = first + maxRowsText.size();
+    const auto [end, code] = std::from_chars(first, last, maxRows);
+    if (code != std::errc() || end != last || maxRows == 0) {
+      outcome.error.emplace("--max-rows: '" + maxRowsText +
+                            "' is not a whole number from 1 to " + std::to_string(UINT64_MAX));
+      return outcome;
+    }
   }
 
   Plan plan;
@@ -352,7 +356,7 @@ void writeLine(ByteSink& sink, const std::string& text) {
 int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err) {
   const ParseOutcome outcome = parseOptions(argc, argv);
   if (outcome.error) {
-    writeLine(err, std::string(kProgramName) + ": " + outcome.error->message());
+    writeLine(err, std::string(kProgramName) + ": " + *outcome.error);
     return kExitUsage;
   }
   if (!outcome.plan) {
