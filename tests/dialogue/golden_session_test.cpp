@@ -62,6 +62,15 @@ std::string visible(const std::string& line) {
   return shown;
 }
 
+// The line as shown in a failure message, or a note that there is none.
+std::string shownLine(const std::vector<std::string>& lines, std::size_t i) {
+  if (i >= lines.size()) return "(end of output)";
+  std::string shown(1, '"');
+  shown.append(visible(lines[i]));
+  shown.push_back('"');
+  return shown;
+}
+
 // Compares two outputs and, on a mismatch, names the first differing line.
 ::testing::AssertionResult sameOutput(const std::string& expected, const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();
@@ -70,9 +79,8 @@ std::string visible(const std::string& line) {
   std::size_t i = 0;
   while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
   return ::testing::AssertionFailure()
-         << "first difference at line " << i + 1 << "\n  expected: "
-         << (i < want.size() ? "\"" + visible(want[i]) + "\"" : "(end of output)")
-         << "\n  actual:   " << (i < got.size() ? "\"" + visible(got[i]) + "\"" : "(end of output)");
+         << "first difference at line " << i + 1 << "\n  expected: " << shownLine(want, i)
+         << "\n  actual:   " << shownLine(got, i);
 }
 
 std::vector<std::string> sessionNames() {
