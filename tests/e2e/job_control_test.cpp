@@ -79,5 +79,24 @@ TEST(JobControlTest, RepeatedStopsAtOneKeyPrompt) {
   EXPECT_TRUE(session.output().substr(mark).starts_with("No\r\n")) << session.output().substr(mark);
 }
 
+// Started directly as the terminal's session leader, with no shell, the
+// program's process group is orphaned and the kernel does not stop it for
+// SIGTSTP. The program goes on at its key prompt in key mode: no key echoed,
+// no Enter needed.
+TEST(JobControlTest, SessionLeaderThatCannotStopKeepsItsKeyMode) {
+  TempDir dir;
+  PtySession session(programOptions(dir));
+  ASSERT_TRUE(enterRun(session));
+  const std::size_t mark = session.outputSize();
+
+  session.signal(SIGTSTP);
+  session.pump(milliseconds(300));
+  EXPECT_NE(session.processState(), 'T');
+  ASSERT_TRUE(waitForMode(session, TerminalMode::key));
+  session.send("y");
+  ASSERT_TRUE(awaitKeyQuestion(session, kIntroductionQuestion, mark));
+  EXPECT_TRUE(session.output().substr(mark).starts_with("Yes\r\n")) << session.output().substr(mark);
+}
+
 }  // namespace
 }  // namespace armorpen::e2e

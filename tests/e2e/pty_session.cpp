@@ -206,6 +206,11 @@ void PtySession::signal(int number) {
   if (::kill(programPid_, number) != 0) fail("kill");
 }
 
+void PtySession::hangUp() {
+  closeMaster();
+  masterDrained_ = true;
+}
+
 void PtySession::collectDirectStatus() {
   while (!ended_) {
     int status = 0;

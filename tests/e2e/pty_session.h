@@ -56,6 +56,10 @@ class PtySession {
   // Sends a signal to the program by its process id.
   void signal(int number);
 
+  // Closes the terminal, as closing its window does: the kernel hangs up
+  // the program's side. Output and settings cannot be read after it.
+  void hangUp();
+
   // Reads output and status changes for the given time.
   void pump(milliseconds duration);
 

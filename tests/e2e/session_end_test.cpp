@@ -85,5 +85,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"CtrlC_at_entry_prompt", SIGINT, "\x03", Prompt::entry}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+// Closing the terminal window: the kernel hangs up the terminal and sends
+// SIGHUP. Nothing can be shown any more, but the half-filled page still
+// comes out and the program ends, by the hang-up or at the end of input
+// that a hung-up terminal gives.
+TEST(SessionEndTest, ClosedTerminalStillEjectsHalfPage) {
+  TempDir dir;
+  PtySession session(programOptions(dir));
+  ASSERT_TRUE(printTopHalfOnly(session));
+  const std::string printedBefore = readFile(printerFile(dir));
+
+  session.hangUp();
+  int status = 0;
+  ASSERT_TRUE(session.waitForEnd(status));
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
+              (WIFEXITED(status) && (WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 1)))
+      << describeStatus(status);
+  EXPECT_EQ(readFile(printerFile(dir)), printedBefore + "\f\n");
+}
+
+// Ctrl-S (XOFF) suspends the terminal's output, so the program's next write
+// blocks. A SIGTERM must still end the program: the blocked write gives up,
+// and so must the writes of the orderly end (the line end, the page's
+// console line) rather than wait for a Ctrl-Q that may never come.
+// Disabled while the terminal console's writes after an ending signal still
+// block on a suspended terminal (the program ends only after Ctrl-Q); run
+// with --gtest_also_run_disabled_tests to see it.
+TEST(SessionEndTest, DISABLED_SigtermEndsProgramWhileOutputIsSuspended) {
+  TempDir dir;
+  PtySession session(programOptions(dir));
+  ASSERT_TRUE(printTopHalfOnly(session));
+  session.send("\x13");  // Ctrl-S
+  session.pump(milliseconds(100));
+  session.send("y");  // another run: the cleared screen cannot be written
+  session.pump(milliseconds(300));
+
+  session.signal(SIGTERM);
+  int status = 0;
+  const ::testing::AssertionResult ended = session.waitForEnd(status, milliseconds(3000));
+  session.send("\x11");  // Ctrl-Q, so that a program still blocked can end
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+              (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM))
+      << describeStatus(status);
+  EXPECT_TRUE(readFile(printerFile(dir)).ends_with("\f\n"));
+}
+
 }  // namespace
 }  // namespace armorpen::e2e
