@@ -173,11 +173,13 @@ compare_all "$stage/bin/armorpen"
 
 # --- Manual page ----------------------------------------------------------------
 echo "-- manual page"
-warnings=$(groff -ww -z -man "$root/packaging/armorpen.1" 2>&1)
-[[ -z $warnings ]] || fail "groff warns about the manual page:"$'\n'"$warnings"
-if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning "$root/packaging/armorpen.1" || fail "mandoc warns about the manual page"
-fi
+for page in "$root/packaging/armorpen.1" "$root/table/armorpen-table.1"; do
+  warnings=$(groff -ww -z -man "$page" 2>&1)
+  [[ -z $warnings ]] || fail "groff warns about $page:"$'\n'"$warnings"
+  if command -v mandoc >/dev/null; then
+    mandoc -T lint -W warning "$page" || fail "mandoc warns about $page"
+  fi
+done
 if command -v man >/dev/null; then
   for page in "$root/packaging/armorpen.1" "$stage/share/man/man1/armorpen.1.gz"; do
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
