@@ -158,6 +158,9 @@ PtySession::PtySession(const LaunchOptions& options) : underShell_(options.under
   // On Linux the master reports the settings of its slave side.
   if (::tcgetattr(master_, &before_) != 0) fail("tcgetattr");
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Not for the programs of later sessions: their terminal would not hang
+  // up when this one closes.
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   writeAll(gate[1], "g", 1);
   ::close(gate[1]);
 
