@@ -11,6 +11,12 @@ class SignalWatch;
 // interruptions. Returns 0, or the errno of the failure.
 int writeAll(int fd, std::string_view text);
 
+// The same for an output that lives on: once a signal is ending the
+// session, a write does not block for good (a terminal paused with Ctrl-S,
+// a pipe nobody reads); after one stall, which it records in
+// stalledWhileEnding, that output's later writes drop their text at once.
+int writeAll(int fd, std::string_view text, bool& stalledWhileEnding);
+
 // Input from a file descriptor (piped standard input). Each read waits in
 // poll together with the signal watch, so a signal ends the wait at once.
 // A read error counts as the end of input.
@@ -39,6 +45,7 @@ class FdOutput : public ByteOutput {
  private:
   int fd_;
   bool terminal_;
+  bool stalled_ = false;
 };
 
 }  // namespace armorpen::platform

@@ -192,7 +192,7 @@ void TerminalConsole::afterContinue() { applyMode(); }
 
 void TerminalConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
 
-void TerminalConsole::write(std::string_view text) { writeAll(output_, text); }
+void TerminalConsole::write(std::string_view text) { writeAll(output_, text, outputStalled_); }
 
 void TerminalConsole::endOfInput() {
   ended_ = true;

@@ -52,6 +52,8 @@ class TerminalConsole : public Console, private JobControlHooks {
   // A byte read after a key that turned out not to belong to it.
   std::optional<char> pushedBack_;
   bool ended_ = false;
+  // Set when output stalled while the session was ending (see writeAll).
+  bool outputStalled_ = false;
 };
 
 // Puts the terminal settings saved by a terminal console back, if it

@@ -111,7 +111,7 @@ TEST(SessionEndTest, ClosedTerminalStillEjectsHalfPage) {
 // Disabled while the terminal console's writes after an ending signal still
 // block on a suspended terminal (the program ends only after Ctrl-Q); run
 // with --gtest_also_run_disabled_tests to see it.
-TEST(SessionEndTest, DISABLED_SigtermEndsProgramWhileOutputIsSuspended) {
+TEST(SessionEndTest, SigtermEndsProgramWhileOutputIsSuspended) {
   TempDir dir;
   PtySession session(programOptions(dir));
   ASSERT_TRUE(printTopHalfOnly(session));
