@@ -1,6 +1,5 @@
 #include "dialogue/program_flow.h"
 
-#include <array>
 #include <string_view>
 
 #include "dialogue/parameter_entry.h"
@@ -10,6 +9,7 @@
 #include "model/run_model.h"
 #include "model/run_records.h"
 #include "report/printed_report.h"
+#include "report/program_texts.h"
 
 namespace armorpen {
 
@@ -20,24 +20,6 @@ namespace {
 
 constexpr OutputDevice kConsole = OutputDevice::console;
 constexpr OutputDevice kPrinter = OutputDevice::printer;
-
-constexpr std::array<std::string_view, 4> kBannerLines = {
-    " NAVY BALLISTIC LIMIT, ENERGY, EXIT ANGLE, & REMAINING VELOCITY FOR PROJECTILES",
-    " LIKE WWII U.S. ARMY 3-INCH M79 AP SHOT (TANGENT OGIVE W/1.667-CALIBER RADIUS)",
-    " VS WWII U.S. NAVY CLASS 'B' ARMOR OR S.T.S. OF 115,000 P.S.I. TENSILE STRENGTH",
-    " (THIS ARMOR HAS A PLATE QUALITY FACTOR OF 1.00 & A PERCENT ELONGATION OF 25%)",
-};
-
-constexpr std::array<std::string_view, 8> kNoteLines = {
-    "This program assumes no projectile damage ever occurs.  The projectile has no",
-    "  AP cap, hood, or windscreen, and no explosive filler cavity, only a tracer.",
-    "  Its nose shape is in the middle between long-point WWI & blunt WWII designs.",
-    "At the Navy Ballistic Limit, the hole in the plate back is always circular if",
-    "  the impact obliquity is up to 45 degrees.  Above 45 degrees the hole becomes",
-    "  more and more elongated along the forward direction in the obliquity plane.",
-    "Linear interpolation is used here to be compatible with all other nose shape",
-    "  computation formulae.  Error is negligible.",
-};
 
 // The state that outlives a run.
 struct ProgramState {
@@ -53,10 +35,14 @@ bool askYesNo(Devices& devices, std::string_view question) {
 
 void writeStartUp(Devices& devices) {
   devices.clearScreen();
-  for (std::string_view line : kBannerLines) devices.writeLine(kConsole, line);
+  // The banner lines begin with one blank, unlike the same lines in print.
+  for (std::string_view line : kTitleLines) {
+    devices.writeText(kConsole, " ");
+    devices.writeLine(kConsole, line);
+  }
   devices.writeLine(kConsole, "");
   devices.writeLine(kConsole, "Press RETURN with no entry to repeat previously entered value.");
-  for (std::string_view line : kNoteLines) devices.writeLine(kConsole, line);
+  for (std::string_view line : kAssumptionNotes) devices.writeLine(kConsole, line);
   devices.writeLine(kConsole, "");
 }
 

@@ -1,5 +1,8 @@
 #include "dialogue/results_report.h"
 
+#include <string_view>
+
+#include "report/program_texts.h"
 #include "report/result_lines.h"
 
 namespace armorpen {
@@ -22,16 +25,10 @@ void writeResultsReport(Devices& devices, const RunInputs& /*inputs*/, const Run
   devices.writeLine(kConsole, "ft-lbs/in^3 (Normal Energy Density)");
   devices.writeLine(kConsole, "");
 
-  devices.writeLine(kConsole,
-                    "BASE-FIRST PENETRATIONS OCCUR AT THE NAVY B.L. IF T/D UNDER 0.25 CALIBER AND");
-  devices.writeLine(kConsole,
-                    "OB > 67.5 DEG FOR T/D <= 0.1 CALIBER OR OB > 65 DEG FOR T/D < 0.25 CALIBER.");
-  devices.writeLine(kConsole,
-                    "THIS OCCURS ONLY IF THE STRIKING VELOCITY IS BETWEEN THE TRUE NBL & NBL(N.F.).");
+  for (std::string_view line : kBaseFirstNotes) devices.writeLine(kConsole, line);
   writeNoseFirstLimitLine(devices, kConsole, results);
   writeLimitRatiosLine(devices, kConsole, results);
-  devices.writeLine(kConsole,
-                    "SHARPLY POINTED PROJECTILES DO NOT PUNCH OUT ARMOR MATERIAL DURING PENETRATION.");
+  devices.writeLine(kConsole, kSharplyPointedNote);
   writeModeBlock(devices, kConsole, results);
   devices.writeLine(kConsole, "");
 

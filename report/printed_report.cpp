@@ -1,9 +1,9 @@
 #include "report/printed_report.h"
 
-#include <array>
 #include <string_view>
 
 #include "model/stored_value.h"
+#include "report/program_texts.h"
 #include "report/result_lines.h"
 
 namespace armorpen {
@@ -15,27 +15,6 @@ namespace {
 
 constexpr OutputDevice kPrinter = OutputDevice::printer;
 
-constexpr std::array<std::string_view, 19> kIntroductionLines = {
-    "NAVY BALLISTIC LIMIT, ENERGY, EXIT ANGLE, & REMAINING VELOCITY FOR PROJECTILES",
-    "LIKE WWII U.S. ARMY 3-INCH M79 AP SHOT (TANGENT OGIVE W/1.667-CALIBER RADIUS)",
-    "VS WWII U.S. NAVY CLASS 'B' ARMOR OR S.T.S. OF 115,000 P.S.I. TENSILE STRENGTH",
-    "(THIS ARMOR HAS A PLATE QUALITY FACTOR OF 1.00 & A PERCENT ELONGATION OF 25%)",
-    "",
-    "This program assumes no projectile damage ever occurs.  The projectile has no",
-    "  AP cap, hood, or windscreen, and no explosive filler cavity, only a tracer.",
-    "  Its nose shape is in the middle between long-point WWI & blunt WWII designs.",
-    "At the Navy Ballistic Limit, the hole in the plate back is always circular if",
-    "  the impact obliquity is up to 45 degrees.  Above 45 degrees the hole becomes",
-    "  more and more elongated along the forward direction in the obliquity plane.",
-    "Linear interpolation is used here to be compatible with all other nose shape",
-    "  computation formulae.  Error is negligible.",
-    "",
-    "SHARPLY POINTED PROJECTILES DO NOT PUNCH OUT ARMOR MATERIAL DURING PENETRATION.",
-    "",
-    "BASE-FIRST PENETRATIONS OCCUR AT THE NAVY B.L. IF T/D UNDER 0.25 CALIBER AND",
-    "OB > 67.5 DEG FOR T/D <= 0.1 CALIBER OR OB > 65 DEG FOR T/D < 0.25 CALIBER.",
-    "THIS OCCURS ONLY IF THE STRIKING VELOCITY IS BETWEEN THE TRUE NBL & NBL(N.F.).",
-};
 
 // The five inputs as the sheet shows them; the rest of the sheet shows
 // values the run has already rounded.
@@ -99,7 +78,13 @@ void writeResultsBlock(Devices& devices, const RunResults& results) {
 }  // namespace
 
 void printIntroductionPage(Devices& devices) {
-  for (std::string_view line : kIntroductionLines) devices.writeLine(kPrinter, line);
+  for (std::string_view line : kTitleLines) devices.writeLine(kPrinter, line);
+  devices.writeLine(kPrinter, "");
+  for (std::string_view line : kAssumptionNotes) devices.writeLine(kPrinter, line);
+  devices.writeLine(kPrinter, "");
+  devices.writeLine(kPrinter, kSharplyPointedNote);
+  devices.writeLine(kPrinter, "");
+  for (std::string_view line : kBaseFirstNotes) devices.writeLine(kPrinter, line);
   devices.writeLine(kPrinter, platform::formFeed);
 }
 
