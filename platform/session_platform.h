@@ -11,7 +11,7 @@ namespace armorpen::platform {
 // a terminal console when standard input is a terminal, the scripted
 // console otherwise; the printer named by ARMORPEN_PRINTER, or the system
 // print spooler when it is unset or empty. Installs the signal handling
-// (SIGINT, SIGTERM, SIGHUP end the session through SessionEnded; SIGTSTP and
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session through SessionEnded; SIGTSTP and
 // SIGCONT hand the terminal back and forth) for as long as it lives.
 struct SessionPlatform {
   std::unique_ptr<Console> console;

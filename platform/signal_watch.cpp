@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 #include "platform/console.h"
 
@@ -13,8 +14,11 @@ namespace armorpen::platform {
 namespace {
 
 // The signals the session catches, in the order of SignalWatch::previous_.
-// The last two only with job control.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGCONT};
+// The last two only with job control. SIGQUIT (Ctrl-\) ends the session in
+// order like SIGINT, so that it too leaves the terminal as it was; it is
+// raised again afterwards, with its core dump where the user allows one.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT};
+static_assert(std::size(kSignals) == kSignalWatchCount);
 
 // The state shared with the signal handler: written there, read by waits.
 int wakeRead = -1;
@@ -83,7 +87,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
     if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
     ::sigaction(signalNumber, nullptr, &previous_[i]);
@@ -95,7 +99,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
 }
 
 SignalWatch::~SignalWatch() {
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
     if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
     // SIGPIPE stays ignored: a printer may still be written after this.

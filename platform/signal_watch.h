@@ -5,6 +5,9 @@
 
 namespace armorpen::platform {
 
+// How many signals a SignalWatch handles.
+inline constexpr int kSignalWatchCount = 7;
+
 // What a console does around a job-control stop: hand the terminal back
 // before it, take it again after it.
 class JobControlHooks {
@@ -15,7 +18,7 @@ class JobControlHooks {
 };
 
 // The session's signal handling, for as long as it lives (one at a time).
-// SIGINT, SIGTERM and SIGHUP end the session: the handler only records the
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the session: the handler only records the
 // signal and writes a byte to a self-pipe, which wakes the wait in progress;
 // the wait then throws SessionEnded, so the program unwinds and ends in
 // order. SIGPIPE is ignored, so a closed pipe is an EPIPE error, not death.
@@ -36,7 +39,7 @@ class SignalWatch {
   bool waitReadable(int fd, int timeoutMs, JobControlHooks* hooks = nullptr);
 
  private:
-  struct sigaction previous_[6];
+  struct sigaction previous_[kSignalWatchCount];
   bool jobControl_;
 };
 

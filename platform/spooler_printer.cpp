@@ -45,7 +45,7 @@ struct SpawnAttributes {
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signalNumber : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
+    for (const int signalNumber : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
       sigaddset(&defaults, signalNumber);
     }
     posix_spawnattr_setsigdefault(&attributes, &defaults);

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"SIGTERM_at_key_prompt", SIGTERM, nullptr, Prompt::key},
                       SignalCase{"SIGHUP_at_key_prompt", SIGHUP, nullptr, Prompt::key},
                       SignalCase{"CtrlC_at_key_prompt", SIGINT, "\x03", Prompt::key},
+                      SignalCase{"CtrlBackslash_at_key_prompt", SIGQUIT, "\x1c", Prompt::key},
                       SignalCase{"SIGINT_at_entry_prompt", SIGINT, nullptr, Prompt::entry},
                       SignalCase{"SIGTERM_at_entry_prompt", SIGTERM, nullptr, Prompt::entry},
                       SignalCase{"SIGHUP_at_entry_prompt", SIGHUP, nullptr, Prompt::entry},
