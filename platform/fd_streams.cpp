@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/signal_watch.h"
 
@@ -17,38 +18,24 @@ namespace {
 // keep the program from its orderly end.
 constexpr int kEndingOutputWaitMs = 1000;
 
-// Writes while the session is ending: only what the descriptor takes within
-// kEndingOutputWaitMs. Once output has stalled, later writes of the same
-// output drop their text at once, so a paused terminal costs one wait, not
-// one a line. The descriptor is made non-blocking for the write
-// alone, since its flags are shared with whoever else holds the terminal.
-int writeWhileEnding(int fd, std::string_view text, bool& stalled) {
-  if (stalled) return EAGAIN;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) return errno;
-  const bool madeNonBlocking = (flags & O_NONBLOCK) == 0;
-  if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  int result = 0;
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written > 0) {
-      text.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd out = {fd, POLLOUT, 0};
-      if (::poll(&out, 1, kEndingOutputWaitMs) > 0) continue;
-      result = EAGAIN;  // stalled: the rest is dropped
-      stalled = true;
-      break;
-    }
-    result = written < 0 ? errno : EIO;
-    break;
+// Makes a descriptor non-blocking for as long as it lives, and puts its
+// flags back afterwards: they are shared with whoever else holds the
+// terminal.
+class NonBlockingWhile {
+ public:
+  explicit NonBlockingWhile(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
   }
-  if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
-  return result;
-}
+  ~NonBlockingWhile() {
+    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) ::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlockingWhile(const NonBlockingWhile&) = delete;
+  NonBlockingWhile& operator=(const NonBlockingWhile&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
 
 }  // namespace
 
@@ -58,10 +45,16 @@ int writeAll(int fd, std::string_view text) {
 }
 
 int writeAll(int fd, std::string_view text, bool& stalledWhileEnding) {
+  // Once a signal ends the session, no write may block for good: writes go
+  // non-blocking and wait for a stalled descriptor only kEndingOutputWaitMs.
+  // After one stall the output's later writes drop their text at once, so a
+  // paused terminal costs one wait, not one a line.
+  std::optional<NonBlockingWhile> ending;
   while (!text.empty()) {
-    // Once a signal ends the session, no write may block for good: an
-    // interrupted or stalled write gives up after a short wait.
-    if (sessionEndSignal() != 0) return writeWhileEnding(fd, text, stalledWhileEnding);
+    if (!ending && sessionEndSignal() != 0) {
+      if (stalledWhileEnding) return EAGAIN;
+      ending.emplace(fd);
+    }
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written > 0) {
       text.remove_prefix(static_cast<std::size_t>(written));
@@ -69,10 +62,13 @@ int writeAll(int fd, std::string_view text, bool& stalledWhileEnding) {
     }
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by whoever opened it: wait until it
-      // takes more.
+      // Not taken at once: a descriptor left non-blocking by whoever opened
+      // it, or the session is ending. Wait until it takes more.
       struct pollfd out = {fd, POLLOUT, 0};
-      ::poll(&out, 1, -1);
+      if (::poll(&out, 1, ending ? kEndingOutputWaitMs : -1) == 0 && ending) {
+        stalledWhileEnding = true;  // the rest is dropped
+        return EAGAIN;
+      }
       continue;
     }
     return written < 0 ? errno : EIO;
