@@ -14,15 +14,11 @@ void writeResultsReport(Devices& devices, const RunInputs& /*inputs*/, const Run
   constexpr OutputDevice kConsole = OutputDevice::console;
 
   devices.writeLine(kConsole, "");
-  devices.writeText(kConsole, "Navy Ballistic Limit =");
-  devices.writeNumber(kConsole, results.nbl);
-  devices.writeLine(kConsole, "feet/second");
-  devices.writeText(kConsole, "Energy/Unit Hole Volume      =");
-  devices.writeNumber(kConsole, results.energyDensity);
-  devices.writeLine(kConsole, "ft-lbs/in^3 (Actual Energy Density)");
-  devices.writeText(kConsole, "Energy Density X COS(OB)^2   =");
-  devices.writeNumber(kConsole, results.normalEnergyDensity);
-  devices.writeLine(kConsole, "ft-lbs/in^3 (Normal Energy Density)");
+  writeValueLine(devices, kConsole, "Navy Ballistic Limit =", results.nbl, "feet/second");
+  writeValueLine(devices, kConsole, "Energy/Unit Hole Volume      =", results.energyDensity,
+                 "ft-lbs/in^3 (Actual Energy Density)");
+  writeValueLine(devices, kConsole, "Energy Density X COS(OB)^2   =", results.normalEnergyDensity,
+                 "ft-lbs/in^3 (Normal Energy Density)");
   devices.writeLine(kConsole, "");
 
   for (std::string_view line : kBaseFirstNotes) devices.writeLine(kConsole, line);
@@ -32,12 +28,10 @@ void writeResultsReport(Devices& devices, const RunInputs& /*inputs*/, const Run
   writeModeBlock(devices, kConsole, results);
   devices.writeLine(kConsole, "");
 
-  devices.writeText(kConsole, "Striking Velocity (VS) =");
-  devices.writeNumber(kConsole, results.vsRounded);
-  devices.writeLine(kConsole, unitWord(results.vsRounded, "foot/second", "feet/second"));
-  devices.writeText(kConsole, "Obliquity Angle   (OB) =");
-  devices.writeNumber(kConsole, results.obliquityRounded);
-  devices.writeLine(kConsole, unitWord(results.obliquityRounded, "degree", "degrees"));
+  writeValueLine(devices, kConsole, "Striking Velocity (VS) =", results.vsRounded, "foot/second",
+                 "feet/second");
+  writeValueLine(devices, kConsole, "Obliquity Angle   (OB) =", results.obliquityRounded, "degree",
+                 "degrees");
   devices.writeLine(kConsole, "");
 
   writeExitBlock(devices, kConsole, results);

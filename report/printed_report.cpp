@@ -15,7 +15,6 @@ namespace {
 
 constexpr OutputDevice kPrinter = OutputDevice::printer;
 
-
 // The five inputs as the sheet shows them; the rest of the sheet shows
 // values the run has already rounded.
 struct SheetInputs {
@@ -34,9 +33,7 @@ SheetInputs roundSheetInputs(const RunInputs& inputs) {
 
 void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
   devices.writeLine(kPrinter, "  **INPUTS:");
-  devices.writeText(kPrinter, "PLATE Actual Thickness =");
-  devices.writeNumber(kPrinter, sheet.thickness);
-  devices.writeLine(kPrinter, unitWord(sheet.thickness, "inch", "inches"));
+  writeValueLine(devices, kPrinter, "PLATE Actual Thickness =", sheet.thickness, "inch", "inches");
   devices.writeText(kPrinter, "PLATE Quality Factor   =");
   devices.writeNumber(kPrinter, sheet.qualityFactor);
   devices.writeText(kPrinter, "--- Percent Elongation =");
@@ -45,29 +42,21 @@ void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResul
   devices.writeNumber(kPrinter, sheet.diameter);
   // The trailing blank parts the unit from the dashes that follow.
   devices.writeText(kPrinter, unitWord(sheet.diameter, "inch ", "inches "));
-  devices.writeText(kPrinter, "--- Total Weight =");
-  devices.writeNumber(kPrinter, sheet.weight);
-  devices.writeLine(kPrinter, unitWord(sheet.weight, "pound", "pounds"));
-  devices.writeText(kPrinter, "Striking Velocity (VS) =");
-  devices.writeNumber(kPrinter, results.vsRounded);
-  devices.writeLine(kPrinter, unitWord(results.vsRounded, "foot/second", "feet/second"));
-  devices.writeText(kPrinter, "Obliquity Angle (OB)   =");
-  devices.writeNumber(kPrinter, results.obliquityRounded);
-  devices.writeLine(kPrinter, unitWord(results.obliquityRounded, "degree", "degrees"));
+  writeValueLine(devices, kPrinter, "--- Total Weight =", sheet.weight, "pound", "pounds");
+  writeValueLine(devices, kPrinter, "Striking Velocity (VS) =", results.vsRounded, "foot/second",
+                 "feet/second");
+  writeValueLine(devices, kPrinter, "Obliquity Angle (OB)   =", results.obliquityRounded, "degree",
+                 "degrees");
   devices.writeLine(kPrinter, "");
 }
 
 void writeResultsBlock(Devices& devices, const RunResults& results) {
   devices.writeLine(kPrinter, "  **RESULTS:");
-  devices.writeText(kPrinter, "Navy Ballistic Limit       =");
-  devices.writeNumber(kPrinter, results.nbl);
-  devices.writeLine(kPrinter, "feet/second");
-  devices.writeText(kPrinter, "Energy/Unit Hole Volume    =");
-  devices.writeNumber(kPrinter, results.energyDensity);
-  devices.writeLine(kPrinter, "ft-lbs/in^3 (Actual Energy Density)");
-  devices.writeText(kPrinter, "Energy Density X COS(OB)^2 =");
-  devices.writeNumber(kPrinter, results.normalEnergyDensity);
-  devices.writeLine(kPrinter, "ft-lbs/in^3 (Normal Energy Density)");
+  writeValueLine(devices, kPrinter, "Navy Ballistic Limit       =", results.nbl, "feet/second");
+  writeValueLine(devices, kPrinter, "Energy/Unit Hole Volume    =", results.energyDensity,
+                 "ft-lbs/in^3 (Actual Energy Density)");
+  writeValueLine(devices, kPrinter, "Energy Density X COS(OB)^2 =", results.normalEnergyDensity,
+                 "ft-lbs/in^3 (Normal Energy Density)");
   writeNoseFirstLimitLine(devices, kPrinter, results);
   writeLimitRatiosLine(devices, kPrinter, results);
   writeModeBlock(devices, kPrinter, results);

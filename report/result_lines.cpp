@@ -16,6 +16,13 @@ bool showsAlwaysNoseFirst(PenetrationMode mode) {
 
 }  // namespace
 
+void writeValueLine(Devices& devices, OutputDevice device, std::string_view label, float value,
+                    std::string_view unit) {
+  devices.writeText(device, label);
+  devices.writeNumber(device, value);
+  devices.writeLine(device, unit);
+}
+
 void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunResults& results) {
   devices.writeText(device, "Navy B.L. (Nose-First Penetration) =");
   if (showsAlwaysNoseFirst(results.mode)) {
@@ -36,20 +43,22 @@ void writeLimitRatiosLine(Devices& devices, OutputDevice device, const RunResult
 void writeModeBlock(Devices& devices, OutputDevice device, const RunResults& results) {
   switch (results.mode) {
     case PenetrationMode::noseFirstAtLowObliquity:
-      devices.writeLine(device,
-                        "ALL PENETRATIONS NOSE-FIRST AT OB <= 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.");
+      devices.writeLine(
+          device,
+          "ALL PENETRATIONS NOSE-FIRST AT OB <= 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.");
       devices.writeLine(device, "REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (TRUE NBL)^2].");
       return;
     case PenetrationMode::baseFirst:
-      devices.writeLine(device,
-                        "BASE-FIRST PENETRATION AT OB > 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.");
+      devices.writeLine(
+          device, "BASE-FIRST PENETRATION AT OB > 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.");
       devices.writeLine(device, "REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (TRUE NBL)^2].");
       return;
     case PenetrationMode::alwaysNoseFirst:
     case PenetrationMode::noseFirstByVelocity:
+      devices.writeLine(
+          device, "NOSE-FIRST PENETRATION AT OB > 45 SO VR > 0 & EX > 0 & ENERGY NBL < TRUE NBL.");
       devices.writeLine(device,
-                        "NOSE-FIRST PENETRATION AT OB > 45 SO VR > 0 & EX > 0 & ENERGY NBL < TRUE NBL.");
-      devices.writeLine(device, "REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (ENERGY NBL)^2].");
+                        "REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (ENERGY NBL)^2].");
       devices.writeText(device, "ENERGY NBL =");
       devices.writeNumber(device, results.energyNbl);
       devices.writeText(device, "feet/second -- ENERGY NBL/TRUE NBL RATIO =");
@@ -66,15 +75,13 @@ void writeExitBlock(Devices& devices, OutputDevice device, const RunResults& res
   devices.writeLine(device, results.mode == PenetrationMode::baseFirst
                                 ? "Base-First Penetration occurred at given Striking Velocity."
                                 : "Nose-First Penetration occurred at given Striking Velocity.");
-  devices.writeText(device, "Exit Angle (EX) (assumed to be in same plane as OB) =");
-  devices.writeNumber(device, results.exitAngle);
-  devices.writeLine(device, unitWord(results.exitAngle, "degree", "degrees"));
-  devices.writeText(device, "Deflection Angle (OB - EX) =");
-  devices.writeNumber(device, results.deflection);
-  devices.writeLine(device, unitWord(results.deflection, "degree", "degrees"));
-  devices.writeText(device, "Remaining Velocity (VR) =");
-  devices.writeNumber(device, results.remainingVelocity);
-  devices.writeLine(device, unitWord(results.remainingVelocity, "foot/second", "feet/second"));
+  writeValueLine(devices, device,
+                 "Exit Angle (EX) (assumed to be in same plane as OB) =", results.exitAngle,
+                 "degree", "degrees");
+  writeValueLine(devices, device, "Deflection Angle (OB - EX) =", results.deflection, "degree",
+                 "degrees");
+  writeValueLine(devices, device, "Remaining Velocity (VR) =", results.remainingVelocity,
+                 "foot/second", "feet/second");
 }
 
 }  // namespace armorpen

@@ -18,6 +18,18 @@ inline std::string_view unitWord(float shownValue, std::string_view singular,
   return shownValue <= 1.0f ? singular : plural;
 }
 
+// One line of a label, a value in the number form and its unit word, as in
+// "Navy Ballistic Limit = 1583 feet/second".
+void writeValueLine(platform::Devices& devices, platform::OutputDevice device,
+                    std::string_view label, float value, std::string_view unit);
+
+// The same with the unit word chosen by the value shown (see unitWord).
+inline void writeValueLine(platform::Devices& devices, platform::OutputDevice device,
+                           std::string_view label, float value, std::string_view singular,
+                           std::string_view plural) {
+  writeValueLine(devices, device, label, value, unitWord(value, singular, plural));
+}
+
 // "Navy B.L. (Nose-First Penetration) =" with the nose-first limit, or the
 // note that the penetration is always nose-first.
 void writeNoseFirstLimitLine(platform::Devices& devices, platform::OutputDevice device,
