@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is
 # missing. Nothing is installed when everything is already there.
+#
+# The packages are listed in scripts/deps/*.txt, one per line (# starts a
+# comment), a file for each part of the project. Arguments name the lists
+# to use (without .txt); with none, every list is used.
 set -euo pipefail
+deps_dir=$(cd "$(dirname "$0")" && pwd)/deps
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev pkg-config)
+lists=()
+if (($# == 0)); then
+  lists=("$deps_dir"/*.txt)
+else
+  for name in "$@"; do lists+=("$deps_dir/$name.txt"); done
+fi
+
+packages=()
+for list in "${lists[@]}"; do
+  [[ -f $list ]] || { echo "ensure-deps: no package list $list" >&2; exit 1; }
+  while read -r package _; do
+    [[ -z $package || $package == \#* ]] && continue
+    packages+=("$package")
+  done <"$list"
+done
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
@@ -24,5 +44,7 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${apt_get[@]}" update -qq
-"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# Another installation may hold the package lock for a while: wait for it.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+"${apt_get[@]}" "${lock_wait[@]}" update -qq
+"${apt_get[@]}" "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
