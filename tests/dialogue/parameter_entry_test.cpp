@@ -19,7 +19,7 @@ struct EntryOutcome {
 
 // Runs one parameter entry over the script, starting from the given inputs.
 EntryOutcome enter(const std::string& script, RunInputs start = {}) {
-  testing::MemorySession session(script);
+  test_support::MemorySession session(script);
   EntryOutcome outcome{start, {}, {}};
   enterParameters(session.devices, outcome.inputs, outcome.results);
   outcome.console = session.consoleOutput();
