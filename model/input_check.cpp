@@ -1,6 +1,5 @@
 #include "model/input_check.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "model/entry_limits.h"
@@ -9,13 +8,9 @@
 namespace armorpen {
 namespace {
 
-// Seven significant digits, trailing zeros dropped, independent of the
-// locale: the figures read as the dialogue's limit lines show them.
-std::string figure(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
-  return std::string(text, result.ptr);
-}
+// The figures read as the dialogue's limit lines show them, with the
+// table's lower-case letters.
+std::string figure(float value) { return formatFigure(value, FigureStyle::table); }
 
 // The reason for a value that no limit can judge, or an empty text.
 std::string notANumberReason(float value) {
