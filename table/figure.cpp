@@ -1,6 +1,6 @@
 #include "figure.h"
 
-#include "model/figure_text.h"
+#include <armorpen/armorpen.h>
 
 namespace armorpen::table {
 

@@ -205,6 +205,14 @@ enum class FigureStyle : int {
 std::string formatFigure(float value);
 std::string formatFigure(float value, FigureStyle style);
 
+// Room that writeFigureText may need, terminating zero not included.
+inline constexpr int kFigureTextMaxLength = 24;
+
+// Writes formatFigure(value, style) to `out`, which has room for
+// kFigureTextMaxLength characters, and returns the end of the text: the
+// same figure without a string, for callers that write many of them.
+char* writeFigureText(char* out, float value, FigureStyle style);
+
 }  // namespace armorpen
 
 #endif
