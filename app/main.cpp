@@ -3,7 +3,7 @@
 
 #include "dialogue/program_flow.h"
 #include "platform/devices.h"
-#include "platform/session_platform.h"
+#include "platform/posix/session_platform.h"
 
 int main() {
   armorpen::SessionOutcome outcome;

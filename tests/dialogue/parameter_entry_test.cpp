@@ -13,13 +13,13 @@ namespace {
 
 struct EntryOutcome {
   RunInputs inputs;
-  RunResults results;
+  RunRecord results;
   std::string console;
 };
 
 // Runs one parameter entry over the script, starting from the given inputs.
 EntryOutcome enter(const std::string& script, RunInputs start = {}) {
-  testing::MemorySession session(script);
+  test_support::MemorySession session(script);
   EntryOutcome outcome{start, {}, {}};
   enterParameters(session.devices, outcome.inputs, outcome.results);
   outcome.console = session.consoleOutput();

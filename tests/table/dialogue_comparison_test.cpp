@@ -17,10 +17,10 @@
 namespace armorpen::table {
 namespace {
 
-using testing::csvRows;
-using testing::Row;
-using testing::runTable;
-using testing::split;
+using test_support::csvRows;
+using test_support::Row;
+using test_support::runTable;
+using test_support::split;
 
 // One run's seven entries, as typed at the dialogue's questions.
 struct Entries {
@@ -157,7 +157,7 @@ TEST(DialogueComparisonTest, RowsEqualTheResultsScreenOfThePipedDialogue) {
       command += std::string(" ") + options[field] + " " + entries.values[field];
     }
     SCOPED_TRACE("armorpen-table" + command);
-    const testing::ProgramRun run = runTable(args);
+    const test_support::ProgramRun run = runTable(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Row> rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 1u);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "table/output_buffer.h"
-#include "table/table_program.h"
+#include "output_buffer.h"
+#include "table_program.h"
 
-namespace armorpen::table::testing {
+namespace armorpen::table::test_support {
 
 struct ProgramRun {
   int status = -1;
@@ -65,6 +65,6 @@ inline std::vector<Row> csvRows(const std::string& csv) {
   return rows;
 }
 
-}  // namespace armorpen::table::testing
+}  // namespace armorpen::table::test_support
 
 #endif

@@ -1,4 +1,4 @@
-#include "platform/file_printer.h"
+#include "platform/posix/file_printer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/fd_streams.h"
+#include "platform/posix/fd_streams.h"
 
 namespace armorpen::platform {
 

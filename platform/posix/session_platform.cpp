@@ -1,4 +1,4 @@
-#include "platform/session_platform.h"
+#include "platform/posix/session_platform.h"
 
 #include <unistd.h>
 
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fd_streams.h"
-#include "platform/file_printer.h"
+#include "platform/posix/fd_streams.h"
+#include "platform/posix/file_printer.h"
 #include "platform/scripted_console.h"
-#include "platform/signal_watch.h"
-#include "platform/spooler_printer.h"
-#include "platform/terminal_console.h"
+#include "platform/posix/signal_watch.h"
+#include "platform/posix/spooler_printer.h"
+#include "platform/posix/terminal_console.h"
 
 namespace armorpen::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/fd_streams.h"
+#include "platform/posix/fd_streams.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/signal_watch.h"
+#include "platform/posix/signal_watch.h"
 
 namespace armorpen::platform {
 

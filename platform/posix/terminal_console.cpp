@@ -44,7 +44,7 @@
 // is the end of input: SessionEnded{0}, and every later read ends the same
 // way. A read error (EIO: the terminal is gone) is the end of input too.
 
-#include "platform/terminal_console.h"
+#include "platform/posix/terminal_console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -54,7 +54,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fd_streams.h"
+#include "platform/posix/fd_streams.h"
 
 namespace armorpen::platform {
 

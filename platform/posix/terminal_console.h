@@ -1,5 +1,5 @@
-#ifndef ARMORPEN_PLATFORM_TERMINAL_CONSOLE_H
-#define ARMORPEN_PLATFORM_TERMINAL_CONSOLE_H
+#ifndef ARMORPEN_PLATFORM_POSIX_TERMINAL_CONSOLE_H
+#define ARMORPEN_PLATFORM_POSIX_TERMINAL_CONSOLE_H
 
 #include <termios.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/signal_watch.h"
+#include "platform/posix/signal_watch.h"
 
 namespace armorpen::platform {
 
