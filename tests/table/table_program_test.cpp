@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include <armorpen/armorpen.h>
 
 #include "table_test_support.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {
@@ -277,10 +276,10 @@ int runBinary(const std::string& args, std::string& out, std::string& err) {
   const std::string base = ::testing::TempDir() + "/armorpen-table-test";
   const std::string command = std::string(ARMORPEN_TABLE_PROGRAM) + " " + args + " >" + base +
                               ".out 2>" + base + ".err";
-  const int status = std::system(command.c_str());
+  const int status = armorpen::test_support::runShellCommand(command);
   out = readFile(base + ".out");
   err = readFile(base + ".err");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 TEST(TableBinaryTest, WritesTheTableOrOnlyAMessage) {
