@@ -37,8 +37,8 @@ sources=(
   "$root"/platform/number_form.cpp
   "$root"/platform/devices.cpp
   "$root"/platform/scripted_console.cpp
-  "$root"/platform/byte_streams.cpp
-  "$root"/platform/memory_printer.cpp
+  "$root"/tests/support/memory_streams.cpp
+  "$root"/tests/support/memory_printer.cpp
   "$root"/tests/fuzz/armorpen_fuzz.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-fast-math

@@ -1,7 +1,6 @@
 // armorpen-table: tables, sweeps, case lists and inverse solutions of the
 // penetration model. See table/table_program.h.
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "output_buffer.h"
 #include "table_program.h"
@@ -45,6 +52,14 @@ std::optional<std::string> readStandardInput(std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The program's bytes are the same as on any other system: the C
+  // runtime's text mode would turn every "\n" into "\r\n" (and CSV's own
+  // "\r\n" into "\r\r\n"). A console shows a bare "\n" as a line end too.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   armorpen::table::FdSink out(STDOUT_FILENO);
   armorpen::table::FdSink err(STDERR_FILENO);
   armorpen::table::ProgramIo io{out, err, readStandardInput};

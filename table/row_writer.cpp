@@ -57,6 +57,15 @@ float resultFigure(const RunResults& r, int figure) {
   }
 }
 
+// The names of the modes, measured once.
+std::string_view modeWord(PenetrationMode mode) {
+  static const std::string_view words[] = {
+      modeName(PenetrationMode::noseFirstByVelocity), modeName(PenetrationMode::alwaysNoseFirst),
+      modeName(PenetrationMode::noseFirstAtLowObliquity), modeName(PenetrationMode::baseFirst)};
+  const int code = static_cast<int>(mode);
+  return code >= -2 && code <= 1 ? words[code + 2] : std::string_view(modeName(mode));
+}
+
 bool definesEnergyRatio(PenetrationMode mode) {
   return mode == PenetrationMode::alwaysNoseFirst || mode == PenetrationMode::noseFirstByVelocity;
 }
@@ -156,7 +165,15 @@ class FieldEmitter {
   }
 
  private:
-  void key() { put(keys_[next_++]); }
+  void key() {
+    const std::string& key = keys_[next_++];
+    // A CSV or TSV separator is one character, or none before the first.
+    if (key.size() == 1) {
+      *p_++ = key[0];
+    } else {
+      put(key);
+    }
+  }
   void put(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
     p_ += text.size();
@@ -236,18 +253,20 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
   for (float value : row.inputs) f.figure(value);
 
   const UnitSystem units = layout_.units;
+  const bool metric = units == UnitSystem::metric;
   if (row.results == nullptr) {
     for (int i = 0; i < kResultFigures + 2; ++i) f.empty();
     f.text(row.rejected);
   } else {
     const RunResults& r = *row.results;
-    f.word(modeName(r.mode), true);
+    f.word(modeWord(r.mode), true);
     const bool energyRatio = definesEnergyRatio(r.mode);
     for (int i = 0; i < kResultFigures; ++i) {
       if (i == kExitAngle) f.word(r.complete ? "true" : "false", false);
       const bool shown = i == kEnergyRatio ? energyRatio : i >= kExitAngle ? r.complete : true;
       if (shown) {
-        f.figure(toDisplayUnits(resultFigure(r, i), kResultColumns[i].quantity, units));
+        const float figure = resultFigure(r, i);
+        f.figure(metric ? toDisplayUnits(figure, kResultColumns[i].quantity, units) : figure);
       } else {
         f.empty();
       }

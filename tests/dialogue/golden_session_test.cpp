@@ -96,7 +96,7 @@ class GoldenSessionTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenSessionTest, TranscriptMatches) {
   const fs::path base = fs::path(ARMORPEN_SESSIONS_DIR) / GetParam();
-  testing::MemorySession session(readFile(base.string() + ".script"));
+  test_support::MemorySession session(readFile(base.string() + ".script"));
   const SessionOutcome outcome = runProgram(session.devices);
 
   const fs::path consolePath = base.string() + ".console";

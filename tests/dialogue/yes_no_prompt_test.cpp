@@ -23,7 +23,7 @@ class YesNoPromptTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(YesNoPromptTest, AnswersOnlyToYAndN) {
   const KeyCase& c = GetParam();
-  testing::MemorySession session(c.script);
+  test_support::MemorySession session(c.script);
   session.devices.writeText(platform::OutputDevice::console, "Question? ");
   EXPECT_EQ(readYesNo(session.devices), c.answer);
   EXPECT_EQ(session.consoleOutput(), std::string("Question? ") + (c.answer ? "Yes\n" : "No\n"));

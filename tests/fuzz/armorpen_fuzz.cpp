@@ -22,7 +22,7 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  armorpen::testing::MemorySession session(std::string(reinterpret_cast<const char*>(data), size));
+  armorpen::test_support::MemorySession session(std::string(reinterpret_cast<const char*>(data), size));
   const armorpen::SessionOutcome outcome = armorpen::runProgram(session.devices);
 
   if (outcome.signalNumber != 0) broken("a piped session from memory ended by a signal");

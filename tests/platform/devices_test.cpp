@@ -9,7 +9,9 @@
 namespace armorpen::platform {
 namespace {
 
-using testing::MemorySession;
+using test_support::MemoryInput;
+using test_support::MemorySession;
+using test_support::StringOutput;
 
 TEST(DevicesTest, EachDeviceKeepsItsOwnLine) {
   MemorySession session("");

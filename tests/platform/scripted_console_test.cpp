@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_streams.h"
+#include "tests/support/memory_streams.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::MemoryInput;
+using test_support::StringOutput;
 
 // One scripted exchange: `reads` names the reads in order ('E' an entry
 // line with the prompt "? ", 'K' a key); `results` holds what each returns,

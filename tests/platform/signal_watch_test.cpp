@@ -1,4 +1,4 @@
-#include "platform/signal_watch.h"
+#include "platform/posix/signal_watch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/console.h"
-#include "platform/fd_streams.h"
-#include "platform/session_platform.h"
+#include "platform/posix/fd_streams.h"
+#include "platform/posix/session_platform.h"
 
 namespace armorpen::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/spooler_printer.h"
+#include "platform/posix/spooler_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 namespace armorpen::platform {
 namespace {
 
-using testing::fileText;
-using testing::TempDir;
-using testing::writeFile;
+using test_support::fileText;
+using test_support::TempDir;
+using test_support::writeFile;
 
 // Stand-ins for lp, written as small shell scripts into a test directory.
 class FakeLp {

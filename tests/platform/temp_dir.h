@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace armorpen::testing {
+namespace armorpen::test_support {
 
 // A directory of its own for one test, removed afterwards.
 class TempDir {
@@ -40,6 +40,6 @@ inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace armorpen::testing
+}  // namespace armorpen::test_support
 
 #endif

@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "platform/byte_streams.h"
 #include "platform/devices.h"
-#include "platform/memory_printer.h"
 #include "platform/scripted_console.h"
+#include "tests/support/memory_printer.h"
+#include "tests/support/memory_streams.h"
 
-namespace armorpen::testing {
+namespace armorpen::test_support {
 
 // A whole set of in-memory devices: the script is what a piped session
 // would feed on standard input, consoleOutput() what it would show on
@@ -25,13 +25,13 @@ struct MemorySession {
   std::string consoleOutput() const { return output.text(); }
   std::string printerOutput() const { return printer.text(); }
 
-  platform::MemoryInput input;
-  platform::StringOutput output;
+  MemoryInput input;
+  StringOutput output;
   platform::ScriptedConsole console;
-  platform::MemoryPrinter printer;
+  MemoryPrinter printer;
   platform::Devices devices;
 };
 
-}  // namespace armorpen::testing
+}  // namespace armorpen::test_support
 
 #endif

@@ -13,8 +13,8 @@
 namespace armorpen::table {
 namespace {
 
-using armorpen::table::testing::csvRows;
-using armorpen::table::testing::Row;
+using armorpen::table::test_support::csvRows;
+using armorpen::table::test_support::Row;
 
 struct CaseRun {
   int status = -1;
@@ -47,7 +47,7 @@ TEST(CaseListTest, PassesOtherColumnsThroughAndCrossesTheMissingInputs) {
   EXPECT_EQ(header.rfind("gun,range,diameter,weight,thickness,", 0), 0u) << header;
   // The quoted name holds a comma: it comes out quoted again.
   EXPECT_NE(run.out.find("\n\"90 mm, M3\",500 yd,3.543,23.4,2,"), std::string::npos) << run.out;
-  const std::vector<std::string> lines = testing::split(run.out, "\n");
+  const std::vector<std::string> lines = test_support::split(run.out, "\n");
   ASSERT_EQ(lines.size(), 6u);  // header, two cases by two velocities, last line end
   EXPECT_EQ(lines[1].rfind("3-inch M5,1000 yd,3,15,2,1,0,1500,25,", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2].rfind("3-inch M5,1000 yd,3,15,2,1,0,2000,25,", 0), 0u) << lines[2];
@@ -56,7 +56,7 @@ TEST(CaseListTest, PassesOtherColumnsThroughAndCrossesTheMissingInputs) {
 
 TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
   const CaseRun fromCases = runWithCases("diameter,obliquity\r\n3,30\r\n3,60\r\n", {});
-  const testing::ProgramRun fromOptions = testing::runTable({"--obliquity", "30,60"});
+  const test_support::ProgramRun fromOptions = test_support::runTable({"--obliquity", "30,60"});
   ASSERT_EQ(fromCases.status, 0) << fromCases.err;
   EXPECT_EQ(fromCases.out, fromOptions.out);  // CR LF in, LF out
 }
@@ -93,7 +93,7 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
-  const testing::ProgramRun run = testing::runTable({"--cases", "/nonexistent/cases\n.csv"});
+  const test_support::ProgramRun run = test_support::runTable({"--cases", "/nonexistent/cases\n.csv"});
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,

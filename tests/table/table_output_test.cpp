@@ -18,10 +18,10 @@
 namespace armorpen::table {
 namespace {
 
-using armorpen::table::testing::csvRows;
-using armorpen::table::testing::Row;
-using armorpen::table::testing::runTable;
-using armorpen::table::testing::split;
+using armorpen::table::test_support::csvRows;
+using armorpen::table::test_support::Row;
+using armorpen::table::test_support::runTable;
+using armorpen::table::test_support::split;
 
 double number(const std::string& text) { return std::stod(text); }
 
@@ -29,10 +29,10 @@ double number(const std::string& text) { return std::stod(text); }
 // m/s that are exactly the imperial ones give the imperial figures times
 // the exact factors.
 TEST(UnitsTest, MetricRowsAreTheImperialRowsConverted) {
-  const testing::ProgramRun imperial =
+  const test_support::ProgramRun imperial =
       runTable({"--diameter", "3", "--weight", "15", "--thickness", "0.15", "--obliquity", "75",
                 "--velocity", "900"});
-  const testing::ProgramRun metric =
+  const test_support::ProgramRun metric =
       runTable({"--units", "metric", "--diameter", "76.2", "--weight", "6.80388555",
                 "--thickness", "3.81", "--obliquity", "75", "--velocity", "274.32"});
   ASSERT_EQ(imperial.status, 0) << imperial.err;
@@ -71,7 +71,7 @@ TEST(UnitsTest, MetricRowsAreTheImperialRowsConverted) {
 }
 
 TEST(RejectedRowsTest, CombinationsOutsideTheLimitsBecomeRowsWithAReason) {
-  const testing::ProgramRun run = runTable({"--diameter", "1,6", "--thickness", "10"});
+  const test_support::ProgramRun run = runTable({"--diameter", "1,6", "--thickness", "10"});
   EXPECT_EQ(run.status, kExitSuccess);
   const std::vector<Row> rows = csvRows(run.out);
   ASSERT_EQ(rows.size(), 2u);
@@ -84,8 +84,18 @@ TEST(RejectedRowsTest, CombinationsOutsideTheLimitsBecomeRowsWithAReason) {
   EXPECT_EQ(rows[1].at("nbl"), "6118");
   EXPECT_EQ(run.err, "armorpen-table: 1 of 2 rows rejected (the rejected column says why)\n");
 
+  // The thinnest plate is a hair above 0.001 calibres, and the reason says so.
+  const test_support::ProgramRun thin = runTable({"--thickness", "0.003,0.004"});
+  EXPECT_EQ(thin.status, kExitSuccess);
+  const std::vector<Row> thinRows = csvRows(thin.out);
+  ASSERT_EQ(thinRows.size(), 2u);
+  EXPECT_EQ(thinRows[0].at("rejected"),
+            "thickness must be above 0.001 and at most 6 calibres of the diameter (above 0.003 "
+            "and at most 18 inches)");
+  EXPECT_EQ(thinRows[1].at("rejected"), "");
+
   // JSON: null figures and the reason as a string.
-  const testing::ProgramRun json = runTable({"--diameter", "1", "--thickness", "10", "--json"});
+  const test_support::ProgramRun json = runTable({"--diameter", "1", "--thickness", "10", "--json"});
   EXPECT_EQ(json.status, kExitAllRejected);
   EXPECT_NE(json.out.find("\"mode\":null,\"nbl\":null,"), std::string::npos) << json.out;
   EXPECT_NE(json.out.find(",\"rejected\":\"thickness must be"), std::string::npos) << json.out;
@@ -115,7 +125,7 @@ TEST(FormatTest, LineEndsAndSeparators) {
         std::vector<std::string>{"--crlf", "--format", "tsv"},
         std::vector<std::string>{"--format", "xml"}, std::vector<std::string>{"--jobs", "0"},
         std::vector<std::string>{"--units", "furlongs"}}) {
-    const testing::ProgramRun run = runTable(wrong);
+    const test_support::ProgramRun run = runTable(wrong);
     EXPECT_EQ(run.status, kExitUsage) << wrong[0];
     EXPECT_EQ(run.out, "");
   }
@@ -131,7 +141,7 @@ TEST(JobsTest, AnyNumberOfJobsWritesTheSameBytes) {
     std::vector<std::string> one = command, eight = command;
     one.insert(one.end(), {"--jobs", "1"});
     eight.insert(eight.end(), {"--jobs", "8"});
-    const testing::ProgramRun a = runTable(one), b = runTable(eight);
+    const test_support::ProgramRun a = runTable(one), b = runTable(eight);
     EXPECT_EQ(a.status, b.status);
     EXPECT_GT(a.out.size(), 1000u);
     EXPECT_TRUE(a.out == b.out) << command[0] << " " << command[1];
@@ -141,7 +151,7 @@ TEST(JobsTest, AnyNumberOfJobsWritesTheSameBytes) {
 
 TEST(SolveBoundTest, CandidateRunsCountAgainstTheBound) {
   // 100 rows of 17997 candidates (0.004 to 18 inches): 1.8 million runs.
-  const testing::ProgramRun run =
+  const test_support::ProgramRun run =
       runTable({"--solve", "thickness", "--velocity", "1:100:1", "--max-rows", "1000000"});
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");

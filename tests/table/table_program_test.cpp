@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,14 +9,15 @@
 #include <armorpen/armorpen.h>
 
 #include "table_test_support.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {
 
-using testing::csvRows;
-using testing::Row;
-using testing::runTable;
-using testing::split;
+using test_support::csvRows;
+using test_support::Row;
+using test_support::runTable;
+using test_support::split;
 
 constexpr const char* kHeader =
     "diameter,weight,thickness,quality,obliquity,velocity,elongation,mode,nbl,nbl_nose_first,"
@@ -26,7 +25,7 @@ constexpr const char* kHeader =
     "energy_ratio,complete,exit_angle,deflection,remaining_velocity,rejected\n";
 
 TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
-  const testing::ProgramRun run = runTable({});
+  const test_support::ProgramRun run = runTable({});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kHeader) +
@@ -35,7 +34,7 @@ TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
 }
 
 TEST(TableProgramTest, EveryCombinationOnceWithTheLastInputFastest) {
-  const testing::ProgramRun run =
+  const test_support::ProgramRun run =
       runTable({"--diameter", "3,4", "--obliquity", "0,45", "--velocity", "1000:2000:1000"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Row> rows = csvRows(run.out);
@@ -54,7 +53,7 @@ TEST(TableProgramTest, InputsAreShownAsTheModelUsedThem) {
   // 18 inches is 6 calibres of a 3-inch shot and is stored as 5.99999
   // calibres; for a 4-inch shot it is 4.5 calibres and stays. 80 degrees
   // is stored as 79.9999.
-  const testing::ProgramRun run =
+  const test_support::ProgramRun run =
       runTable({"--diameter", "3,4", "--thickness", "18", "--obliquity", "80,79.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Row> rows = csvRows(run.out);
@@ -69,10 +68,28 @@ TEST(TableProgramTest, InputsAreShownAsTheModelUsedThem) {
   EXPECT_EQ(typed[0].at("quality"), "1.234568");
 }
 
+// Values are read as the dialogue reads an entry: a value too small for a
+// float is 0, one far beyond it is refused however many zeros come first.
+TEST(TableProgramTest, ValuesAreReadAsTheDialogueReadsThem) {
+  const test_support::ProgramRun tiny = runTable({"--obliquity", "1e-400,-1e-400,1e-50"});
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  const std::vector<Row> rows = csvRows(tiny.out);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.at("obliquity"), "0");
+    EXPECT_EQ(row.at("nbl"), "1583");
+  }
+  const std::string huge = "0." + std::string(100'000, '0') + "1e30000000";
+  const test_support::ProgramRun refused = runTable({"--obliquity", huge});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("' is out of range"), std::string::npos) << refused.err.substr(0, 80);
+}
+
 // The energy ratio belongs to the two modes that compute an energy limit;
 // the exit figures to a complete penetration.
 TEST(TableProgramTest, FieldsAreEmptyWhereTheModeOrPenetrationLeavesThemUndefined) {
-  const testing::ProgramRun run = runTable(
+  const test_support::ProgramRun run = runTable(
       {"--thickness", "0.15", "--obliquity", "30,60,75", "--velocity", "600,720,900,3000"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Row> rows = csvRows(run.out);
@@ -103,8 +120,8 @@ TEST(TableProgramTest, JsonLinesHoldTheSameRowsAsCsv) {
                                           "--velocity", "720,3000"};
   std::vector<std::string> jsonArgs = sweep;
   jsonArgs.push_back("--json");
-  const testing::ProgramRun csv = runTable(sweep);
-  const testing::ProgramRun json = runTable(jsonArgs);
+  const test_support::ProgramRun csv = runTable(sweep);
+  const test_support::ProgramRun json = runTable(jsonArgs);
   ASSERT_EQ(json.status, 0) << json.err;
   const std::vector<Row> rows = csvRows(csv.out);
   std::vector<std::string> lines = split(json.out, "\n");
@@ -136,14 +153,14 @@ TEST(TableProgramTest, JsonLinesHoldTheSameRowsAsCsv) {
 }
 
 TEST(TableProgramTest, HeaderCanBeLeftOut) {
-  const testing::ProgramRun run = runTable({"--no-header", "--velocity", "1500,1600"});
+  const test_support::ProgramRun run = runTable({"--no-header", "--velocity", "1500,1600"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("diameter"), std::string::npos);
   EXPECT_EQ(split(run.out, "\n").size(), 3u);
 }
 
 TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
-  const testing::ProgramRun run =
+  const test_support::ProgramRun run =
       runTable({"--solve", "thickness", "--velocity", "1,1500", "--obliquity", "30"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.out.rfind("solved_thickness,diameter,", 0), 0u) << run.out;
@@ -157,7 +174,7 @@ TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
   EXPECT_EQ(rows[1].at("complete"), "true");
   EXPECT_EQ(rows[1].at("obliquity"), "30");
 
-  const testing::ProgramRun top =
+  const test_support::ProgramRun top =
       runTable({"--solve", "obliquity", "--thickness", "0.3", "--velocity", "3500"});
   ASSERT_EQ(top.status, 0) << top.err;
   const std::vector<Row> topRows = csvRows(top.out);
@@ -167,13 +184,13 @@ TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
 }
 
 TEST(TableProgramTest, HelpAndVersionGoToStandardOutput) {
-  const testing::ProgramRun help = runTable({"--help"});
+  const test_support::ProgramRun help = runTable({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* option : {"--diameter", "--elongation", "--solve", "--json", "--max-rows"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const testing::ProgramRun versionRun = runTable({"--version"});
+  const test_support::ProgramRun versionRun = runTable({"--version"});
   EXPECT_EQ(versionRun.status, 0);
   EXPECT_EQ(versionRun.out, std::string("armorpen-table ") + armorpen::version() + "\n");
 }
@@ -222,7 +239,7 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
     std::string command;
     for (const std::string& arg : c.args) command += " " + arg;
     SCOPED_TRACE(command);
-    const testing::ProgramRun run = runTable(c.args);
+    const test_support::ProgramRun run = runTable(c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
@@ -256,10 +273,10 @@ int runBinary(const std::string& args, std::string& out, std::string& err) {
   const std::string base = ::testing::TempDir() + "/armorpen-table-test";
   const std::string command = std::string(ARMORPEN_TABLE_PROGRAM) + " " + args + " >" + base +
                               ".out 2>" + base + ".err";
-  const int status = std::system(command.c_str());
+  const int status = armorpen::test_support::runShellCommand(command);
   out = readFile(base + ".out");
   err = readFile(base + ".err");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 TEST(TableBinaryTest, WritesTheTableOrOnlyAMessage) {

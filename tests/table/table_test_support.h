@@ -10,7 +10,7 @@
 #include "output_buffer.h"
 #include "table_program.h"
 
-namespace armorpen::table::testing {
+namespace armorpen::table::test_support {
 
 struct ProgramRun {
   int status = -1;
@@ -68,6 +68,6 @@ inline std::vector<Row> csvRows(const std::string& csv, const std::string& lineE
   return rows;
 }
 
-}  // namespace armorpen::table::testing
+}  // namespace armorpen::table::test_support
 
 #endif

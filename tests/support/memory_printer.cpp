@@ -1,6 +1,6 @@
-#include "platform/memory_printer.h"
+#include "tests/support/memory_printer.h"
 
-namespace armorpen::platform {
+namespace armorpen::test_support {
 
 void MemoryPrinter::failWith(std::string message) {
   failureMessage_ = std::move(message);
@@ -30,4 +30,4 @@ std::optional<std::string> MemoryPrinter::finish() {
   return std::nullopt;
 }
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::test_support

@@ -1,5 +1,5 @@
-#ifndef ARMORPEN_PLATFORM_MEMORY_PRINTER_H
-#define ARMORPEN_PLATFORM_MEMORY_PRINTER_H
+#ifndef ARMORPEN_TESTS_SUPPORT_MEMORY_PRINTER_H
+#define ARMORPEN_TESTS_SUPPORT_MEMORY_PRINTER_H
 
 #include <optional>
 #include <string>
@@ -7,12 +7,11 @@
 
 #include "platform/console.h"
 
-namespace armorpen::platform {
+namespace armorpen::test_support {
 
-// A printer that keeps every byte it is given, for tests and for sessions
-// that must not reach a real printer. It can be told to fail, to show how
-// failures reach the console.
-class MemoryPrinter : public Printer {
+// A printer that keeps every byte it is given, for tests. It can be told
+// to fail, to show how failures reach the console.
+class MemoryPrinter : public platform::Printer {
  public:
   std::optional<std::string> write(std::string_view text) override;
   std::optional<std::string> finish() override;
@@ -35,6 +34,6 @@ class MemoryPrinter : public Printer {
   bool failureReportedOnPage_ = false;
 };
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::test_support
 
 #endif

@@ -1,9 +1,9 @@
-#include "platform/byte_streams.h"
+#include "tests/support/memory_streams.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace armorpen::platform {
+namespace armorpen::test_support {
 
 std::size_t MemoryInput::read(char* buffer, std::size_t capacity) {
   const std::size_t count = std::min({capacity, chunkSize_, remaining()});
@@ -12,4 +12,4 @@ std::size_t MemoryInput::read(char* buffer, std::size_t capacity) {
   return count;
 }
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::test_support
