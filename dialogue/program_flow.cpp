@@ -24,7 +24,7 @@ constexpr OutputDevice kPrinter = OutputDevice::printer;
 // The state that outlives a run.
 struct ProgramState {
   RunInputs inputs;
-  RunResults results;
+  RunRecord results;
   PrinterPageState page;
 };
 

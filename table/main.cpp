@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "table/output_buffer.h"
-#include "table/table_program.h"
+#include "output_buffer.h"
+#include "table_program.h"
 
 int main(int argc, char** argv) {
   armorpen::table::FdSink out(STDOUT_FILENO);

@@ -1,4 +1,4 @@
-#include "table/sweep.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 

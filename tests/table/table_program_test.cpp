@@ -1,4 +1,4 @@
-#include "table/table_program.h"
+#include "table_program.h"
 
 #include <gtest/gtest.h>
 
