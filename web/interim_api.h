@@ -26,15 +26,5 @@ inline std::string formatFigure(float value) {
   std::snprintf(t, sizeof t, "%.7G", static_cast<double>(value));
   return t;
 }
-inline const char* modeName(PenetrationMode m) {
-  switch (m) {
-    case PenetrationMode::noseFirstAtLowObliquity: return "noseFirstAtLowObliquity";
-    case PenetrationMode::alwaysNoseFirst: return "alwaysNoseFirst";
-    case PenetrationMode::noseFirstByVelocity: return "noseFirstByVelocity";
-    case PenetrationMode::baseFirst: return "baseFirst";
-  }
-  return "";
-}
-inline bool completeOf(const RunResults& r) { return r.vsRounded >= r.nbl; }
 }
 #endif

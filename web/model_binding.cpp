@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <armorpen/armorpen.h>
-#include "web/interim_api.h"
+#include "interim_api.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ val resultsToObject(const armorpen::RunResults& r) {
   object.set("remainingVelocity", r.remainingVelocity);
   object.set("obliquityRounded", r.obliquityRounded);
   object.set("mode", std::string(armorpen::modeName(r.mode)));
-  object.set("complete", armorpen::completeOf(r));
+  object.set("complete", r.complete);
   return object;
 }
 
@@ -134,7 +134,7 @@ val obliquitySweep(const val& typed) {
     }
     obliquity.call<void>("push", degree);
     nbl.call<void>("push", results.nbl);
-    complete.call<void>("push", armorpen::completeOf(results));
+    complete.call<void>("push", results.complete);
     remaining.call<void>("push", results.remainingVelocity);
   }
   val sweep = val::object();
