@@ -5,6 +5,28 @@
 import { drawLineChart, runsOf } from './line_chart.js';
 import { toDisplayUnits, unitWords } from './units.js';
 
+// Fills `table` with a header row and rows of texts: the chart's figures
+// for readers who cannot see the chart.
+function fillTable(table, header, rows) {
+  const head = document.createElement('tr');
+  for (const text of header) {
+    const cell = document.createElement('th');
+    cell.scope = 'col';
+    cell.textContent = text;
+    head.append(cell);
+  }
+  const body = rows.map((row) => {
+    const tr = document.createElement('tr');
+    for (const text of row) {
+      const cell = document.createElement('td');
+      cell.textContent = text;
+      tr.append(cell);
+    }
+    return tr;
+  });
+  table.replaceChildren(head, ...body);
+}
+
 // Striking velocities of the thickness chart, feet/second.
 const VELOCITY_STEP = 50;
 const VELOCITY_MAX = 3500;
@@ -23,7 +45,7 @@ export function thicknessStep(diameter) {
   return Math.max(1, Math.ceil((6 * diameter * 1000) / CANDIDATE_BUDGET));
 }
 
-export function drawObliquityChart(svg, model, inputs, results, units) {
+export function drawObliquityChart(svg, table, model, inputs, results, units) {
   const sweep = model.obliquitySweep(inputs);
   const velocity = (v) => toDisplayUnits(v, 'velocity', units);
   const limit = sweep.obliquity.map((ob, i) => [ob, velocity(sweep.nbl[i])]);
@@ -45,9 +67,13 @@ export function drawObliquityChart(svg, model, inputs, results, units) {
     ],
     current,
   });
+  const format = (value) => model.formatFigure(value);
+  fillTable(table, ['Obliquity (degrees)', `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
+    sweep.obliquity.map((ob, i) => [String(ob), format(limit[i][1]),
+      remaining[i][1] === null ? 'no complete penetration' : format(remaining[i][1])]));
 }
 
-export function drawThicknessChart(svg, model, inputs, results, units) {
+export function drawThicknessChart(svg, table, model, inputs, results, units) {
   const step = thicknessStep(inputs.diameter);
   const curve = model.thicknessDefeated(inputs, chartVelocities(), step);
   const velocity = (v) => toDisplayUnits(v, 'velocity', units);
@@ -63,5 +89,8 @@ export function drawThicknessChart(svg, model, inputs, results, units) {
     series: [{ name: 'thickness', runs: runsOf(points) }],
     current: [{ x: velocity(results.vsRounded), y: length(inputs.thickness), label: 'The current plate at the current striking velocity' }],
   });
+  const format = (value) => model.formatFigure(value);
+  fillTable(table, [`Striking velocity (${velocityUnit})`, `Thickest plate penetrated (${lengthUnit})`],
+    points.map(([v, t]) => [format(v), t === null ? 'none' : format(t)]));
   return step;
 }

@@ -162,7 +162,7 @@ function drawCharts() {
   const { inputs, results } = state.accepted;
   const key = chartKey();
   const obliquitySvg = document.getElementById('chart-obliquity');
-  drawObliquityChart(obliquitySvg, model, inputs, results, state.units);
+  drawObliquityChart(obliquitySvg, document.getElementById('data-obliquity'), model, inputs, results, state.units);
   obliquitySvg.dataset.drawnFor = key;
   thicknessChartStale = true;
   if (!document.getElementById('panel-thickness').hidden) drawThicknessIfStale();
@@ -172,7 +172,7 @@ function drawThicknessIfStale() {
   if (!thicknessChartStale) return;
   const { inputs, results } = state.accepted;
   const svg = document.getElementById('chart-thickness');
-  const step = drawThicknessChart(svg, model, inputs, results, state.units);
+  const step = drawThicknessChart(svg, document.getElementById('data-thickness'), model, inputs, results, state.units);
   svg.dataset.drawnFor = chartKey();
   svg.dataset.step = String(step);
   document.getElementById('thickness-note').textContent = step === 1
