@@ -16,12 +16,14 @@ usage() {
 
 build_site() {
   local site=$1
-  "$root/scripts/ensure-deps.sh" web
+  "$root/scripts/ensure-deps.sh" web numbers
   # Debian's emscripten runs its JavaScript optimizer with node and needs
   # Debian's node modules (acorn) on node's search path.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  # fast_float is header-only: the host's copy serves the WebAssembly build
+  # as it serves the Windows cross build.
   emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-    -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
+    -DFastFloat_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build_dir" -j "$(nproc)"
   mkdir -p "$site/js"

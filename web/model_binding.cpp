@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <armorpen/armorpen.h>
-#include "interim_api.h"
 
 namespace {
 

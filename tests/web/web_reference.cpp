@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "interim_api.h"
 
 namespace {
 
