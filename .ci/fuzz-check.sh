@@ -37,6 +37,7 @@ sources=(
   "$root"/platform/number_form.cpp
   "$root"/platform/devices.cpp
   "$root"/platform/scripted_console.cpp
+  "$root"/platform/session_end.cpp
   "$root"/tests/support/memory_streams.cpp
   "$root"/tests/support/memory_printer.cpp
   "$root"/tests/fuzz/armorpen_fuzz.cpp
