@@ -19,7 +19,7 @@ echo "clang/libc++ check: building in $build_dir"
 # benchmarks are left out.
 cmake -S "$root" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-  -DARMORPEN_BUILD_TESTS=ON -DARMORPEN_GTEST_FROM_SOURCE=ON -DARMORPEN_WERROR=ON \
+  -DARMORPEN_BUILD_TESTS=ON -DARMORPEN_GTEST_SOURCE_DIR=/usr/src/googletest -DARMORPEN_WERROR=ON \
   -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 

@@ -1,20 +1,12 @@
 #ifndef ARMORPEN_MODEL_FIGURE_TEXT_H
 #define ARMORPEN_MODEL_FIGURE_TEXT_H
 
-// The one formatter of figures: seven significant digits, written into a
-// caller's buffer for the callers that write many figures (the table).
-// formatFigure in the public header gives the same text as a string.
+// The exact conversion behind the one formatter of figures (declared in the
+// public header), for where the standard library cannot do it.
 
 #include <armorpen/armorpen.h>
 
 namespace armorpen {
-
-// Room that writeFigureText and writeSevenDigitsExact may need.
-inline constexpr int kFigureTextMaxLength = 24;
-
-// Writes formatFigure(value, style) to `out` (kFigureTextMaxLength chars)
-// and returns the end of the text.
-char* writeFigureText(char* out, float value, FigureStyle style);
 
 // The text of std::to_chars(value, general, 7) (C's %.7g in the "C" locale:
 // "-0" for a negative zero, "inf", "-inf", "nan"), worked out from the exact

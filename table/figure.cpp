@@ -1,6 +1,6 @@
-#include "table/figure.h"
+#include "figure.h"
 
-#include "model/figure_text.h"
+#include <armorpen/armorpen.h>
 
 namespace armorpen::table {
 

@@ -27,6 +27,17 @@
 //
 // Link with the CMake target armorpen::model (find_package(armorpen)) or
 // with pkg-config's armorpen.
+//
+// What is stable. This is version 1 of the interface. Within major version 1
+// the names, types, meanings and units of everything declared here stay as
+// they are: the fields of RunInputs and RunResults, the enumerators and
+// numeric codes of PenetrationMode and InputField, the names modeName and
+// inputFieldName give, the limits checkInputs applies and the figures
+// evaluate returns for given inputs. A minor version may add declarations
+// (and fields at the end of a struct); such an addition needs a rebuild of
+// the calling code, since the sizes of the structs are not part of the
+// promise. The reason texts of InputProblem are meant for people and may be
+// reworded. The model's intermediate values are not part of the interface.
 
 #include <limits>
 #include <string>
@@ -64,63 +75,34 @@ struct RunInputs {
   float percentElongation = 25.0f;   // percent
 };
 
-// Every derived value of one run, each stored as a float. A field ending in
-// Exact holds a value before display rounding; the field of the same name
-// without the ending holds the rounded value that the reports show.
+// The figures of one run as the program shows them, each already rounded
+// as the results screen and the result sheet print it. Figures a run does
+// not show are 0: energyRatio outside the modes alwaysNoseFirst and
+// noseFirstByVelocity, and the exit figures (exitAngle, deflection,
+// remainingVelocity) unless the penetration is complete.
 struct RunResults {
-  // Projectile and plate terms, set while the inputs are entered.
-  float weightRatio = 0;     // W/D^3, pounds per cubic inch
-  float sizeRatio = 0;       // D/3
-  float scaleFactor = 0;     // standard size scaling, 1 at 3 inches
-  float obliquityRad = 0;    // obliquity in radians
-  float cosOb = 0;
-  float cosObSquared = 0;
-  float thicknessRatio = 0;  // T/D, calibres
-
-  // Navy ballistic limit.
-  float rangeCoefficient = 0;
-  float rangeExponent = 0;
-  float rangeCorrection = 0;
-  float nblExact = 0;
-  float nbl = 0;
-  float vsRounded = 0;
-
-  // Obliquity factor. ratioStep and ratioStepFraction are written only from
-  // 45 degrees on; below that they keep what an earlier run left.
-  float obliquityCoefficient = 0;
-  float obliquityFactor = 0;
-  float ratioStep = 0;
-  float ratioStepFraction = 0;
-
-  // Nose-first limit, mode and the limit ratios.
-  float nblNoseFirstExact = 0;
-  float nblNoseFirst = 0;
+  float nbl = 0;                  // Navy Ballistic Limit, feet/second, whole
+  float vsRounded = 0;            // striking velocity, feet/second, whole
+  float nblNoseFirst = 0;         // nose-first limit, feet/second, whole
+  float noseFirstRatio = 0;       // NBL / NBL(N.F.), four decimals
+  float velocityRatio = 0;        // VS / NBL, four decimals
+  float energyDensity = 0;        // at the limit, ft-lbs per cubic inch, whole
+  float normalEnergyDensity = 0;  // the same at normal impact, whole
+  float energyNbl = 0;            // energy limit, feet/second, whole
+  float energyRatio = 0;          // four decimals
+  float exitAngle = 0;            // degrees, tenths
+  float deflection = 0;           // degrees, tenths
+  float remainingVelocity = 0;    // feet/second, whole
+  float obliquityRounded = 0;     // the obliquity in tenths of a degree
   PenetrationMode mode = PenetrationMode::noseFirstAtLowObliquity;
-  float noseFirstRatio = 0;
-  float velocityRatio = 0;
-
-  // Energy densities and the energy limit. energyRatio is written only in
-  // the modes alwaysNoseFirst and noseFirstByVelocity.
-  float energyDensityExact = 0;
-  float energyDensity = 0;
-  float normalEnergyDensityExact = 0;
-  float normalEnergyDensity = 0;
-  float energyNblExact = 0;
-  float energyNbl = 0;
-  float energyRatio = 0;
-
-  // Exit quantities; all 0 unless the penetration is complete.
-  float deflectionExact = 0;
-  float deflectionRad = 0;
-  float deflection = 0;
-  float exitAngleExact = 0;
-  float exitAngle = 0;
-  float remainingVelocityExact = 0;
-  float remainingVelocity = 0;
-
-  // The obliquity rounded to tenths for display on screen and sheet.
-  float obliquityRounded = 0;
+  // Whether the shot goes completely through the plate: the rounded
+  // striking velocity reaches the rounded limit.
+  bool complete = false;
 };
+
+// The name of a mode as written in tables: "noseFirstAtLowObliquity",
+// "alwaysNoseFirst", "noseFirstByVelocity" or "baseFirst".
+const char* modeName(PenetrationMode mode) noexcept;
 
 // The seven entered quantities, in the order the dialogue asks for them.
 enum class InputField : int {
@@ -171,13 +153,10 @@ InputCheck checkInputs(const RunInputs& typed);
 // Evaluates one whole run: checks the inputs as checkInputs does and
 // computes every result from the inputs as checked (so a thickness of
 // 6 calibres or an obliquity of 80 is clamped first, as typed in the
-// dialogue). The results are those the program's results screen and result
-// sheet show for the same entries. Each call starts from fresh results, so
-// the fields a run leaves alone (ratioStep and ratioStepFraction below 45
-// degrees, energyRatio outside the two nose-first modes above 45 degrees)
-// are 0 here, where the program keeps an earlier run's values in them; none
-// of them is shown. Throws std::invalid_argument, naming the first rejected
-// input and its reason, when an input is out of range.
+// dialogue). The results are the figures the program's results screen and
+// result sheet show for the same entries. Throws std::invalid_argument,
+// naming the first rejected input and its reason, when an input is out of
+// range.
 RunResults evaluate(const RunInputs& inputs);
 
 // ---------------------------------------------------------------------------
@@ -225,6 +204,14 @@ enum class FigureStyle : int {
 // not depend on the locale.
 std::string formatFigure(float value);
 std::string formatFigure(float value, FigureStyle style);
+
+// Room that writeFigureText may need, terminating zero not included.
+inline constexpr int kFigureTextMaxLength = 24;
+
+// Writes formatFigure(value, style) to `out`, which has room for
+// kFigureTextMaxLength characters, and returns the end of the text: the
+// same figure without a string, for callers that write many of them.
+char* writeFigureText(char* out, float value, FigureStyle style);
 
 }  // namespace armorpen
 

@@ -13,7 +13,7 @@ namespace {
 
 struct EntryOutcome {
   RunInputs inputs;
-  RunResults results;
+  RunRecord results;
   std::string console;
 };
 

@@ -1,4 +1,4 @@
-#include "model/input_check.h"
+#include <armorpen/armorpen.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "model/stored_value.h"
 
 namespace armorpen {
 namespace {
@@ -50,7 +49,7 @@ TEST(CheckInputsTest, ThicknessTestAndClamp) {
       {3.0f, 18.0f, true, 17.99997f},
       {3.0f, 18.00003f, false, 0.0f},
       // Exactly 6 calibres typed is clamped as well.
-      {0.5f, 3.0f, true, stored(5.99999f * 0.5)},
+      {0.5f, 3.0f, true, static_cast<float>(5.99999f * 0.5)},
       {0.4f, 3.0f, false, 0.0f},
       {4000.0f, 3.0f, false, 0.0f},
       {3.0f, 17.9f, true, 17.9f},
