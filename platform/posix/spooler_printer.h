@@ -1,6 +1,7 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,19 +21,28 @@ namespace armorpen::platform {
 // or killed) is reported once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
  public:
+  // Turns a completed page (its text, as above) into the bytes of its job:
+  // a document drawn from it, say. Gives a line for the console (a failure
+  // or a notice), if any, and leaves `job` empty when nothing is to be
+  // sent for the page.
+  using JobPreparer = std::function<std::optional<std::string>(std::string& job)>;
+
   SpoolerPrinter() : SpoolerPrinter({"lp", "-s"}) {}
   // Runs `command` (an argument vector, found through PATH) instead of
-  // `lp -s`: for tests, with a stand-in for lp.
-  explicit SpoolerPrinter(std::vector<std::string> command);
+  // `lp -s`: for tests, with a stand-in for lp. Without `prepare`, each job
+  // is the page's text.
+  explicit SpoolerPrinter(std::vector<std::string> command, JobPreparer prepare = {});
 
   std::optional<std::string> write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
   std::optional<std::string> finish() override;
 
  private:
+  std::optional<std::string> send(std::string job);
   std::optional<std::string> submit(std::string_view job);
 
   std::vector<std::string> command_;
+  JobPreparer prepare_;
   // The page in progress.
   std::string page_;
   // Whether the next byte, if a line end, follows a form feed and is left
