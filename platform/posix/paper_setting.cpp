@@ -42,8 +42,12 @@ bool fromLocale(PaperSize& paper) {
   const double height = millimetres(_NL_PAPER_HEIGHT) * 72 / 25.4;
   ::freelocale(locale);
   if (!(width > 0 && height > 0)) return false;
-  const struct paper* found = paperwithsize(width, height);
-  if (found == nullptr) found = paperwithsize(std::round(width), std::round(height));
+  // The locale's size is in whole millimetres; libpaper's in points.
+  const struct paper* found = paperfirst();
+  while (found != nullptr &&
+         !(std::abs(paperpswidth(found) - width) < 2 && std::abs(paperpsheight(found) - height) < 2)) {
+    found = papernext(found);
+  }
   if (found != nullptr) {
     paper = {papername(found), paperpswidth(found), paperpsheight(found)};
   } else {
