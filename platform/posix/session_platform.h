@@ -9,8 +9,9 @@ namespace armorpen::platform {
 
 // The real devices of one program session, chosen from the environment:
 // a terminal console when standard input is a terminal, the scripted
-// console otherwise; the printer named by ARMORPEN_PRINTER, or the system
-// print spooler when it is unset or empty. Installs the signal handling
+// console otherwise; the printer of openSessionPrinter() (a PDF or text
+// file named by ARMORPEN_PRINTER, or the system print spooler when it is
+// unset or empty). Installs the signal handling
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session through SessionEnded; SIGTSTP and
 // SIGCONT hand the terminal back and forth) for as long as it lives.
 struct SessionPlatform {
