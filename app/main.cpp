@@ -1,16 +1,26 @@
-// armorpen: the interactive armour penetration calculator. It takes no
-// arguments; everything happens in the console dialogue.
+// armorpen: the interactive armour penetration calculator. Everything
+// happens in the console dialogue; the only arguments are --help and
+// --version.
 
+#include <optional>
+
+#include "app/command_line.h"
 #include "dialogue/program_flow.h"
 #include "platform/devices.h"
 #include "platform/posix/session_platform.h"
+#include "platform/posix/standard_descriptors.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else opens a descriptor.
+  if (!armorpen::platform::openClosedStandardDescriptors()) return armorpen::kExitConsoleFailed;
+  if (const std::optional<int> status = armorpen::handleCommandLine(argc, argv)) return *status;
+
   armorpen::SessionOutcome outcome;
   {
     armorpen::platform::SessionPlatform platform = armorpen::platform::openSessionPlatform();
-    armorpen::platform::Devices devices(*platform.console, *platform.printer);
+    armorpen::platform::Devices devices(*platform.console, *platform.printer, *platform.end);
     outcome = armorpen::runProgram(devices);
   }  // The platform is gone here: the terminal is back as it was found.
+  if (!outcome.failure.empty()) armorpen::platform::reportOnStandardError(outcome.failure);
   armorpen::platform::endProcess(outcome.exitStatus, outcome.signalNumber);
 }

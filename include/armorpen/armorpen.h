@@ -39,7 +39,9 @@
 // promise. The reason texts of InputProblem are meant for people and may be
 // reworded. The model's intermediate values are not part of the interface.
 
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The library version. armorpen::version() gives the same as a text.
@@ -156,6 +158,60 @@ InputCheck checkInputs(const RunInputs& typed);
 // naming the first rejected input and its reason, when an input is out of
 // range.
 RunResults evaluate(const RunInputs& inputs);
+
+// ---------------------------------------------------------------------------
+// Numbers as the program reads and writes them.
+
+// What an entry states.
+enum class EntryStatus : int {
+  number,       // a plain decimal number within range; see EntryReading::value
+  notANumber,   // blank, or anything but a plain decimal number
+  beyondRange,  // a plain decimal number whose magnitude is beyond the range
+};
+
+// An entry read at double precision.
+struct EntryReading {
+  EntryStatus status = EntryStatus::notANumber;
+  // The number, rounded to the nearest double, when status is number; a
+  // value too small for a double is 0 with the entry's sign. NaN otherwise.
+  double value = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Reads an entry as a number. Blanks and tabs around it are ignored; the
+// rest must be a plain decimal number: an optional sign, digits with at most
+// one decimal point (".5" and "5." included), and an optional exponent
+// (e or E, an optional sign, digits). Hexadecimal, "inf" and "nan" state no
+// number. Correct at any length and any exponent; independent of the
+// locale. A magnitude beyond the largest double is beyondRange.
+EntryReading readEntry(std::string_view text) noexcept;
+
+// An entry as the dialogue reads it: the number of readEntry stored as a
+// float (rounded once, from the double). NaN when the text states no number
+// or the value is beyond the float range, which every input check rejects;
+// a value too small for a float is 0 (with the entry's sign).
+float entryToNumber(std::string_view text) noexcept;
+
+// The letters of a figure that has them.
+enum class FigureStyle : int {
+  screen,  // E for the exponent, INF, NAN: the results screen and sheet
+  table,   // e, inf, nan: the table program and the input check's reasons
+};
+
+// A figure as the program shows it: at most seven significant digits with
+// no trailing zeros, the digits of C's %.7g (1583, 0.9476, 79.9999,
+// 1.234568E+07, 1E-05), without blanks around it. A negative zero is "0";
+// infinities are INF and -INF, a NaN is NAN whatever its sign. The text does
+// not depend on the locale.
+std::string formatFigure(float value);
+std::string formatFigure(float value, FigureStyle style);
+
+// Room that writeFigureText may need, terminating zero not included.
+inline constexpr int kFigureTextMaxLength = 24;
+
+// Writes formatFigure(value, style) to `out`, which has room for
+// kFigureTextMaxLength characters, and returns the end of the text: the
+// same figure without a string, for callers that write many of them.
+char* writeFigureText(char* out, float value, FigureStyle style);
 
 }  // namespace armorpen
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/quoted.h"
+
 namespace armorpen::platform {
 
 namespace {
@@ -69,15 +71,15 @@ PaperChoice choosePaper() {
   const char* override = std::getenv("ARMORPEN_PAPER");
   if (override != nullptr && override[0] != '\0') {
     if (fromLibrary(override, choice.paper)) return choice;
-    choice.notice = std::string("Printer: unknown paper size \"") + override +
-                    "\" in ARMORPEN_PAPER (try a4 or letter); using the system's paper";
+    choice.notice = "Printer: unknown paper size " + quoteName(override) +
+                    " in ARMORPEN_PAPER (try a4 or letter); using the system's paper";
   }
   // libpaper's answer is allocated for the caller.
   std::unique_ptr<char, decltype(&std::free)> system(systempapername(), &std::free);
   if (system != nullptr) {
     if (fromLibrary(system.get(), choice.paper)) return choice;
     if (choice.notice.empty()) {
-      choice.notice = std::string("Printer: unknown paper size \"") + system.get() + "\" in the system's paper setting";
+      choice.notice = "Printer: unknown paper size " + quoteName(system.get()) + " in the system's paper setting";
     }
   }
   if (fromLocale(choice.paper)) return choice;

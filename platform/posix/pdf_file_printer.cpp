@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/fd_streams.h"
+#include "platform/quoted.h"
 #include "report/pdf_pages.h"
 
 namespace armorpen::platform {
@@ -40,7 +41,7 @@ void join(std::optional<std::string>& messages, std::optional<std::string> messa
 }
 
 std::string writeFailure(const std::string& path, int error) {
-  return "Printer error: cannot write " + path + ": " + std::strerror(error);
+  return "Printer error: cannot write " + quoteName(path) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ std::optional<std::string> PdfFilePrinter::addPage(std::string page) {
 std::optional<std::string> PdfFilePrinter::writeDocument() {
   const PdfDocument document = renderPdf(pages_, paper_, fontFamily_);
   const std::string& shownPath = target_.empty() ? path_ : target_;
-  if (!document.error.empty()) return document.error + " (" + shownPath + " not brought up to date)";
+  if (!document.error.empty()) return document.error + " (" + quoteName(shownPath) + " not brought up to date)";
 
   // The new document goes beside the file first, so the file itself is
   // only ever replaced whole.
@@ -150,10 +151,10 @@ std::optional<std::string> PdfFilePrinter::placeFirstTime(const std::string& wri
     }
     target_ = candidate;
     if (number == 1) return std::nullopt;
-    return "Printer: " + path_ + " exists already; the pages go to " + candidate;
+    return "Printer: " + quoteName(path_) + " exists already; the pages go to " + quoteName(candidate);
   }
   ::unlink(written.c_str());
-  return "Printer error: no free name for the pages beside " + path_;
+  return "Printer error: no free name for the pages beside " + quoteName(path_);
 }
 
 }  // namespace armorpen::platform

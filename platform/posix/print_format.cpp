@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/quoted.h"
+
 namespace armorpen::platform {
 
 namespace {
@@ -23,8 +25,7 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   if (value == nullptr || value[0] == '\0') return std::nullopt;
   if (std::strcmp(value, "text") == 0) return PrintFormat::text;
   if (std::strcmp(value, "pdf") == 0) return PrintFormat::pdf;
-  notice = std::string("Printer: ARMORPEN_PRINT_FORMAT is \"") + value +
-           "\", not text or pdf; the spooler's queue decides";
+  notice = "Printer: ARMORPEN_PRINT_FORMAT is " + quoteName(value) + ", not text or pdf; the spooler's queue decides";
   return std::nullopt;
 }
 

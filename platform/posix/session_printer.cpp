@@ -69,16 +69,16 @@ bool namesPdfFile(std::string_view path) {
          path[path.size() - kExtension.size() - 1] != '/';
 }
 
-std::unique_ptr<Printer> openSessionPrinter() {
+std::unique_ptr<Printer> openSessionPrinter(const SessionEnd* end) {
   const char* path = std::getenv("ARMORPEN_PRINTER");
   if (path != nullptr && path[0] != '\0') {
     if (namesPdfFile(path)) {
       PaperChoice paper = choosePaper();
       return std::make_unique<PdfFilePrinter>(path, paper.paper, paper.notice);
     }
-    return std::make_unique<FilePrinter>(path);
+    return std::make_unique<FilePrinter>(path, end);
   }
-  return std::make_unique<SpoolerPrinter>(std::vector<std::string>{"lp", "-s"}, SpoolerJobs());
+  return std::make_unique<SpoolerPrinter>(std::vector<std::string>{"lp", "-s"}, end, SpoolerWaits{}, SpoolerJobs());
 }
 
 }  // namespace armorpen::platform

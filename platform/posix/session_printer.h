@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/session_end.h"
 
 namespace armorpen::platform {
 
@@ -17,8 +18,9 @@ namespace armorpen::platform {
 //   the job is the page's text for a raw queue and a one-page PDF for a
 //   queue that takes documents, as the scheduler tells, or as
 //   ARMORPEN_PRINT_FORMAT (text or pdf) forces.
-// PDF pages are laid out for the paper of choosePaper().
-std::unique_ptr<Printer> openSessionPrinter();
+// PDF pages are laid out for the paper of choosePaper(). The text file and
+// spooler printers bound their waits by `end`.
+std::unique_ptr<Printer> openSessionPrinter(const SessionEnd* end = nullptr);
 
 // Whether a printer path names a PDF file (its name ends in .pdf, in any
 // case).

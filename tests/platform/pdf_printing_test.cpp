@@ -111,7 +111,7 @@ TEST(PdfFilePrinterTest, AnEarlierFileIsNeverReplaced) {
   writeFile(dir.file("sheets-2.pdf"), "mine too");
   PdfFilePrinter printer(path, letterPaper());
   EXPECT_EQ(printer.write(kSheet + "\f\n"),
-            "Printer: " + path + " exists already; the pages go to " + dir.file("sheets-3.pdf"));
+            "Printer: \"" + path + "\" exists already; the pages go to \"" + dir.file("sheets-3.pdf") + "\"");
   EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt) << "said once";
   EXPECT_EQ(fileText(path), "mine");
   EXPECT_EQ(fileText(dir.file("sheets-2.pdf")), "mine too");
@@ -152,7 +152,7 @@ TEST(PdfFilePrinterTest, FailuresAreReportedOncePerPageAndTheFileCatchesUpLater)
     PdfFilePrinter printer(path, a4Paper());
     const std::optional<std::string> failure = printer.write(kSheet + kBottom);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, "Printer error: cannot write " + path + ": No such file or directory");
+    EXPECT_EQ(*failure, "Printer error: cannot write \"" + path + "\": No such file or directory");
     std::filesystem::create_directory(folder);
     EXPECT_EQ(printer.finish(), std::nullopt);
     EXPECT_EQ(pdfPages(path), 1);
@@ -174,7 +174,7 @@ TEST(SpoolerPrinterTest, APreparedJobIsWhatTheSpoolerGets) {
   writeFile(lp, "#!/bin/sh\n{ printf '['; cat; printf ']'; } >> '" + dir.file("jobs") + "'\n");
   ::chmod(lp.c_str(), 0700);
   int calls = 0;
-  SpoolerPrinter printer({lp, "-s"}, [&](std::string& job) -> std::optional<std::string> {
+  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job) -> std::optional<std::string> {
     ++calls;
     if (job == "skip\n\f") {
       job.clear();

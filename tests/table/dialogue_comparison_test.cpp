@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "table_test_support.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {
@@ -61,8 +60,9 @@ bool startsWith(const std::string& line, const std::string& prefix) {
   return line.rfind(prefix, 0) == 0;
 }
 
-// The table's columns as one results screen shows them.
-Row screenRow(const std::vector<std::string>& lines) {
+// The table's columns as one results screen shows them. (Unused in a build
+// without the dialogue program, like the reader below.)
+[[maybe_unused]] Row screenRow(const std::vector<std::string>& lines) {
   Row row;
   bool alwaysNoseFirst = false;
   row["complete"] = "true";
@@ -110,7 +110,7 @@ Row screenRow(const std::vector<std::string>& lines) {
   return row;
 }
 
-std::string readFile(const std::string& path) {
+[[maybe_unused]] std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -131,10 +131,10 @@ TEST(DialogueComparisonTest, RowsEqualTheResultsScreenOfThePipedDialogue) {
       script << "n\nn\n" << (i + 1 < std::size(kCases) ? "y" : "n") << "\n";
     }
   }
-  const std::string command = "ARMORPEN_PRINTER=" + base + ".printer " +
-                              ARMORPEN_DIALOGUE_PROGRAM + " <" + base + ".in >" + base + ".out";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  const std::string command = armorpen::test_support::withEnvironment(
+      "ARMORPEN_PRINTER", base + ".printer",
+      std::string(ARMORPEN_DIALOGUE_PROGRAM) + " <" + base + ".in >" + base + ".out");
+  ASSERT_EQ(armorpen::test_support::runShellCommand(command), 0) << command;
   const std::string transcript = readFile(base + ".out");
 
   // The screens, each from its first results line to the printer question.

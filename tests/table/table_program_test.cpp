@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include <armorpen/armorpen.h>
 
 #include "table_test_support.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {
@@ -23,7 +22,7 @@ using test_support::split;
 constexpr const char* kHeader =
     "diameter,weight,thickness,quality,obliquity,velocity,elongation,mode,nbl,nbl_nose_first,"
     "nose_first_ratio,velocity_ratio,energy_density,normal_energy_density,energy_nbl,"
-    "energy_ratio,complete,exit_angle,deflection,remaining_velocity\r\n";
+    "energy_ratio,complete,exit_angle,deflection,remaining_velocity,rejected\n";
 
 TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
   const test_support::ProgramRun run = runTable({});
@@ -31,7 +30,7 @@ TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kHeader) +
                          "3,15,3,1,0,1500,25,noseFirstAtLowObliquity,1583,1583,1,0.9476,27538,"
-                         "27538,1583,,false,,,\r\n");
+                         "27538,1583,,false,,,,\n");
 }
 
 TEST(TableProgramTest, EveryCombinationOnceWithTheLastInputFastest) {
@@ -67,6 +66,24 @@ TEST(TableProgramTest, InputsAreShownAsTheModelUsedThem) {
   const std::vector<Row> typed = csvRows(runTable({"--quality", "1.23456789"}).out);
   ASSERT_EQ(typed.size(), 1u);
   EXPECT_EQ(typed[0].at("quality"), "1.234568");
+}
+
+// Values are read as the dialogue reads an entry: a value too small for a
+// float is 0, one far beyond it is refused however many zeros come first.
+TEST(TableProgramTest, ValuesAreReadAsTheDialogueReadsThem) {
+  const test_support::ProgramRun tiny = runTable({"--obliquity", "1e-400,-1e-400,1e-50"});
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  const std::vector<Row> rows = csvRows(tiny.out);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.at("obliquity"), "0");
+    EXPECT_EQ(row.at("nbl"), "1583");
+  }
+  const std::string huge = "0." + std::string(100'000, '0') + "1e30000000";
+  const test_support::ProgramRun refused = runTable({"--obliquity", huge});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("' is out of range"), std::string::npos) << refused.err.substr(0, 80);
 }
 
 // The energy ratio belongs to the two modes that compute an energy limit;
@@ -139,7 +156,7 @@ TEST(TableProgramTest, HeaderCanBeLeftOut) {
   const test_support::ProgramRun run = runTable({"--no-header", "--velocity", "1500,1600"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("diameter"), std::string::npos);
-  EXPECT_EQ(split(run.out, "\r\n").size(), 3u);
+  EXPECT_EQ(split(run.out, "\n").size(), 3u);
 }
 
 TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
@@ -192,9 +209,8 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--diameter", "0"}, "--diameter: 0 must be greater than 0"},
       {{"--weight", "1e39"}, "--weight: 1e+39 must be a finite number"},
       {{"--quality", "-1"}, "--quality: -1 must be greater than 0"},
-      {{"--thickness", "0.003"}, "--thickness: 0.003 must be between 0.001 and 6 calibres"},
-      {{"--thickness", "18.00003"}, "--thickness: 18.00003 must be between"},
-      {{"--diameter", "3,0.5", "--thickness", "3.001"}, "at --diameter 0.5"},
+      {{"--thickness", "0"}, "--thickness: 0 must be greater than 0"},
+      {{"--thickness", "1,-2"}, "--thickness: -2 must be greater than 0"},
       {{"--velocity", "1:2"}, "--velocity: malformed range '1:2'"},
       {{"--velocity", "1000:2000:0"}, "--velocity: range '1000:2000:0' has a step that is not"},
       {{"--velocity", "2000:1000:10"}, "--velocity: range '2000:1000:10' is empty"},
@@ -202,10 +218,10 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--weight", "15,"}, "--weight: the list has an empty item"},
       {{"--weight", "fifteen"}, "--weight: 'fifteen' is not a number"},
       {{"--velocity", "1:10:1", "--obliquity", "0,1", "--max-rows", "10"},
-       "--max-rows: the sweep has 20 rows, more than the bound of 10"},
+       "--max-rows: the command has 20 rows, more than the bound of 10"},
       // The default bound: 8001 obliquities by 1250 velocities.
       {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
-       "--max-rows: the sweep has 10001250 rows, more than the bound of 10000000"},
+       "--max-rows: the command has 10001250 rows, more than the bound of 10000000"},
       {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
       {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
       {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},
@@ -257,10 +273,10 @@ int runBinary(const std::string& args, std::string& out, std::string& err) {
   const std::string base = ::testing::TempDir() + "/armorpen-table-test";
   const std::string command = std::string(ARMORPEN_TABLE_PROGRAM) + " " + args + " >" + base +
                               ".out 2>" + base + ".err";
-  const int status = std::system(command.c_str());
+  const int status = armorpen::test_support::runShellCommand(command);
   out = readFile(base + ".out");
   err = readFile(base + ".err");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 TEST(TableBinaryTest, WritesTheTableOrOnlyAMessage) {

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Windows programs, cross-built with mingw-w64 and run under wine:
+#  1. configure build-windows with cmake/mingw-w64-x86_64.cmake (warnings as
+#     errors) and build it;
+#  2. run the unit tests with ctest, each test program under wine;
+#  3. run armorpen-table.exe and the Linux armorpen-table with the same
+#     arguments and compare standard output, standard error and exit status
+#     byte for byte.
+# Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
+# programs to compare with; default build). Runnable again and again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux_build=$(cd "${1:-build}" && pwd)
+build_dir=$root/build-windows
+work=$build_dir/check
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+
+fail() {
+  echo "windows-check: $*" >&2
+  exit 1
+}
+
+scripts/ensure-deps.sh windows
+
+# wine in a prefix of its own, quietly. Its first start makes the prefix
+# (wineboot); done here once, so parallel tests do not race to make it.
+export WINEDEBUG=-all
+export WINEPREFIX=$build_dir/wineprefix
+mkdir -p "$build_dir"
+wine_started=$SECONDS
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the wine prefix $WINEPREFIX"
+echo "wine prefix ready in $((SECONDS - wine_started)) s"
+# The prefix's wineserver is this script's own: end it when done.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+echo "-- cross build"
+cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+  -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+
+echo "-- unit tests under wine"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# A path as the Windows programs see it.
+windows_path() { winepath -w "$1" 2>/dev/null; }
+
+# Runs a program with arguments; its outputs land in $work/NAME.{out,err,status}.
+run_captured() {
+  local name=$1
+  shift
+  local status=0
+  "$@" >"$work/$name.out" 2>"$work/$name.err" </dev/null || status=$?
+  echo "$status" >"$work/$name.status"
+}
+
+same_files() {
+  local what=$1 linux=$2 windows=$3
+  if ! cmp -s "$linux" "$windows"; then
+    echo "windows-check: $what differs from Linux:" >&2
+    diff <(od -c "$linux") <(od -c "$windows") | head -20 >&2 || true
+    exit 1
+  fi
+}
+
+echo "-- armorpen-table.exe against Linux's armorpen-table"
+table_cases=(
+  ""
+  "--obliquity 0:80:5 --velocity 500:3500:250"
+  "--thickness 0.5:6:0.5 --diameter 3,6 --json"
+  "--solve thickness --obliquity 0:60:15 --no-header"
+  "--solve obliquity --thickness 1:3:1"
+  "--obliquity 0:90:30"
+  "--max-rows 3 --velocity 1:3500:1"
+  "--bogus"
+  "--version"
+)
+index=0
+for args in "${table_cases[@]}"; do
+  index=$((index + 1))
+  # shellcheck disable=SC2086
+  run_captured "table-$index-linux" "$linux_build/table/armorpen-table" $args
+  # shellcheck disable=SC2086
+  run_captured "table-$index-windows" wine "$build_dir/table/armorpen-table.exe" $args
+  for part in out err status; do
+    same_files "armorpen-table $args ($part)" \
+      "$work/table-$index-linux.$part" "$work/table-$index-windows.$part"
+  done
+done
+echo "${#table_cases[@]} tables byte for byte the same"
+echo "windows-check: all checks passed"

@@ -1,0 +1,25 @@
+# Offers a header-only library installed for the host (under /usr/include)
+# to a cross build, without putting all of /usr/include on the target's
+# include path: the package's own headers are linked into a folder of the
+# build tree, and that folder is the imported target's include directory.
+#
+#   armorpen_header_only_package(<target> <header or folder>...)
+function(armorpen_header_only_package target)
+  if(TARGET ${target})
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER ${target} folder)
+  set(root ${CMAKE_BINARY_DIR}/cross-headers/${folder})
+  foreach(entry IN LISTS ARGN)
+    if(NOT EXISTS /usr/include/${entry})
+      message(FATAL_ERROR "${target}: /usr/include/${entry} is missing")
+    endif()
+    cmake_path(GET entry PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    if(NOT EXISTS ${root}/${entry})
+      file(CREATE_LINK /usr/include/${entry} ${root}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(${target} INTERFACE IMPORTED)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${root})
+endfunction()
