@@ -6,7 +6,9 @@
 #  3. run each golden session script through armorpen.exe and the Linux
 #     armorpen, piped, and compare the transcripts, printer files and exit
 #     statuses byte for byte;
-#  4. run armorpen-table.exe and the Linux armorpen-table with the same
+#  4. drive a whole session of armorpen.exe at wine's console in a terminal
+#     (tests/wine/console_session_test.sh);
+#  5. run armorpen-table.exe and the Linux armorpen-table with the same
 #     arguments and compare standard output, standard error and exit status
 #     byte for byte.
 # Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
@@ -94,6 +96,9 @@ for script in "$root"/tests/dialogue/sessions/*.script; do
   sessions=$((sessions + 1))
 done
 echo "$sessions sessions byte for byte the same"
+
+echo "-- a session at wine's console, typed in a terminal"
+bash "$root/tests/wine/console_session_test.sh" "$build_dir/app/armorpen.exe" "$work"
 
 echo "-- armorpen-table.exe against Linux's armorpen-table"
 table_cases=(

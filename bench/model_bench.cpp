@@ -49,7 +49,7 @@ void BM_EvaluateRun(benchmark::State& state) {
   const armorpen::CoefficientTables& tables = armorpen::coefficientTables();
   std::size_t next = 0;
   for (auto _ : state) {
-    armorpen::RunResults results = armorpen::evaluateRun(kSpread[next], tables);
+    armorpen::RunRecord results = armorpen::evaluateRun(kSpread[next], tables);
     benchmark::DoNotOptimize(results);
     next = next + 1 == kSpread.size() ? 0 : next + 1;
   }
@@ -60,7 +60,7 @@ BENCHMARK(BM_EvaluateRun)->Repetitions(10)->ReportAggregatesOnly(true);
 // The model after parameter entry, as the dialogue calls it.
 void BM_ComputeRunResults(benchmark::State& state) {
   const armorpen::CoefficientTables& tables = armorpen::coefficientTables();
-  std::array<armorpen::RunResults, kSpread.size()> derived{};
+  std::array<armorpen::RunRecord, kSpread.size()> derived{};
   for (std::size_t i = 0; i < kSpread.size(); ++i) {
     armorpen::deriveProjectileTerms(kSpread[i], derived[i]);
     armorpen::derivePlateTerms(kSpread[i], derived[i]);

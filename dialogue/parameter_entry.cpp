@@ -97,7 +97,7 @@ void writeElongationNotes(Devices& devices) {
 
 }  // namespace
 
-void enterParameters(Devices& devices, RunInputs& inputs, RunResults& results) {
+void enterParameters(Devices& devices, RunInputs& inputs, RunRecord& results) {
   askQuantity(devices, kDiameter, inputs.diameter, acceptsDiameter);
   askQuantity(devices, kWeight, inputs.weight, acceptsWeight);
   deriveProjectileTerms(inputs, results);

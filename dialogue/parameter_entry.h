@@ -11,7 +11,7 @@ namespace armorpen {
 // derives the projectile and plate terms as soon as their inputs are known.
 // Returns when every field holds an accepted value. An empty entry keeps the
 // field's previous value; an unacceptable value asks the question again.
-void enterParameters(platform::Devices& devices, RunInputs& inputs, RunResults& results);
+void enterParameters(platform::Devices& devices, RunInputs& inputs, RunRecord& results);
 
 }  // namespace armorpen
 

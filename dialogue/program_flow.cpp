@@ -24,7 +24,7 @@ constexpr OutputDevice kPrinter = OutputDevice::printer;
 // The state that outlives a run.
 struct ProgramState {
   RunInputs inputs;
-  RunResults results;
+  RunRecord results;
   PrinterPageState page;
 };
 
@@ -52,10 +52,13 @@ bool performRun(Devices& devices, ProgramState& state, const CoefficientTables& 
   computeRunResults(state.inputs, state.results, tables);
   writeResultsReport(devices, state.inputs, state.results);
 
+  // Each sheet and the introduction page reach the printer in one piece.
   if (askYesNo(devices, "Print Copy of Results on Printer (Y or N)? ")) {
+    const platform::PrinterPiece sheet(devices);
     printResultSheet(devices, state.inputs, state.results, state.page);
   }
   if (askYesNo(devices, "Print A Header-Only Introduction Page on Printer (Y or N)? ")) {
+    const platform::PrinterPiece page(devices);
     printIntroductionPage(devices);
   }
   if (state.page.pageHalf == -1 &&
@@ -83,20 +86,33 @@ void endProgram(Devices& devices, ProgramState& state) {
 }  // namespace
 
 SessionOutcome runProgram(Devices& devices) {
-  writeStartUp(devices);
   ProgramState state;
   const CoefficientTables& tables = coefficientTables();
 
-  SessionOutcome outcome;
+  bool endedEarly = false;
   try {
+    writeStartUp(devices);
     while (performRun(devices, state, tables)) devices.clearScreen();
-    outcome.exitStatus = kExitAfterLastRun;
-  } catch (const platform::SessionEnded& ended) {
-    devices.endConsoleLine();
-    outcome.exitStatus = kExitAtEndOfInput;
-    outcome.signalNumber = ended.signalNumber;
+  } catch (const platform::SessionEnded&) {
+    endedEarly = true;
   }
+  platform::SessionEnd& end = devices.sessionEnd();
+  end.endBegun();
+  if (endedEarly) devices.endConsoleLine();
   endProgram(devices, state);
+
+  // A signal decides how the process ends, whenever it came; then a lost
+  // console, then the end of input.
+  SessionOutcome outcome;
+  outcome.signalNumber = end.signalNumber();
+  if (end.consoleFailed()) {
+    outcome.exitStatus = kExitConsoleFailed;
+    outcome.failure = end.consoleFailure();
+  } else if (endedEarly) {
+    outcome.exitStatus = kExitAtEndOfInput;
+  } else {
+    outcome.exitStatus = kExitAfterLastRun;
+  }
   return outcome;
 }
 

@@ -9,7 +9,7 @@ namespace armorpen {
 // Writes the results screen of a run whose model results are complete
 // (computeRunResults has run). It only formats; it computes nothing.
 void writeResultsReport(platform::Devices& devices, const RunInputs& inputs,
-                        const RunResults& results);
+                        const RunRecord& results);
 
 }  // namespace armorpen
 

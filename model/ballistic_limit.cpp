@@ -20,7 +20,7 @@ constexpr float kElongationDiameter = 8.0f;
 
 }  // namespace
 
-void deriveProjectileTerms(const RunInputs& in, RunResults& out) {
+void deriveProjectileTerms(const RunInputs& in, RunRecord& out) {
   const double d = in.diameter;
   out.weightRatio = stored(in.weight / (d * d * d));
   out.sizeRatio = stored(d / 3.0);
@@ -29,14 +29,14 @@ void deriveProjectileTerms(const RunInputs& in, RunResults& out) {
   out.scaleFactor = stored(std::sqrt(1.0 - double{kSizeScaling} * std::log(double{out.sizeRatio})));
 }
 
-void derivePlateTerms(const RunInputs& in, RunResults& out) {
+void derivePlateTerms(const RunInputs& in, RunRecord& out) {
   out.obliquityRad = stored(in.obliquity * kPi / 180.0);
   out.cosOb = stored(std::cos(double{out.obliquityRad}));
   out.cosObSquared = stored(double{out.cosOb} * out.cosOb);
   out.thicknessRatio = stored(double{in.thickness} / in.diameter);
 }
 
-void lookupThicknessRange(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   const auto& rows = tables.thicknessRangeTable;
   // The first row whose upper bound reaches T/D. The last row takes
   // everything above (and a NaN T/D stops at the first row), so the search
@@ -61,7 +61,7 @@ void lookupThicknessRange(const RunInputs& in, RunResults& out, const Coefficien
   out.rangeCorrection = stored(double{range.amplitude} * sine + 1.0);
 }
 
-void computeBallisticLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   computeObliquityFactor(in, out, tables);
   lookupThicknessRange(in, out, tables);
 

@@ -7,16 +7,16 @@
 namespace armorpen {
 
 // weightRatio, sizeRatio, scaleFactor from diameter and weight.
-void deriveProjectileTerms(const RunInputs& in, RunResults& out);
+void deriveProjectileTerms(const RunInputs& in, RunRecord& out);
 
 // obliquityRad, cosOb, cosObSquared, thicknessRatio.
-void derivePlateTerms(const RunInputs& in, RunResults& out);
+void derivePlateTerms(const RunInputs& in, RunRecord& out);
 
 // rangeCoefficient, rangeExponent, rangeCorrection for the run's T/D.
-void lookupThicknessRange(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 // The obliquity factor, the thickness range, nblExact, nbl and vsRounded.
-void computeBallisticLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 }  // namespace armorpen
 

@@ -17,7 +17,7 @@ constexpr float kObliquityLimitForNoseFirst = 45.0f;
 
 }  // namespace
 
-void computeEnergyDensity(const RunInputs& in, RunResults& out) {
+void computeEnergyDensity(const RunInputs& in, RunRecord& out) {
   const double limit = out.nblExact;
   const double radius = in.diameter / 2.0;
   out.energyDensityExact = stored(limit * limit * kEnergyFactor * in.weight /
@@ -27,7 +27,7 @@ void computeEnergyDensity(const RunInputs& in, RunResults& out) {
   out.normalEnergyDensity = roundedToWhole(out.normalEnergyDensityExact);
 }
 
-void computeEnergyLimit(const RunInputs& in, RunResults& out) {
+void computeEnergyLimit(const RunInputs& in, RunRecord& out) {
   out.energyNblExact = out.nblExact;
   out.energyNbl = out.nbl;
   if (out.mode != PenetrationMode::alwaysNoseFirst && out.mode != PenetrationMode::noseFirstByVelocity) {

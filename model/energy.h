@@ -6,11 +6,11 @@
 namespace armorpen {
 
 // energyDensityExact, energyDensity, normalEnergyDensityExact, normalEnergyDensity.
-void computeEnergyDensity(const RunInputs& in, RunResults& out);
+void computeEnergyDensity(const RunInputs& in, RunRecord& out);
 
 // energyNblExact, energyNbl and, in the two nose-first modes above
 // 45 degrees, energyRatio.
-void computeEnergyLimit(const RunInputs& in, RunResults& out);
+void computeEnergyLimit(const RunInputs& in, RunRecord& out);
 
 }  // namespace armorpen
 

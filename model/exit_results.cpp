@@ -17,7 +17,7 @@ constexpr float kBaseFirstReference = 45.0f;  // degrees
 
 }  // namespace
 
-void clearExitResults(RunResults& out) {
+void clearExitResults(RunRecord& out) {
   out.deflectionExact = 0.0f;
   out.deflectionRad = 0.0f;
   out.deflection = 0.0f;
@@ -27,9 +27,9 @@ void clearExitResults(RunResults& out) {
   out.remainingVelocity = 0.0f;
 }
 
-bool isCompletePenetration(const RunResults& results) { return results.vsRounded >= results.nbl; }
+bool isCompletePenetration(const RunRecord& results) { return results.vsRounded >= results.nbl; }
 
-void computeExitAngles(const RunInputs& in, RunResults& out) {
+void computeExitAngles(const RunInputs& in, RunRecord& out) {
   const float ob = in.obliquity;
   const float vs = in.strikingVelocity;
 
@@ -70,7 +70,7 @@ void computeExitAngles(const RunInputs& in, RunResults& out) {
   out.exitAngle = roundedToTenths(out.exitAngleExact);
 }
 
-void computeRemainingVelocity(const RunInputs& in, RunResults& out) {
+void computeRemainingVelocity(const RunInputs& in, RunRecord& out) {
   const float vs = in.strikingVelocity;
   // The energy left over above the limit; a striking velocity below the
   // energy limit leaves none.

@@ -6,16 +6,16 @@
 namespace armorpen {
 
 // Sets the seven exit fields to 0.
-void clearExitResults(RunResults& out);
+void clearExitResults(RunRecord& out);
 
 // A run penetrates completely when vsRounded >= nbl (equality counts).
-bool isCompletePenetration(const RunResults& results);
+bool isCompletePenetration(const RunRecord& results);
 
 // deflectionExact, deflectionRad, deflection, exitAngleExact, exitAngle.
-void computeExitAngles(const RunInputs& in, RunResults& out);
+void computeExitAngles(const RunInputs& in, RunRecord& out);
 
 // remainingVelocityExact and remainingVelocity.
-void computeRemainingVelocity(const RunInputs& in, RunResults& out);
+void computeRemainingVelocity(const RunInputs& in, RunRecord& out);
 
 }  // namespace armorpen
 

@@ -1,7 +1,7 @@
 #include "model/input_check.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "model/entry_limits.h"
 #include "model/stored_value.h"
@@ -9,13 +9,9 @@
 namespace armorpen {
 namespace {
 
-// Seven significant digits, trailing zeros dropped, independent of the
-// locale: the figures read as the dialogue's limit lines show them.
-std::string figure(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
-  return std::string(text, result.ptr);
-}
+// The figures read as the dialogue's limit lines show them, with the
+// table's lower-case letters.
+std::string figure(float value) { return formatFigure(value, FigureStyle::table); }
 
 // The reason for a value that no limit can judge, or an empty text.
 std::string notANumberReason(float value) {
@@ -41,14 +37,39 @@ class Checker {
   InputCheck& check_;
 };
 
+// The thinnest plate a typed thickness may be for `diameter`: the smallest
+// float whose ratio to the diameter reaches kMinThicknessCalibres. The
+// rounded product lies within a step or two of it.
+float thinnestTypedThickness(float diameter) {
+  const auto reaches = [diameter](float t) {
+    return thicknessCalibres(t, diameter) >= kMinThicknessCalibres;
+  };
+  const float infinity = std::numeric_limits<float>::infinity();
+  float t = stored(static_cast<double>(kMinThicknessCalibres) * static_cast<double>(diameter));
+  for (int step = 0; step < 4 && reaches(t); ++step) {
+    const float thinner = std::nextafter(t, -infinity);
+    if (!reaches(thinner)) break;
+    t = thinner;
+  }
+  for (int step = 0; step < 4 && !reaches(t); ++step) t = std::nextafter(t, infinity);
+  return t;
+}
+
+// The smallest ratio accepted is the float 0.001, a hair above 0.001, so
+// 0.001 calibres itself is refused: the bound is stated as "above". In
+// inches the thinnest plate is written with seven digits, which may name a
+// thickness just below it (0.003 for a 3-inch shot): then it is "above"
+// that figure too, otherwise "at least".
 std::string thicknessLimitText(float diameter) {
-  // The same two figures the dialogue shows before the thickness question.
+  // The same largest figure the dialogue shows before the thickness question.
   const float largest = stored(kMaxThicknessCalibres * static_cast<double>(diameter));
-  const float smallest =
-      stored(static_cast<double>(kMinThicknessCalibres) * static_cast<double>(diameter));
-  return "must be between " + figure(kMinThicknessCalibres) + " and " +
+  const float thinnest = thinnestTypedThickness(diameter);
+  const std::string thinnestText = figure(thinnest);
+  const bool thinnestTextAccepted = entryToNumber(thinnestText) >= thinnest;
+  return "must be above " + figure(kMinThicknessCalibres) + " and at most " +
          figure(static_cast<float>(kMaxThicknessCalibres)) + " calibres of the diameter (" +
-         figure(smallest) + " to " + figure(largest) + " inches)";
+         (thinnestTextAccepted ? "at least " : "above ") + thinnestText + " and at most " +
+         figure(largest) + " inches)";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool inBaseFirstRegion(float ratio, float obliquity) {
 
 }  // namespace
 
-void computeNoseFirstLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+void computeNoseFirstLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   const float s = out.thicknessRatio;
   if (!inBaseFirstRegion(s, in.obliquity)) {
     out.nblNoseFirstExact = out.nblExact;
@@ -46,7 +46,7 @@ void computeNoseFirstLimit(const RunInputs& in, RunResults& out, const Coefficie
   out.nblNoseFirst = stored(std::floor(double{out.nblNoseFirstExact} + 0.5));
 }
 
-void classifyPenetration(const RunInputs& in, RunResults& out) {
+void classifyPenetration(const RunInputs& in, RunRecord& out) {
   if (in.obliquity <= kObliquityLimitForNoseFirst) {
     out.mode = PenetrationMode::noseFirstAtLowObliquity;
   } else if (out.nblNoseFirst == out.nbl) {
@@ -58,7 +58,7 @@ void classifyPenetration(const RunInputs& in, RunResults& out) {
   }
 }
 
-void computeLimitRatios(const RunInputs& /*in*/, RunResults& out) {
+void computeLimitRatios(const RunInputs& /*in*/, RunRecord& out) {
   // A limit that rounds to 0 gives an infinite ratio (NaN for 0/0); it is
   // shown as it is.
   out.noseFirstRatio = roundedRatio(stored(double{out.nblNoseFirst} / out.nbl));

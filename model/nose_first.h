@@ -7,13 +7,13 @@
 namespace armorpen {
 
 // nblNoseFirstExact and nblNoseFirst.
-void computeNoseFirstLimit(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+void computeNoseFirstLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 // mode.
-void classifyPenetration(const RunInputs& in, RunResults& out);
+void classifyPenetration(const RunInputs& in, RunRecord& out);
 
 // noseFirstRatio and velocityRatio.
-void computeLimitRatios(const RunInputs& in, RunResults& out);
+void computeLimitRatios(const RunInputs& in, RunRecord& out);
 
 }  // namespace armorpen
 

@@ -33,7 +33,7 @@ float lowObliquityCoefficient(const RunInputs& in, const CoefficientTables& tabl
 // Bilinear interpolation from 45 degrees on, in the obliquity and T/D. Also
 // records the T/D column and the position within it, which the nose-first
 // limit uses again.
-float highObliquityCoefficient(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+float highObliquityCoefficient(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   const auto& high = tables.highObliquityTable;
   const float u = stored((in.obliquity - 45.0) / kObliquityStep);
   const int i = tableIndex(std::floor(u), kHighObliquityRows - 2);
@@ -56,7 +56,7 @@ float highObliquityCoefficient(const RunInputs& in, RunResults& out, const Coeff
 
 }  // namespace
 
-void computeObliquityFactor(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+void computeObliquityFactor(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   out.obliquityCoefficient = in.obliquity < kHighObliquityStart
                                  ? lowObliquityCoefficient(in, tables)
                                  : highObliquityCoefficient(in, out, tables);

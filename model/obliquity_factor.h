@@ -8,7 +8,7 @@ namespace armorpen {
 
 // obliquityCoefficient and obliquityFactor; from 45 degrees on also
 // ratioStep and ratioStepFraction (left untouched below 45 degrees).
-void computeObliquityFactor(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+void computeObliquityFactor(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 }  // namespace armorpen
 

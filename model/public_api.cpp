@@ -6,7 +6,9 @@
 #include <string>
 
 #include "model/coefficient_tables.h"
+#include "model/exit_results.h"
 #include "model/run_model.h"
+#include "model/run_records.h"
 
 namespace armorpen {
 
@@ -18,6 +20,43 @@ const char* version() noexcept {
       ARMORPEN_VERSION_MINOR) "." ARMORPEN_STRINGIFY(ARMORPEN_VERSION_PATCH);
 }
 
+const char* modeName(PenetrationMode mode) noexcept {
+  switch (mode) {
+    case PenetrationMode::noseFirstAtLowObliquity: return "noseFirstAtLowObliquity";
+    case PenetrationMode::alwaysNoseFirst: return "alwaysNoseFirst";
+    case PenetrationMode::noseFirstByVelocity: return "noseFirstByVelocity";
+    case PenetrationMode::baseFirst: return "baseFirst";
+  }
+  return "unknown";
+}
+
+RunResults toRunResults(const RunRecord& r) {
+  RunResults out;
+  out.nbl = r.nbl;
+  out.vsRounded = r.vsRounded;
+  out.nblNoseFirst = r.nblNoseFirst;
+  out.noseFirstRatio = r.noseFirstRatio;
+  out.velocityRatio = r.velocityRatio;
+  out.energyDensity = r.energyDensity;
+  out.normalEnergyDensity = r.normalEnergyDensity;
+  out.energyNbl = r.energyNbl;
+  // Only these two modes show the energy ratio; the record may hold an
+  // earlier run's value otherwise.
+  if (r.mode == PenetrationMode::alwaysNoseFirst ||
+      r.mode == PenetrationMode::noseFirstByVelocity) {
+    out.energyRatio = r.energyRatio;
+  }
+  out.complete = isCompletePenetration(r);
+  if (out.complete) {
+    out.exitAngle = r.exitAngle;
+    out.deflection = r.deflection;
+    out.remainingVelocity = r.remainingVelocity;
+  }
+  out.obliquityRounded = r.obliquityRounded;
+  out.mode = r.mode;
+  return out;
+}
+
 RunResults evaluate(const RunInputs& inputs) {
   const InputCheck check = checkInputs(inputs);
   if (!check.accepted()) {
@@ -25,7 +64,7 @@ RunResults evaluate(const RunInputs& inputs) {
     throw std::invalid_argument(std::string("armorpen::evaluate: ") +
                                 inputFieldName(first.field) + " " + first.reason);
   }
-  return evaluateRun(check.inputs, coefficientTables());
+  return toRunResults(evaluateRun(check.inputs, coefficientTables()));
 }
 
 }  // namespace armorpen

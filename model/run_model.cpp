@@ -8,7 +8,7 @@
 
 namespace armorpen {
 
-void computeRunResults(const RunInputs& in, RunResults& out, const CoefficientTables& tables) {
+void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   computeBallisticLimit(in, out, tables);
   computeNoseFirstLimit(in, out, tables);
   classifyPenetration(in, out);
@@ -23,8 +23,8 @@ void computeRunResults(const RunInputs& in, RunResults& out, const CoefficientTa
   out.obliquityRounded = roundedToTenths(in.obliquity);
 }
 
-RunResults evaluateRun(const RunInputs& in, const CoefficientTables& tables) {
-  RunResults out;
+RunRecord evaluateRun(const RunInputs& in, const CoefficientTables& tables) {
+  RunRecord out;
   deriveProjectileTerms(in, out);
   derivePlateTerms(in, out);
   computeRunResults(in, out, tables);

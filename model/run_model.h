@@ -14,11 +14,11 @@ namespace armorpen {
 // already be derived (parameter entry does that). Fields that a step leaves
 // alone in some runs (ratioStep, ratioStepFraction, energyRatio) keep the
 // values of an earlier run, as they do in the dialogue.
-void computeRunResults(const RunInputs& in, RunResults& out, const CoefficientTables& tables);
+void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 // A whole run from its inputs alone: derives the projectile and plate terms
 // and then runs computeRunResults on fresh results.
-RunResults evaluateRun(const RunInputs& in, const CoefficientTables& tables);
+RunRecord evaluateRun(const RunInputs& in, const CoefficientTables& tables);
 
 }  // namespace armorpen
 

@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace armorpen::platform {
+#include "platform/session_end.h"
 
-// Thrown out of a console wait when the session has to end early: at the
-// end of input (signalNumber 0) or when SIGINT, SIGTERM or SIGHUP arrived
-// (signalNumber is that signal). The program flow catches it, ends the
-// program as its own end does, and then exits accordingly.
-struct SessionEnded {
-  int signalNumber = 0;
-};
+namespace armorpen::platform {
 
 // The text console with its keyboard. Writes are raw bytes: a line end is
 // "\n" inside the text. Line bookkeeping lives in Devices, not here.
@@ -38,20 +32,48 @@ class Console {
   virtual std::string readKey() = 0;
 };
 
+// Where a printer says something while it is still busy with a write (a
+// spooler slow to take a page): shown at once as a console line of its own.
+class PrinterNotices {
+ public:
+  virtual ~PrinterNotices() = default;
+  virtual void notice(std::string_view message) = 0;
+};
+
 // The line printer. It receives the bytes of printer lines, with "\n" line
-// ends and the form feed as "\f\n". Where and when they reach paper is the
-// implementation's business (written through, or one job per page).
+// ends and the form feed as "\f\n" (a page ends after its form feed).
+// Where and when they reach paper is the implementation's business (a file
+// appended to, one spooler job per page, ...).
+//
+// Devices hands over each completed result sheet and the introduction page
+// in one write(), so an implementation that writes each call in one piece
+// keeps sheets whole even when several sessions share one destination.
+// Other writes are single lines.
 class Printer {
  public:
   virtual ~Printer() = default;
 
   // Takes the text. Returns a message for the console when the printer
   // failed; a failure is reported once, not again for the same page.
+  // The message names what failed, with any name from outside in quotes
+  // (see quoted()), and holds no line end.
   virtual std::optional<std::string> write(std::string_view text) = 0;
 
   // Hands over whatever is still held (at the end of the program).
   // Returns a failure message as write() does.
   virtual std::optional<std::string> finish() { return std::nullopt; }
+
+  // Where notices during a write go; Devices sets itself.
+  void showNoticesOn(PrinterNotices* notices) { notices_ = notices; }
+
+ protected:
+  // For an implementation that waits: a console line while it waits.
+  void notice(std::string_view message) {
+    if (notices_ != nullptr) notices_->notice(message);
+  }
+
+ private:
+  PrinterNotices* notices_ = nullptr;
 };
 
 }  // namespace armorpen::platform

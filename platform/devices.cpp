@@ -4,7 +4,15 @@
 
 namespace armorpen::platform {
 
+Devices::Devices(Console& console, Printer& printer, SessionEnd& end)
+    : console_(console), printer_(printer), end_(end) {
+  printer_.showNoticesOn(this);
+}
+
+Devices::~Devices() { printer_.showNoticesOn(nullptr); }
+
 void Devices::clearScreen() {
+  end_.check();
   console_.clearScreen();
   consoleLineOpen_ = false;
   showPendingFailures();
@@ -12,6 +20,7 @@ void Devices::clearScreen() {
 
 void Devices::writeText(OutputDevice device, std::string_view text) {
   if (device == OutputDevice::console) {
+    end_.check();
     writeConsole(text);
   } else {
     writePrinter(text);
@@ -34,10 +43,13 @@ void Devices::writeNumberLine(OutputDevice device, float value) {
 }
 
 std::string Devices::readEntryLine(std::string_view prompt) {
+  end_.check();
   std::string entry;
   try {
     entry = console_.readEntryLine(prompt);
-  } catch (const SessionEnded&) {
+  } catch (const SessionEnded& ended) {
+    if (ended.signalNumber == 0) end_.inputEnded();
+    end_.endBegun();
     // The prompt stands on the screen, and perhaps part of an entry after
     // it: the line is open until something ends it.
     if (!prompt.empty()) consoleLineOpen_ = prompt.back() != '\n';
@@ -48,19 +60,42 @@ std::string Devices::readEntryLine(std::string_view prompt) {
   return entry;
 }
 
-std::string Devices::readKey() { return console_.readKey(); }
+std::string Devices::readKey() {
+  end_.check();
+  try {
+    return console_.readKey();
+  } catch (const SessionEnded& ended) {
+    if (ended.signalNumber == 0) end_.inputEnded();
+    end_.endBegun();
+    throw;
+  }
+}
 
 void Devices::endConsoleLine() {
   if (consoleLineOpen_) writeConsole("\n");
 }
 
 void Devices::finishPrinter() {
+  endPrinterPiece();
   if (auto message = printer_.finish()) {
     // Nothing follows the printer's last word: end the console line so the
     // failure is not left waiting for a line end that never comes.
     endConsoleLine();
     reportPrinterFailure(std::move(*message));
   }
+}
+
+void Devices::beginPrinterPiece() {
+  endPrinterPiece();
+  inPiece_ = true;
+}
+
+void Devices::endPrinterPiece() {
+  if (!inPiece_) return;
+  inPiece_ = false;
+  std::string piece;
+  piece.swap(piece_);
+  writePrinter(piece);
 }
 
 void Devices::writeConsole(std::string_view text) {
@@ -79,6 +114,11 @@ void Devices::writeConsole(std::string_view text) {
 }
 
 void Devices::writePrinter(std::string_view text) {
+  if (text.empty()) return;
+  if (inPiece_) {
+    piece_ += text;
+    return;
+  }
   if (auto message = printer_.write(text)) reportPrinterFailure(std::move(*message));
 }
 
@@ -95,6 +135,17 @@ void Devices::showPendingFailures() {
     failure += '\n';
     console_.write(failure);
   }
+}
+
+void Devices::notice(std::string_view message) {
+  // The printer is still busy: the notice cannot wait for the console line
+  // to end, so it ends the line itself. It is not a step of the dialogue,
+  // so the session's end is not checked here.
+  endConsoleLine();
+  std::string line(message);
+  line += '\n';
+  console_.write(line);
+  consoleLineOpen_ = false;
 }
 
 }  // namespace armorpen::platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/session_end.h"
 
 namespace armorpen::platform {
 
@@ -18,9 +19,20 @@ inline constexpr std::string_view formFeed = "\f";
 // device, and each device keeps its own current line. Printer failures are
 // shown as a console line of their own, once the console line in progress
 // has ended.
-class Devices {
+//
+// All console traffic passes here, so this is where the session's end is
+// checked: before every console read and write, SessionEnd::check() throws
+// SessionEnded once a signal has arrived or the console has failed. An end
+// of input that a console read reports is recorded in the SessionEnd on
+// its way up.
+class Devices : private PrinterNotices {
  public:
-  Devices(Console& console, Printer& printer) : console_(console), printer_(printer) {}
+  // A session with no signals to watch (tests, in-memory sessions).
+  Devices(Console& console, Printer& printer) : Devices(console, printer, ownEnd_) {}
+  Devices(Console& console, Printer& printer, SessionEnd& end);
+  ~Devices() override;
+  Devices(const Devices&) = delete;
+  Devices& operator=(const Devices&) = delete;
 
   void clearScreen();
   void writeText(OutputDevice device, std::string_view text);
@@ -37,16 +49,43 @@ class Devices {
   // Hands the printer whatever it still holds; shows a failure.
   void finishPrinter();
 
+  // Printer text written from here to endPrinterPiece() goes to the printer
+  // in one write: a result sheet or the introduction page. Pieces do not
+  // nest; console writes inside one are not expected.
+  void beginPrinterPiece();
+  void endPrinterPiece();
+
+  // How the session is ending.
+  SessionEnd& sessionEnd() { return end_; }
+
  private:
   void writeConsole(std::string_view text);
   void writePrinter(std::string_view text);
   void reportPrinterFailure(std::string message);
   void showPendingFailures();
+  void notice(std::string_view message) override;
 
+  SessionEnd ownEnd_;
   Console& console_;
   Printer& printer_;
+  SessionEnd& end_;
   bool consoleLineOpen_ = false;
+  bool inPiece_ = false;
+  std::string piece_;
   std::vector<std::string> pendingFailures_;
+};
+
+// A result sheet or the introduction page as one printer piece, for as long
+// as it lives.
+class PrinterPiece {
+ public:
+  explicit PrinterPiece(Devices& devices) : devices_(devices) { devices_.beginPrinterPiece(); }
+  ~PrinterPiece() { devices_.endPrinterPiece(); }
+  PrinterPiece(const PrinterPiece&) = delete;
+  PrinterPiece& operator=(const PrinterPiece&) = delete;
+
+ private:
+  Devices& devices_;
 };
 
 }  // namespace armorpen::platform

@@ -31,7 +31,7 @@ SheetInputs roundSheetInputs(const RunInputs& inputs) {
           roundedToTenths(inputs.percentElongation)};
 }
 
-void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
+void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecord& results) {
   devices.writeLine(kPrinter, "  **INPUTS:");
   writeValueLine(devices, kPrinter, "PLATE Actual Thickness =", sheet.thickness, "inch", "inches");
   devices.writeText(kPrinter, "PLATE Quality Factor   =");
@@ -50,7 +50,7 @@ void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResul
   devices.writeLine(kPrinter, "");
 }
 
-void writeResultsBlock(Devices& devices, const RunResults& results) {
+void writeResultsBlock(Devices& devices, const RunRecord& results) {
   devices.writeLine(kPrinter, "  **RESULTS:");
   writeValueLine(devices, kPrinter, "Navy Ballistic Limit       =", results.nbl, "feet/second");
   writeValueLine(devices, kPrinter, "Energy/Unit Hole Volume    =", results.energyDensity,
@@ -77,7 +77,7 @@ void printIntroductionPage(Devices& devices) {
   devices.writeLine(kPrinter, platform::formFeed);
 }
 
-void printResultSheet(Devices& devices, const RunInputs& inputs, const RunResults& results,
+void printResultSheet(Devices& devices, const RunInputs& inputs, const RunRecord& results,
                       PrinterPageState& page) {
   const SheetInputs sheet = roundSheetInputs(inputs);
   if (page.pageHalf == 1) {

@@ -14,7 +14,7 @@ void printIntroductionPage(platform::Devices& devices);
 // moves pageHalf on: a top half gets the page header and ends with the
 // separator block, a bottom half ends with a form feed.
 void printResultSheet(platform::Devices& devices, const RunInputs& inputs,
-                      const RunResults& results, PrinterPageState& page);
+                      const RunRecord& results, PrinterPageState& page);
 
 }  // namespace armorpen
 

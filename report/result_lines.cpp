@@ -23,7 +23,7 @@ void writeValueLine(Devices& devices, OutputDevice device, std::string_view labe
   devices.writeLine(device, unit);
 }
 
-void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunResults& results) {
+void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunRecord& results) {
   devices.writeText(device, "Navy B.L. (Nose-First Penetration) =");
   if (showsAlwaysNoseFirst(results.mode)) {
     devices.writeLine(device, " NAVY B.L. (Always Nose-First)");
@@ -33,14 +33,14 @@ void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunRes
   }
 }
 
-void writeLimitRatiosLine(Devices& devices, OutputDevice device, const RunResults& results) {
+void writeLimitRatiosLine(Devices& devices, OutputDevice device, const RunRecord& results) {
   devices.writeText(device, "NBL(N.F.)/TRUE NBL RATIO =");
   devices.writeNumber(device, results.noseFirstRatio);
   devices.writeText(device, "--- VS/TRUE NBL RATIO =");
   devices.writeNumberLine(device, results.velocityRatio);
 }
 
-void writeModeBlock(Devices& devices, OutputDevice device, const RunResults& results) {
+void writeModeBlock(Devices& devices, OutputDevice device, const RunRecord& results) {
   switch (results.mode) {
     case PenetrationMode::noseFirstAtLowObliquity:
       devices.writeLine(
@@ -67,7 +67,7 @@ void writeModeBlock(Devices& devices, OutputDevice device, const RunResults& res
   }
 }
 
-void writeExitBlock(Devices& devices, OutputDevice device, const RunResults& results) {
+void writeExitBlock(Devices& devices, OutputDevice device, const RunRecord& results) {
   if (!isCompletePenetration(results)) {
     devices.writeLine(device, "No complete penetration.  EX & VR are UNDEFINED.");
     return;

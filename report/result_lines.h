@@ -33,20 +33,20 @@ inline void writeValueLine(platform::Devices& devices, platform::OutputDevice de
 // "Navy B.L. (Nose-First Penetration) =" with the nose-first limit, or the
 // note that the penetration is always nose-first.
 void writeNoseFirstLimitLine(platform::Devices& devices, platform::OutputDevice device,
-                             const RunResults& results);
+                             const RunRecord& results);
 
 // "NBL(N.F.)/TRUE NBL RATIO = ... --- VS/TRUE NBL RATIO = ...".
 void writeLimitRatiosLine(platform::Devices& devices, platform::OutputDevice device,
-                          const RunResults& results);
+                          const RunRecord& results);
 
 // The two or three lines that explain the run's penetration mode.
 void writeModeBlock(platform::Devices& devices, platform::OutputDevice device,
-                    const RunResults& results);
+                    const RunRecord& results);
 
 // "No complete penetration" or the four lines of a complete penetration:
 // the mode of the exit, exit angle, deflection and remaining velocity.
 void writeExitBlock(platform::Devices& devices, platform::OutputDevice device,
-                    const RunResults& results);
+                    const RunRecord& results);
 
 }  // namespace armorpen
 

@@ -8,8 +8,8 @@
 #include <io.h>
 #endif
 
-#include "table/output_buffer.h"
-#include "table/table_program.h"
+#include "output_buffer.h"
+#include "table_program.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32

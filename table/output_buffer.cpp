@@ -1,4 +1,4 @@
-#include "table/output_buffer.h"
+#include "output_buffer.h"
 
 #include <unistd.h>
 

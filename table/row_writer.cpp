@@ -1,10 +1,9 @@
-#include "table/row_writer.h"
+#include "row_writer.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "model/exit_results.h"
-#include "table/figure.h"
+#include "figure.h"
 
 namespace armorpen::table {
 namespace {
@@ -87,16 +86,6 @@ bool definesEnergyRatio(PenetrationMode mode) {
 
 }  // namespace
 
-std::string_view modeName(PenetrationMode mode) {
-  switch (mode) {
-    case PenetrationMode::noseFirstAtLowObliquity: return "noseFirstAtLowObliquity";
-    case PenetrationMode::alwaysNoseFirst: return "alwaysNoseFirst";
-    case PenetrationMode::noseFirstByVelocity: return "noseFirstByVelocity";
-    case PenetrationMode::baseFirst: return "baseFirst";
-  }
-  return "unknown";
-}
-
 std::string figureText(float value) {
   char text[kFigureMaxLength];
   return std::string(text, writeFigure(text, value));
@@ -137,7 +126,7 @@ void RowWriter::writeRow(const std::optional<std::string_view>& solvedValue,
   }
   for (int i = 0; i < 7; ++i) row.text(kInputColumns[i], inputs[i]);
 
-  row.stringValue("mode", modeName(r.mode));
+  row.stringValue("mode", armorpen::modeName(r.mode));
   row.figure("nbl", r.nbl);
   row.figure("nbl_nose_first", r.nblNoseFirst);
   row.figure("nose_first_ratio", r.noseFirstRatio);
@@ -150,7 +139,7 @@ void RowWriter::writeRow(const std::optional<std::string_view>& solvedValue,
   } else {
     row.empty("energy_ratio");
   }
-  const bool complete = isCompletePenetration(r);
+  const bool complete = r.complete;
   row.text("complete", complete ? "true" : "false");
   if (complete) {
     row.figure("exit_angle", r.exitAngle);

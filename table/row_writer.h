@@ -29,8 +29,8 @@
 
 #include <armorpen/armorpen.h>
 
-#include "table/figure.h"
-#include "table/output_buffer.h"
+#include "figure.h"
+#include "output_buffer.h"
 
 namespace armorpen::table {
 
@@ -38,9 +38,6 @@ enum class RowFormat { csv, jsonLines };
 
 // The input whose largest penetrated value a row gives, if any.
 enum class SolvedInput { none, thickness, obliquity };
-
-// The name of a penetration mode as the table writes it.
-std::string_view modeName(PenetrationMode mode);
 
 // The figure of an input as a row shows it.
 std::string figureText(float value);

@@ -18,9 +18,6 @@
 #include <optional>
 
 #include <armorpen/armorpen.h>
-
-#include "model/coefficient_tables.h"
-
 namespace armorpen::table {
 
 // The candidate plates of one diameter: k / 1000 inches for k in
@@ -52,10 +49,10 @@ struct Solution {
 
 // `in` holds the other six inputs as the model uses them; its thickness is
 // ignored. The diameter must have candidates.
-Solution solveThickness(const RunInputs& in, const CoefficientTables& tables);
+Solution solveThickness(const RunInputs& in);
 
 // `in` holds the other six inputs; its obliquity is ignored.
-Solution solveObliquity(const RunInputs& in, const CoefficientTables& tables);
+Solution solveObliquity(const RunInputs& in);
 
 }  // namespace armorpen::table
 

@@ -1,9 +1,9 @@
-#include "table/sweep.h"
+#include "sweep.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
+
+#include <armorpen/armorpen.h>
 
 namespace armorpen::table {
 namespace {
@@ -23,39 +23,28 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// One finite decimal number (optional sign, digits, point, exponent).
-// Sets `error` and returns false for anything else.
+// One decimal number, read as the dialogue reads an entry (at double
+// precision here, for the range arithmetic; a value too small for a double
+// is 0). Sets `error` and returns false for anything else.
 bool parseNumber(std::string_view text, double& value, std::string& error) {
   const std::string_view number = trimBlanks(text);
   if (number.empty()) {
     error = "a number is missing";
     return false;
   }
-  std::string_view digits = number;
-  // from_chars takes no leading plus sign; a sign after it is an error.
-  const bool plus = digits.front() == '+';
-  if (plus) digits.remove_prefix(1);
-  if (digits.empty() || (plus && (digits.front() == '+' || digits.front() == '-'))) {
-    error = quoted(number, " is not a number");
-    return false;
+  const EntryReading reading = readEntry(number);
+  switch (reading.status) {
+    case EntryStatus::number:
+      value = reading.value;
+      return true;
+    case EntryStatus::beyondRange:
+      error = quoted(number, " is out of range");
+      return false;
+    case EntryStatus::notANumber:
+      break;
   }
-  const char* last = digits.data() + digits.size();
-  const auto [end, code] =
-      std::from_chars(digits.data(), last, value, std::chars_format::general);
-  if (code == std::errc::result_out_of_range) {
-    error = quoted(number, " is out of range");
-    return false;
-  }
-  if (code != std::errc() || end != last) {
-    error = quoted(number, " is not a number");
-    return false;
-  }
-  // from_chars also reads "inf" and "nan", which no entry can state.
-  if (!std::isfinite(value)) {
-    error = quoted(number, " is not a finite number");
-    return false;
-  }
-  return true;
+  error = quoted(number, " is not a number");
+  return false;
 }
 
 std::string tooMany(std::uint64_t maxValues) {

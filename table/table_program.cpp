@@ -1,4 +1,4 @@
-#include "table/table_program.h"
+#include "table_program.h"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +13,10 @@
 #include <CLI/CLI.hpp>
 #include <armorpen/armorpen.h>
 
-#include "model/coefficient_tables.h"
-#include "model/entry_limits.h"
-#include "model/run_model.h"
-#include "model/stored_value.h"
-#include "table/row_writer.h"
-#include "table/solve.h"
-#include "table/sweep.h"
+#include "typed_value.h"
+#include "row_writer.h"
+#include "solve.h"
+#include "sweep.h"
 
 namespace armorpen::table {
 namespace {
@@ -74,19 +71,22 @@ std::string numberText(double value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Whether the entry accepts a value of `field` (the thickness apart).
+// Whether the entry accepts a value of `field` (the thickness apart): the
+// library's check of that value among the initial values of the others.
 bool entryAccepts(int field, float value) {
-  if (!std::isfinite(value)) return false;
-  switch (static_cast<InputField>(field)) {
-    case InputField::diameter: return acceptsDiameter(value);
-    case InputField::weight: return acceptsWeight(value);
-    case InputField::qualityFactor: return acceptsQualityFactor(value);
-    case InputField::obliquity: return acceptsObliquity(value);
-    case InputField::strikingVelocity: return acceptsStrikingVelocity(value);
-    case InputField::percentElongation: return acceptsPercentElongation(value);
-    case InputField::thickness: break;
-  }
-  return false;
+  RunInputs in;
+  in.*kFields[field] = value;
+  if (field == kDiameter) in.thickness = value;  // one calibre, always accepted
+  return checkInputs(in).accepted();
+}
+
+// Whether a thickness is accepted at `diameter`, and the value the model
+// uses for it.
+bool thicknessAccepted(float thickness, float diameter) {
+  RunInputs in;
+  in.diameter = diameter;
+  in.thickness = thickness;
+  return checkInputs(in).accepted();
 }
 
 // The library's reason for rejecting `value` of `field`, with `diameter`
@@ -225,7 +225,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
     values.reserve(sweep.values.size());
     for (double typed : sweep.values) {
       // Stored as the entry stores a typed number.
-      const float value = stored(typed);
+      const float value = typedFloat(typed);
       if (i != kThickness && !entryAccepts(i, value)) {
         outcome.error.emplace(name + ": " + numberText(typed) + " " +
                               rejectionReason(i, value, RunInputs{}.diameter));
@@ -247,7 +247,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
     for (std::size_t j = 0; j < typedThickness.size(); ++j) {
       const float t = plan.values[kThickness][j];
       for (float d : {smallest, largest}) {
-        if (!std::isfinite(t) || !acceptsTypedThickness(t, d)) {
+        if (!std::isfinite(t) || !thicknessAccepted(t, d)) {
           outcome.error.emplace("--thickness: " + numberText(typedThickness[j]) + " " +
                                 rejectionReason(kThickness, t, d) + " at --diameter " +
                                 figureText(d));
@@ -287,7 +287,6 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
 
 // Writes every row of the plan.
 void writeTable(const Plan& plan, OutputBuffer& out) {
-  const CoefficientTables& tables = coefficientTables();
   RowWriter writer(out, plan.format, plan.solve);
   if (plan.header) writer.writeHeader();
 
@@ -295,7 +294,11 @@ void writeTable(const Plan& plan, OutputBuffer& out) {
   // depends on the value alone; the thickness clamp on the diameter too, so
   // it is applied row by row.
   std::array<std::vector<float>, kInputCount> used = plan.values;
-  for (float& obliquity : used[kObliquity]) obliquity = clampObliquity(obliquity);
+  for (float& obliquity : used[kObliquity]) {
+    RunInputs in;
+    in.obliquity = obliquity;
+    obliquity = checkInputs(in).inputs.obliquity;
+  }
   std::array<FigureList, kInputCount> texts;
   for (int i = 0; i < kInputCount; ++i) {
     for (float value : used[i]) texts[i].add(value);
@@ -311,16 +314,16 @@ void writeTable(const Plan& plan, OutputBuffer& out) {
       inputTexts[i] = texts[i][index[i]];
     }
     if (plan.solve == SolvedInput::none) {
-      const float thickness = clampTypedThickness(in.thickness, in.diameter);
+      const float thickness = checkInputs(in).inputs.thickness;
       if (thickness != in.thickness) {
         in.thickness = thickness;
         clampedThickness = figureText(thickness);
         inputTexts[kThickness] = clampedThickness;
       }
-      writer.writeRow(std::nullopt, inputTexts, evaluateRun(in, tables));
+      writer.writeRow(std::nullopt, inputTexts, evaluate(in));
     } else {
       const bool thickness = plan.solve == SolvedInput::thickness;
-      const Solution solution = thickness ? solveThickness(in, tables) : solveObliquity(in, tables);
+      const Solution solution = thickness ? solveThickness(in) : solveObliquity(in);
       const int field = thickness ? kThickness : kObliquity;
       solvedInputText = figureText(solution.inputs.*kFields[field]);
       inputTexts[field] = solvedInputText;

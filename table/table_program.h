@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "table/output_buffer.h"
+#include "output_buffer.h"
 
 namespace armorpen::table {
 

@@ -27,8 +27,21 @@
 //
 // Link with the CMake target armorpen::model (find_package(armorpen)) or
 // with pkg-config's armorpen.
+//
+// What is stable. This is version 1 of the interface. Within major version 1
+// the names, types, meanings and units of everything declared here stay as
+// they are: the fields of RunInputs and RunResults, the enumerators and
+// numeric codes of PenetrationMode and InputField, the names modeName and
+// inputFieldName give, the limits checkInputs applies and the figures
+// evaluate returns for given inputs. A minor version may add declarations
+// (and fields at the end of a struct); such an addition needs a rebuild of
+// the calling code, since the sizes of the structs are not part of the
+// promise. The reason texts of InputProblem are meant for people and may be
+// reworded. The model's intermediate values are not part of the interface.
 
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The library version. armorpen::version() gives the same as a text.
@@ -62,63 +75,34 @@ struct RunInputs {
   float percentElongation = 25.0f;   // percent
 };
 
-// Every derived value of one run, each stored as a float. A field ending in
-// Exact holds a value before display rounding; the field of the same name
-// without the ending holds the rounded value that the reports show.
+// The figures of one run as the program shows them, each already rounded
+// as the results screen and the result sheet print it. Figures a run does
+// not show are 0: energyRatio outside the modes alwaysNoseFirst and
+// noseFirstByVelocity, and the exit figures (exitAngle, deflection,
+// remainingVelocity) unless the penetration is complete.
 struct RunResults {
-  // Projectile and plate terms, set while the inputs are entered.
-  float weightRatio = 0;     // W/D^3, pounds per cubic inch
-  float sizeRatio = 0;       // D/3
-  float scaleFactor = 0;     // standard size scaling, 1 at 3 inches
-  float obliquityRad = 0;    // obliquity in radians
-  float cosOb = 0;
-  float cosObSquared = 0;
-  float thicknessRatio = 0;  // T/D, calibres
-
-  // Navy ballistic limit.
-  float rangeCoefficient = 0;
-  float rangeExponent = 0;
-  float rangeCorrection = 0;
-  float nblExact = 0;
-  float nbl = 0;
-  float vsRounded = 0;
-
-  // Obliquity factor. ratioStep and ratioStepFraction are written only from
-  // 45 degrees on; below that they keep what an earlier run left.
-  float obliquityCoefficient = 0;
-  float obliquityFactor = 0;
-  float ratioStep = 0;
-  float ratioStepFraction = 0;
-
-  // Nose-first limit, mode and the limit ratios.
-  float nblNoseFirstExact = 0;
-  float nblNoseFirst = 0;
+  float nbl = 0;                  // Navy Ballistic Limit, feet/second, whole
+  float vsRounded = 0;            // striking velocity, feet/second, whole
+  float nblNoseFirst = 0;         // nose-first limit, feet/second, whole
+  float noseFirstRatio = 0;       // NBL / NBL(N.F.), four decimals
+  float velocityRatio = 0;        // VS / NBL, four decimals
+  float energyDensity = 0;        // at the limit, ft-lbs per cubic inch, whole
+  float normalEnergyDensity = 0;  // the same at normal impact, whole
+  float energyNbl = 0;            // energy limit, feet/second, whole
+  float energyRatio = 0;          // four decimals
+  float exitAngle = 0;            // degrees, tenths
+  float deflection = 0;           // degrees, tenths
+  float remainingVelocity = 0;    // feet/second, whole
+  float obliquityRounded = 0;     // the obliquity in tenths of a degree
   PenetrationMode mode = PenetrationMode::noseFirstAtLowObliquity;
-  float noseFirstRatio = 0;
-  float velocityRatio = 0;
-
-  // Energy densities and the energy limit. energyRatio is written only in
-  // the modes alwaysNoseFirst and noseFirstByVelocity.
-  float energyDensityExact = 0;
-  float energyDensity = 0;
-  float normalEnergyDensityExact = 0;
-  float normalEnergyDensity = 0;
-  float energyNblExact = 0;
-  float energyNbl = 0;
-  float energyRatio = 0;
-
-  // Exit quantities; all 0 unless the penetration is complete.
-  float deflectionExact = 0;
-  float deflectionRad = 0;
-  float deflection = 0;
-  float exitAngleExact = 0;
-  float exitAngle = 0;
-  float remainingVelocityExact = 0;
-  float remainingVelocity = 0;
-
-  // The obliquity rounded to tenths for display on screen and sheet.
-  float obliquityRounded = 0;
+  // Whether the shot goes completely through the plate: the rounded
+  // striking velocity reaches the rounded limit.
+  bool complete = false;
 };
+
+// The name of a mode as written in tables: "noseFirstAtLowObliquity",
+// "alwaysNoseFirst", "noseFirstByVelocity" or "baseFirst".
+const char* modeName(PenetrationMode mode) noexcept;
 
 // The seven entered quantities, in the order the dialogue asks for them.
 enum class InputField : int {
@@ -169,14 +153,65 @@ InputCheck checkInputs(const RunInputs& typed);
 // Evaluates one whole run: checks the inputs as checkInputs does and
 // computes every result from the inputs as checked (so a thickness of
 // 6 calibres or an obliquity of 80 is clamped first, as typed in the
-// dialogue). The results are those the program's results screen and result
-// sheet show for the same entries. Each call starts from fresh results, so
-// the fields a run leaves alone (ratioStep and ratioStepFraction below 45
-// degrees, energyRatio outside the two nose-first modes above 45 degrees)
-// are 0 here, where the program keeps an earlier run's values in them; none
-// of them is shown. Throws std::invalid_argument, naming the first rejected
-// input and its reason, when an input is out of range.
+// dialogue). The results are the figures the program's results screen and
+// result sheet show for the same entries. Throws std::invalid_argument,
+// naming the first rejected input and its reason, when an input is out of
+// range.
 RunResults evaluate(const RunInputs& inputs);
+
+// ---------------------------------------------------------------------------
+// Numbers as the program reads and writes them.
+
+// What an entry states.
+enum class EntryStatus : int {
+  number,       // a plain decimal number within range; see EntryReading::value
+  notANumber,   // blank, or anything but a plain decimal number
+  beyondRange,  // a plain decimal number whose magnitude is beyond the range
+};
+
+// An entry read at double precision.
+struct EntryReading {
+  EntryStatus status = EntryStatus::notANumber;
+  // The number, rounded to the nearest double, when status is number; a
+  // value too small for a double is 0 with the entry's sign. NaN otherwise.
+  double value = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Reads an entry as a number. Blanks and tabs around it are ignored; the
+// rest must be a plain decimal number: an optional sign, digits with at most
+// one decimal point (".5" and "5." included), and an optional exponent
+// (e or E, an optional sign, digits). Hexadecimal, "inf" and "nan" state no
+// number. Correct at any length and any exponent; independent of the
+// locale. A magnitude beyond the largest double is beyondRange.
+EntryReading readEntry(std::string_view text) noexcept;
+
+// An entry as the dialogue reads it: the number of readEntry stored as a
+// float (rounded once, from the double). NaN when the text states no number
+// or the value is beyond the float range, which every input check rejects;
+// a value too small for a float is 0 (with the entry's sign).
+float entryToNumber(std::string_view text) noexcept;
+
+// The letters of a figure that has them.
+enum class FigureStyle : int {
+  screen,  // E for the exponent, INF, NAN: the results screen and sheet
+  table,   // e, inf, nan: the table program and the input check's reasons
+};
+
+// A figure as the program shows it: at most seven significant digits with
+// no trailing zeros, the digits of C's %.7g (1583, 0.9476, 79.9999,
+// 1.234568E+07, 1E-05), without blanks around it. A negative zero is "0";
+// infinities are INF and -INF, a NaN is NAN whatever its sign. The text does
+// not depend on the locale.
+std::string formatFigure(float value);
+std::string formatFigure(float value, FigureStyle style);
+
+// Room that writeFigureText may need, terminating zero not included.
+inline constexpr int kFigureTextMaxLength = 24;
+
+// Writes formatFigure(value, style) to `out`, which has room for
+// kFigureTextMaxLength characters, and returns the end of the text: the
+// same figure without a string, for callers that write many of them.
+char* writeFigureText(char* out, float value, FigureStyle style);
 
 }  // namespace armorpen
 

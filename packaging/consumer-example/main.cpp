@@ -32,15 +32,13 @@ int main(int argc, char** argv) {
   }
   const armorpen::RunResults out = armorpen::evaluate(check.inputs);
 
-  // The program's screen shows the exit figures only when the rounded
-  // striking velocity reaches the rounded limit; they are 0 otherwise.
-  const bool complete = !(out.vsRounded < out.nbl);
   std::printf("armorpen library %s\n", armorpen::version());
   std::printf("Navy Ballistic Limit = %.7G feet/second\n", static_cast<double>(out.nbl));
   std::printf("ENERGY NBL = %.7G feet/second\n", static_cast<double>(out.energyNbl));
   std::printf("Remaining Velocity (VR) = %.7G feet/second\n",
               static_cast<double>(out.remainingVelocity));
-  std::printf("Complete penetration: %s\n", complete ? "yes" : "no");
-  std::printf("Penetration mode: %d\n", static_cast<int>(out.mode));
+  std::printf("Complete penetration: %s\n", out.complete ? "yes" : "no");
+  std::printf("Penetration mode: %d (%s)\n", static_cast<int>(out.mode),
+              armorpen::modeName(out.mode));
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/posix/signal_watch.h"
@@ -13,7 +14,7 @@ namespace armorpen::platform {
 
 namespace {
 
-// How long output may stall, once the session is ending, before the rest is
+// How long output may stall, once the session must end, before the rest is
 // dropped: a terminal paused with Ctrl-S, or a pipe nobody reads, must not
 // keep the program from its orderly end.
 constexpr int kEndingOutputWaitMs = 1000;
@@ -41,17 +42,18 @@ class NonBlockingWhile {
 
 int writeAll(int fd, std::string_view text) {
   bool stalled = false;
-  return writeAll(fd, text, stalled);
+  return writeAll(fd, text, nullptr, stalled);
 }
 
-int writeAll(int fd, std::string_view text, bool& stalledWhileEnding) {
-  // Once a signal ends the session, no write may block for good: writes go
+int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding) {
+  // Once the session must end, no write may block for good: writes go
   // non-blocking and wait for a stalled descriptor only kEndingOutputWaitMs.
   // After one stall the output's later writes drop their text at once, so a
   // paused terminal costs one wait, not one a line.
+  const auto mustEnd = [end] { return end != nullptr ? end->mustEnd() : sessionEndSignal() != 0; };
   std::optional<NonBlockingWhile> ending;
   while (!text.empty()) {
-    if (!ending && sessionEndSignal() != 0) {
+    if (!ending && mustEnd()) {
       if (stalledWhileEnding) return EAGAIN;
       ending.emplace(fd);
     }
@@ -82,13 +84,25 @@ std::size_t FdInput::read(char* buffer, std::size_t capacity) {
     const ssize_t count = ::read(fd_, buffer, capacity);
     if (count > 0) return static_cast<std::size_t>(count);
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (count < 0 && end_ != nullptr) {
+      end_->consoleFailed("cannot read " + name_ + ": " + std::strerror(errno));
+    }
     ended_ = true;
   }
   return 0;
 }
 
-FdOutput::FdOutput(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+FdOutput::FdOutput(int fd, SessionEnd* end, std::string name)
+    : fd_(fd), terminal_(::isatty(fd) == 1), end_(end), name_(std::move(name)) {}
 
-void FdOutput::write(std::string_view text) { writeAll(fd_, text, stalled_); }
+void FdOutput::write(std::string_view text) {
+  if (failed_) return;
+  const int error = writeAll(fd_, text, end_, stalled_);
+  // A stall once the session must end is the bound on the wait, not a
+  // failure of the output.
+  if (error == 0 || (error == EAGAIN && stalled_)) return;
+  failed_ = true;
+  if (end_ != nullptr) end_->consoleFailed("cannot write " + name_ + ": " + std::strerror(error));
+}
 
 }  // namespace armorpen::platform

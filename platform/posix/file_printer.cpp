@@ -4,16 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/posix/fd_streams.h"
+#include "platform/posix/signal_watch.h"
+#include "platform/quoted.h"
 
 namespace armorpen::platform {
 
-FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {
+FilePrinter::FilePrinter(std::string path, const SessionEnd* end)
+    : path_(std::move(path)), end_(end) {
   // A FIFO whose reader has gone must give EPIPE, not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
 }
 
 FilePrinter::~FilePrinter() {
@@ -37,15 +39,19 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                    0666);
       if (fd_ < 0) {
-        result = failure("Printer error: cannot open " + path_ + ": " + std::strerror(errno));
+        result = failure("Printer error: cannot open " + quoted(path_) + ": " + std::strerror(errno));
       } else {
         const int flags = ::fcntl(fd_, F_GETFL);
         if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
       }
     }
     if (fd_ >= 0) {
-      if (const int error = writeAll(fd_, lines); error != 0) {
-        result = failure("Printer error: cannot write to " + path_ + ": " + std::strerror(error));
+      if (const int error = writeAll(fd_, lines, end_, stalled_); error == EAGAIN && stalled_) {
+        // The session is ending and the device takes nothing.
+        result = failure("Printer error: " + quoted(path_) +
+                         " did not take the page in time; it may not have been printed");
+      } else if (error != 0) {
+        result = failure("Printer error: cannot write to " + quoted(path_) + ": " + std::strerror(error));
         // Opened again for the next page: the trouble may have passed.
         ::close(fd_);
         fd_ = -1;

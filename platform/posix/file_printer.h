@@ -9,15 +9,18 @@
 
 namespace armorpen::platform {
 
-// A printer that is a file or a device named by its path: lines are
-// appended (the file is created if missing) and written through at every
-// line end, so a line is on its way as soon as it is complete. The file is
-// opened at the first line, so a session that prints nothing leaves no
-// file. A failure to open or write is reported once per page; the rest of
-// that page is dropped, and the next page tries again.
+// A printer that is a file or a device named by its path: the complete
+// lines of each write are appended (O_APPEND; the file is created if
+// missing) in one write, so a line is on its way as soon as it is complete,
+// and a sheet that Devices hands over in one piece lands in one piece even
+// when other sessions append to the same file. The file is opened at the
+// first line, so a session that prints nothing leaves no file. A failure to
+// open or write is reported once per page, naming the path in quotes; the
+// rest of that page is dropped, and the next page tries again. Once the
+// session must end (`end`), a write that stalls gives up after a while.
 class FilePrinter : public Printer {
  public:
-  explicit FilePrinter(std::string path);
+  explicit FilePrinter(std::string path, const SessionEnd* end = nullptr);
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
@@ -30,7 +33,9 @@ class FilePrinter : public Printer {
   std::optional<std::string> failure(std::string message);
 
   std::string path_;
+  const SessionEnd* end_;
   int fd_ = -1;
+  bool stalled_ = false;
   // The line in progress: it goes out with its line end.
   std::string pendingLine_;
   // Whether the current page has failed (and said so).

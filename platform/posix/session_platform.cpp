@@ -19,34 +19,45 @@ namespace {
 
 // The streams of a piped session, built before the console that uses them.
 struct PipedStreams {
+  explicit PipedStreams(SessionEnd& end) : input(STDIN_FILENO, watch, &end), output(STDOUT_FILENO, &end) {}
   SignalWatch watch{false};
-  FdInput input{STDIN_FILENO, watch};
-  FdOutput output{STDOUT_FILENO};
+  FdInput input;
+  FdOutput output;
 };
 
 // The scripted console on standard input and output, with the signal
 // handling of the session.
 class PipedConsole : private PipedStreams, public ScriptedConsole {
  public:
-  PipedConsole() : ScriptedConsole(input, output) {}
+  explicit PipedConsole(SessionEnd& end) : PipedStreams(end), ScriptedConsole(input, output) {}
 };
 
 }  // namespace
 
 SessionPlatform openSessionPlatform() {
   SessionPlatform platform;
+  platform.end = std::make_unique<SessionEnd>(processSignals());
+  SessionEnd* end = platform.end.get();
   if (::isatty(STDIN_FILENO) == 1) {
-    platform.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
+    platform.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, end);
   } else {
-    platform.console = std::make_unique<PipedConsole>();
+    platform.console = std::make_unique<PipedConsole>(*end);
   }
   const char* printerPath = std::getenv("ARMORPEN_PRINTER");
   if (printerPath != nullptr && printerPath[0] != '\0') {
-    platform.printer = std::make_unique<FilePrinter>(printerPath);
+    platform.printer = std::make_unique<FilePrinter>(printerPath, end);
   } else {
-    platform.printer = std::make_unique<SpoolerPrinter>();
+    platform.printer = std::make_unique<SpoolerPrinter>(end);
   }
   return platform;
+}
+
+void reportOnStandardError(std::string_view what) {
+  std::string line = "armorpen: ";
+  line += what;
+  line += '\n';
+  // Nothing more can be done when standard error is lost too.
+  writeAll(STDERR_FILENO, line);
 }
 
 void endProcess(int exitStatus, int signalNumber) {

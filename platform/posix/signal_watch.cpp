@@ -13,8 +13,8 @@ namespace armorpen::platform {
 
 namespace {
 
-// The signals the session catches, in the order of SignalWatch::previous_.
-// The last two only with job control. SIGQUIT (Ctrl-\) ends the session in
+// The signals the program handles (see signal_watch.h), in the order of
+// SignalWatch::previous_. The last two only with job control. SIGQUIT (Ctrl-\) ends the session in
 // order like SIGINT, so that it too leaves the terminal as it was; it is
 // raised again afterwards, with its core dump where the user allows one.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT};
@@ -45,9 +45,20 @@ extern "C" void onSignal(int signalNumber) {
 
 void drainWakePipe() {
   char bytes[64];
-  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+  while (wakeRead >= 0 && ::read(wakeRead, bytes, sizeof bytes) > 0) {
   }
 }
+
+bool setDescriptorFlags(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 && flags >= 0 &&
+         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+struct ProcessSignals : SignalSource {
+  int endSignal() const override { return sessionEndSignal(); }
+};
+const ProcessSignals processSignalSource;
 
 // Stops the process as the default SIGTSTP would, and returns once it has
 // been continued. In an orphaned process group the kernel drops the signal
@@ -69,10 +80,17 @@ void stopSelf() {
 }  // namespace
 
 SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
+  ignoreBrokenPipes();
+  // pipe and fcntl rather than pipe2, which not every system has.
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
+  if (::pipe(fds) == 0) {
+    if (setDescriptorFlags(fds[0]) && setDescriptorFlags(fds[1])) {
+      wakeRead = fds[0];
+      wakeWrite = fds[1];
+    } else {
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
   }
   endSignal = 0;
   stopRequested = 0;
@@ -84,17 +102,14 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
   // No SA_RESTART: a blocked read or poll must return EINTR so the waiting
   // code looks at what arrived.
   action.sa_flags = 0;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
     if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
     ::sigaction(signalNumber, nullptr, &previous_[i]);
     // A signal ignored from the start stays ignored, as whoever started the
     // program asked (nohup, or a background job of a script for SIGINT).
-    if (previous_[i].sa_handler == SIG_IGN) continue;
-    ::sigaction(signalNumber, signalNumber == SIGPIPE ? &ignore : &action, nullptr);
+    if (previous_[i].sa_handler == SIG_IGN || signalNumber == SIGPIPE) continue;
+    ::sigaction(signalNumber, &action, nullptr);
   }
 }
 
@@ -147,5 +162,22 @@ bool SignalWatch::waitReadable(int fd, int timeoutMs, JobControlHooks* hooks) {
 }
 
 int sessionEndSignal() { return endSignal; }
+
+const SignalSource& processSignals() { return processSignalSource; }
+
+void ignoreBrokenPipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void addHandledSignals(sigset_t& set) {
+  for (const int signalNumber : kSignals) sigaddset(&set, signalNumber);
+}
+
+int signalWakeDescriptor() { return wakeRead; }
+
+void drainSignalWake() { drainWakePipe(); }
 
 }  // namespace armorpen::platform

@@ -3,9 +3,15 @@
 
 #include <csignal>
 
+#include "platform/session_end.h"
+
 namespace armorpen::platform {
 
-// How many signals a SignalWatch handles.
+// The signals the program handles, all listed in signal_watch.cpp:
+//   SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session in order;
+//   SIGPIPE is ignored for the whole process, so a closed pipe, FIFO or
+//     spooler gives EPIPE, which is reported as a failure like any other;
+//   SIGTSTP, SIGCONT (with job control) hand the terminal back and forth.
 inline constexpr int kSignalWatchCount = 7;
 
 // What a console does around a job-control stop: hand the terminal back
@@ -21,7 +27,7 @@ class JobControlHooks {
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the session: the handler only records the
 // signal and writes a byte to a self-pipe, which wakes the wait in progress;
 // the wait then throws SessionEnded, so the program unwinds and ends in
-// order. SIGPIPE is ignored, so a closed pipe is an EPIPE error, not death.
+// order. SIGPIPE is ignored (ignoreBrokenPipes).
 // With job control, SIGTSTP and SIGCONT are caught the same way: the wait
 // runs the hooks around stopping the process with the default SIGTSTP.
 // A signal that is ignored when the watch starts is left ignored.
@@ -45,6 +51,23 @@ class SignalWatch {
 
 // The session-ending signal that has arrived, or 0.
 int sessionEndSignal();
+
+// The same for a SessionEnd.
+const SignalSource& processSignals();
+
+// Ignores SIGPIPE from now on (see the list above); called by every part
+// that writes to a pipe, before it writes.
+void ignoreBrokenPipes();
+
+// Adds every signal the program catches or ignores to `set`: a child
+// process is started with their default actions.
+void addHandledSignals(sigset_t& set);
+
+// A descriptor that becomes readable when a signal arrives, for waits
+// outside the console (poll it with POLLIN, then drainSignalWake()); -1
+// when no SignalWatch lives.
+int signalWakeDescriptor();
+void drainSignalWake();
 
 }  // namespace armorpen::platform
 

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+
+#include "platform/posix/signal_watch.h"
+#include "platform/quoted.h"
 
 extern char** environ;
 
@@ -24,17 +29,34 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-// lp's standard error as one line: line ends become blanks, and blanks at
-// the ends go.
-std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > kMaxMessageLength) text = text.substr(0, kMaxMessageLength) + "...";
-  return text;
+// pipe and fcntl rather than pipe2, which not every system has.
+bool closeOnExecPipe(int fds[2]) {
+  if (::pipe(fds) != 0) return false;
+  if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
+  const int error = errno;
+  ::close(fds[0]);
+  ::close(fds[1]);
+  errno = error;
+  return false;
+}
+
+// How often the end of lp is looked for once it has closed its pipes.
+constexpr std::chrono::milliseconds kExitPollInterval{20};
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point until, Clock::time_point now) {
+  if (until <= now) return 0;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+  return left > 60000 ? 60000 : static_cast<int>(left);
+}
+
+// lp's standard error as one console line, cut to a reasonable length.
+std::string oneLine(std::string_view text) {
+  const bool cut = text.size() > kMaxMessageLength;
+  std::string line = oneConsoleLine(text.substr(0, kMaxMessageLength));
+  if (cut) line += "...";
+  return line;
 }
 
 // What lp is started with: its own process group, the default action for
@@ -45,9 +67,7 @@ struct SpawnAttributes {
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signalNumber : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
-      sigaddset(&defaults, signalNumber);
-    }
+    addHandledSignals(defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);
@@ -67,9 +87,11 @@ struct FileActions {
 
 }  // namespace
 
-SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command) : command_(std::move(command)) {
+SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end,
+                               SpoolerWaits waits)
+    : command_(std::move(command)), end_(end), waits_(waits) {
   // A spooler that quits early must give EPIPE, not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
 }
 
 std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
@@ -108,10 +130,10 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
   const std::string& program = command_.front();
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) {
+  if (!closeOnExecPipe(input)) {
     return "Printer error: cannot run " + program + ": " + std::strerror(errno);
   }
-  if (::pipe2(errors, O_CLOEXEC) != 0) {
+  if (!closeOnExecPipe(errors)) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
@@ -146,20 +168,56 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
   }
 
   // Write the page and collect lp's messages at the same time, so neither
-  // side can block the other.
+  // side can block the other; wait for lp to end, saying so when it is slow
+  // and giving up once the session must end and lp has had its time.
   ::fcntl(inputWrite, F_SETFL, ::fcntl(inputWrite, F_GETFL) | O_NONBLOCK);
   std::string messages;
   bool pageCut = false;
   std::string_view rest = job;
   if (rest.empty()) closeFd(inputWrite);
-  while (inputWrite >= 0 || errorsRead >= 0) {
-    struct pollfd fds[2] = {{inputWrite, POLLOUT, 0}, {errorsRead, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      // A signal arrived meanwhile; the page goes on regardless, and the
-      // console's next wait deals with the signal.
-      if (errno == EINTR) continue;
-      break;
+  const Clock::time_point started = Clock::now();
+  std::optional<Clock::time_point> giveUpAt;
+  bool noticed = false;
+  int status = 0;
+  for (;;) {
+    if (inputWrite < 0 && errorsRead < 0) {
+      const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+      if (ended == pid) break;
+      if (ended < 0 && errno != EINTR) {
+        return "Printer error: lost track of " + program + ": " + std::strerror(errno);
+      }
     }
+    const Clock::time_point now = Clock::now();
+    if (!giveUpAt && end_ != nullptr && end_->mustEnd()) giveUpAt = now + waits_.ending;
+    if (giveUpAt && now >= *giveUpAt) {
+      // The page may be half in lp: stopped there, lp prints none of it.
+      // A page handed over whole is left to lp to finish.
+      if (inputWrite >= 0) ::kill(-pid, SIGTERM);
+      closeFd(inputWrite);
+      closeFd(errorsRead);
+      ::waitpid(pid, &status, WNOHANG);
+      return "Printer error: " + program +
+             " did not finish with the page in time; it may not have been printed";
+    }
+    if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
+      noticed = true;
+      notice("Printer: " + program + " has not finished with the page yet; waiting for it");
+    }
+
+    // Sleep until something happens or the next moment above comes; while
+    // only lp's exit is awaited, look again every little while.
+    Clock::time_point until = giveUpAt ? *giveUpAt : started + waits_.slowNotice;
+    if (noticed && !giveUpAt) until = Clock::time_point::max();
+    if (inputWrite < 0 && errorsRead < 0) until = std::min(until, now + kExitPollInterval);
+    const int timeoutMs = until == Clock::time_point::max() ? -1 : millisecondsUntil(until, now);
+    const int wake = giveUpAt ? -1 : signalWakeDescriptor();
+    struct pollfd fds[3] = {{inputWrite, POLLOUT, 0}, {errorsRead, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (::poll(fds, 3, timeoutMs) < 0) {
+      // A signal arrived meanwhile; the loop looks at what it means.
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return "Printer error: cannot wait for " + program + ": " + std::strerror(errno);
+    }
+    if (fds[2].revents != 0) drainSignalWake();
     if (inputWrite >= 0 && fds[0].revents != 0) {
       const ssize_t written = ::write(inputWrite, rest.data(), rest.size());
       if (written > 0) {
@@ -181,13 +239,7 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
       }
     }
   }
-  closeFd(inputWrite);
-  closeFd(errorsRead);
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return "Printer error: lost track of " + program + ": " + std::strerror(errno);
-  }
   const std::string said = oneLine(messages);
   if (WIFSIGNALED(status)) {
     return "Printer error: " + program + " was killed by signal " + std::to_string(WTERMSIG(status)) +

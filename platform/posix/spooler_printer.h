@@ -1,6 +1,7 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,19 @@
 
 namespace armorpen::platform {
 
+// How long the spooler printer waits before it says something.
+struct SpoolerWaits {
+  // A page whose lp is still running after this gets one console line
+  // saying so; the printer goes on waiting, so a page is never cut short.
+  std::chrono::milliseconds slowNotice{5000};
+  // Once the session must end (a signal, a lost console), lp gets at most
+  // this much more time for its page. Then the printer stops waiting: lp is
+  // stopped if it has not taken the whole page (so no part of a page is
+  // printed), a console line says the page may not have been printed, and
+  // the program goes on ending.
+  std::chrono::milliseconds ending{3000};
+};
+
 // The system print spooler as the printer. Lines wait in memory until their
 // page is complete, as paper waits in a printer; each completed page goes
 // to the spooler as one job: the page up to and including its form feed,
@@ -17,13 +31,15 @@ namespace armorpen::platform {
 // print an extra blank page). The job is handed to `lp -s` on its standard
 // input; lp runs in a process group of its own, so a Ctrl-C at the console
 // cannot cut a page half-sent. A failure (lp missing, lp exiting non-zero
-// or killed) is reported once for the page, with lp's own message.
+// or killed, lp not done in time once the session must end) is reported
+// once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
  public:
-  SpoolerPrinter() : SpoolerPrinter({"lp", "-s"}) {}
+  explicit SpoolerPrinter(const SessionEnd* end = nullptr) : SpoolerPrinter({"lp", "-s"}, end) {}
   // Runs `command` (an argument vector, found through PATH) instead of
   // `lp -s`: for tests, with a stand-in for lp.
-  explicit SpoolerPrinter(std::vector<std::string> command);
+  explicit SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end = nullptr,
+                          SpoolerWaits waits = {});
 
   std::optional<std::string> write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
@@ -33,6 +49,8 @@ class SpoolerPrinter : public Printer {
   std::optional<std::string> submit(std::string_view job);
 
   std::vector<std::string> command_;
+  const SessionEnd* end_;
+  SpoolerWaits waits_;
   // The page in progress.
   std::string page_;
   // Whether the next byte, if a line end, follows a form feed and is left

@@ -52,6 +52,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/posix/fd_streams.h"
@@ -137,7 +138,8 @@ std::string keyName(const std::string& sequence) {
 
 void restoreTerminalSettings() { restoreSaved(); }
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd) : input_(inputFd), output_(outputFd) {
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, SessionEnd* end)
+    : input_(inputFd), output_(outputFd), end_(end) {
   if (::tcgetattr(input_, &savedSettings_) == 0) {
     saved_ = true;
     static bool backstopRegistered = false;
@@ -192,10 +194,20 @@ void TerminalConsole::afterContinue() { applyMode(); }
 
 void TerminalConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
 
-void TerminalConsole::write(std::string_view text) { writeAll(output_, text, outputStalled_); }
+void TerminalConsole::write(std::string_view text) {
+  if (outputFailed_) return;
+  const int error = writeAll(output_, text, end_, outputStalled_);
+  if (error == 0 || (error == EAGAIN && outputStalled_)) return;
+  outputFailed_ = true;
+  if (end_ != nullptr) end_->consoleFailed(std::string("cannot write the terminal: ") + std::strerror(error));
+}
 
-void TerminalConsole::endOfInput() {
+void TerminalConsole::endOfInput(int error) {
   ended_ = true;
+  // EIO is a hung-up terminal: the input has ended, nothing failed.
+  if (error != 0 && error != EIO && end_ != nullptr) {
+    end_->consoleFailed(std::string("cannot read the terminal: ") + std::strerror(error));
+  }
   throw SessionEnded{0};
 }
 
@@ -212,7 +224,7 @@ std::string TerminalConsole::readEntryLine(std::string_view prompt) {
     const ssize_t count = ::read(input_, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      endOfInput();
+      endOfInput(errno);
     }
     if (count == 0) {
       if (line.empty()) endOfInput();
@@ -245,7 +257,7 @@ std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
     if (count == 1) return byte;
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     // 0 in non-canonical mode with VMIN 1 is a hang-up, like EIO.
-    endOfInput();
+    endOfInput(count < 0 ? errno : 0);
   }
 }
 

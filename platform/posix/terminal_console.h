@@ -17,9 +17,13 @@ namespace armorpen::platform {
 // echo. The terminal's settings are saved when the console is made and put
 // back whenever it is left: at its end, before a job-control stop, and at
 // process exit. See the top of terminal_console.cpp for the exact contract.
+//
+// With a SessionEnd, a failed write (or a read that fails other than by a
+// hang-up) is recorded there as a console failure, and later output is
+// dropped; a hang-up is the end of input.
 class TerminalConsole : public Console, private JobControlHooks {
  public:
-  TerminalConsole(int inputFd, int outputFd);
+  TerminalConsole(int inputFd, int outputFd, SessionEnd* end = nullptr);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -41,7 +45,8 @@ class TerminalConsole : public Console, private JobControlHooks {
   // negative); nothing when the time ran out.
   std::optional<char> readKeyByte(int timeoutMs);
   std::string readEscapeSequence();
-  [[noreturn]] void endOfInput();
+  // The input has ended; `error` is the errno of a failed read, or 0.
+  [[noreturn]] void endOfInput(int error = 0);
 
   SignalWatch watch_{true};
   int input_;
@@ -52,8 +57,11 @@ class TerminalConsole : public Console, private JobControlHooks {
   // A byte read after a key that turned out not to belong to it.
   std::optional<char> pushedBack_;
   bool ended_ = false;
+  SessionEnd* end_;
   // Set when output stalled while the session was ending (see writeAll).
   bool outputStalled_ = false;
+  // Set once a write has failed: later output is dropped.
+  bool outputFailed_ = false;
 };
 
 // Puts the terminal settings saved by a terminal console back, if it

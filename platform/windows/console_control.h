@@ -1,6 +1,8 @@
 #ifndef ARMORPEN_PLATFORM_WINDOWS_CONSOLE_CONTROL_H
 #define ARMORPEN_PLATFORM_WINDOWS_CONSOLE_CONTROL_H
 
+#include "platform/session_end.h"
+
 namespace armorpen::platform {
 
 // The console's control events as the end of the session. Windows calls a
@@ -20,12 +22,12 @@ namespace armorpen::platform {
 // Exit status after a control event: STATUS_CONTROL_C_EXIT (0xC000013A,
 // shown by cmd.exe as -1073741510), the status Windows gives a console
 // program that Ctrl-C ends by default. See endProcess.
-class ConsoleControl {
+class ConsoleControl : public SignalSource {
  public:
   // Installs the handler; made on the program's main thread, whose
   // blocking console reads the handler cancels. One at a time.
   ConsoleControl();
-  ~ConsoleControl();
+  ~ConsoleControl() override;
   ConsoleControl(const ConsoleControl&) = delete;
   ConsoleControl& operator=(const ConsoleControl&) = delete;
 
@@ -35,6 +37,7 @@ class ConsoleControl {
   // (SIGINT for Ctrl-C, SIGBREAK for Ctrl-Break, SIGTERM for close, logoff
   // and shutdown), or 0 while none came.
   int endingSignal() const;
+  int endSignal() const override { return endingSignal(); }
   // Waits at most `timeoutMs` for a control event, for a console read that
   // returned without input: on Ctrl-C the read may return just before the
   // handler has run. Returns endingSignal().

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/windows/console_control.h"
+#include "platform/windows/wide_text.h"
 
 namespace armorpen::platform {
 
@@ -25,14 +26,16 @@ struct HandleInput::Shared {
   std::mutex mutex;
   std::string bytes;
   bool ended = false;
+  // The read error that ended the input, or 0 for its plain end.
+  DWORD error = 0;
 
   ~Shared() {
     if (ready != nullptr) ::CloseHandle(ready);
   }
 };
 
-HandleInput::HandleInput(void* handle, ConsoleControl& control)
-    : shared_(std::make_shared<Shared>()), control_(control) {
+HandleInput::HandleInput(void* handle, ConsoleControl& control, SessionEnd* end, std::string name)
+    : shared_(std::make_shared<Shared>()), control_(control), end_(end), name_(std::move(name)) {
   shared_->handle = handle;
   shared_->ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   // The thread reads ahead into `bytes` until the end of input; nothing
@@ -44,6 +47,9 @@ HandleInput::HandleInput(void* handle, ConsoleControl& control)
       const BOOL read = ::ReadFile(shared->handle, buffer, kReadSize, &count, nullptr);
       std::lock_guard<std::mutex> lock(shared->mutex);
       if (!read || count == 0) {
+        const DWORD error = read ? 0 : ::GetLastError();
+        // The writer's end of a pipe closed: the input's plain end.
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) shared->error = error;
         shared->ended = true;
         ::SetEvent(shared->ready);
         return;
@@ -71,14 +77,37 @@ std::size_t HandleInput::read(char* buffer, std::size_t capacity) {
         if (shared_->bytes.empty() && !shared_->ended) ::ResetEvent(shared_->ready);
         return count;
       }
-      if (shared_->ended) return 0;
+      if (shared_->ended) {
+        if (shared_->error != 0 && end_ != nullptr) {
+          end_->consoleFailed("cannot read " + name_ + ": " + systemMessage(shared_->error));
+        }
+        return 0;
+      }
       ::ResetEvent(shared_->ready);
     }
     ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   }
 }
 
-HandleOutput::HandleOutput(void* handle) : handle_(handle) {
+unsigned long writeAll(void* handle, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(text.size() < 65536 ? text.size() : 65536);
+    if (!::WriteFile(handle, text.data(), chunk, &written, nullptr)) return ::GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    text.remove_prefix(written);
+  }
+  return 0;
+}
+
+bool writeStandardStream(int fd, std::string_view text) {
+  HANDLE handle = ::GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  return writeAll(handle, text) == 0;
+}
+
+HandleOutput::HandleOutput(void* handle, SessionEnd* end, std::string name)
+    : handle_(handle), end_(end), name_(std::move(name)) {
   DWORD mode = 0;
   if (::GetConsoleMode(handle_, &mode)) {
     savedMode_ = mode;
@@ -91,14 +120,10 @@ HandleOutput::~HandleOutput() {
 }
 
 void HandleOutput::write(std::string_view text) {
-  while (!gone_ && !text.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(text.size() < 65536 ? text.size() : 65536);
-    if (!::WriteFile(handle_, text.data(), chunk, &written, nullptr) || written == 0) {
-      gone_ = true;
-      return;
-    }
-    text.remove_prefix(written);
+  if (failed_ || text.empty()) return;
+  if (const DWORD error = writeAll(handle_, text); error != 0) {
+    failed_ = true;
+    if (end_ != nullptr) end_->consoleFailed("cannot write " + name_ + ": " + systemMessage(error));
   }
 }
 

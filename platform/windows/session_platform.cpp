@@ -21,7 +21,8 @@ namespace {
 
 // The streams of a piped session, built before the console that uses them.
 struct PipedStreams {
-  PipedStreams(HANDLE in, HANDLE out, ConsoleControl& control) : input(in, control), output(out) {}
+  PipedStreams(HANDLE in, HANDLE out, ConsoleControl& control, SessionEnd& end)
+      : input(in, control, &end), output(out, &end) {}
   HandleInput input;
   HandleOutput output;
 };
@@ -29,8 +30,8 @@ struct PipedStreams {
 // The scripted console on standard input and output.
 class PipedConsole : private PipedStreams, public ScriptedConsole {
  public:
-  PipedConsole(HANDLE in, HANDLE out, ConsoleControl& control)
-      : PipedStreams(in, out, control), ScriptedConsole(input, output) {}
+  PipedConsole(HANDLE in, HANDLE out, ConsoleControl& control, SessionEnd& end)
+      : PipedStreams(in, out, control, end), ScriptedConsole(input, output) {}
 };
 
 bool isConsoleInput(HANDLE handle) {
@@ -55,12 +56,13 @@ SessionPlatform openSessionPlatform() {
 
   SessionPlatform platform;
   platform.control = std::make_unique<ConsoleControl>();
+  platform.end = std::make_unique<SessionEnd>(*platform.control);
   HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (isConsoleInput(in)) {
-    platform.console = std::make_unique<WindowsConsole>(in, out, *platform.control);
+    platform.console = std::make_unique<WindowsConsole>(in, out, *platform.control, platform.end.get());
   } else {
-    platform.console = std::make_unique<PipedConsole>(in, out, *platform.control);
+    platform.console = std::make_unique<PipedConsole>(in, out, *platform.control, *platform.end);
   }
   const wchar_t* printerPath = ::_wgetenv(L"ARMORPEN_PRINTER");
   if (printerPath != nullptr && printerPath[0] != L'\0') {
@@ -75,6 +77,14 @@ SessionPlatform openSessionPlatform() {
     platform.printer = std::make_unique<UnavailablePrinter>("Printer error: no printer spooler in this build");
   }
   return platform;
+}
+
+void reportOnStandardError(std::string_view what) {
+  std::string line = "armorpen: ";
+  line += what;
+  line += '\n';
+  // Nothing more can be done when standard error is lost too.
+  writeStandardStream(2, line);
 }
 
 void endProcess(int exitStatus, int signalNumber) {

@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include <string_view>
+
 #include "platform/console.h"
+#include "platform/session_end.h"
 #include "platform/windows/console_control.h"
 
 namespace armorpen::platform {
@@ -15,16 +18,22 @@ namespace armorpen::platform {
 // by ARMORPEN_PRINTER (a file; a .pdf file cannot be drawn by this build
 // and says so), or the default printer through the print spooler when it is
 // unset or empty. Standard input, output and error are in binary mode, so a
-// piped session's bytes are those of every other system. The console
-// control handler (Ctrl-C, Ctrl-Break, closing the window) is installed
-// for as long as the platform lives.
+// piped session's bytes are those of every other system. All of them are
+// handed the session's one SessionEnd, whose signals are the console
+// control events: the handler (Ctrl-C, Ctrl-Break, closing the window) is
+// installed for as long as the platform lives.
 struct SessionPlatform {
   std::unique_ptr<ConsoleControl> control;
+  std::unique_ptr<SessionEnd> end;
   std::unique_ptr<Console> console;
   std::unique_ptr<Printer> printer;
 };
 
 SessionPlatform openSessionPlatform();
+
+// Writes "armorpen: <what>" as one line on standard error, for a failure
+// the console could not show.
+void reportOnStandardError(std::string_view what);
 
 // Ends the process after the session: with the exit status, or, when a
 // console control event ended it (signalNumber not 0), with

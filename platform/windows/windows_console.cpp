@@ -29,7 +29,7 @@
 // is the end of input too.
 //
 // Output: bytes written as they stand with WriteFile; the console shows
-// "\n" as a line end. clearScreen fills the screen buffer with blanks and
+// "\n" as a line end. A write that fails is a console failure (SessionEnd). clearScreen fills the screen buffer with blanks and
 // puts the cursor at the top left; when output is not a console, it writes
 // ESC [ H ESC [ 2 J, as on other terminals.
 //
@@ -44,6 +44,7 @@
 #include <cstdlib>
 
 #include "platform/windows/console_control.h"
+#include "platform/windows/handle_streams.h"
 #include "platform/windows/key_decoding.h"
 #include "platform/windows/wide_text.h"
 
@@ -74,22 +75,12 @@ void restoreSaved() {
 
 extern "C" void restoreAtExit() { restoreSaved(); }
 
-void writeAll(HANDLE output, std::string_view text) {
-  while (!text.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(text.size() < 65536 ? text.size() : 65536);
-    // A console that is gone takes nothing more: the session ends by its input.
-    if (!::WriteFile(output, text.data(), chunk, &written, nullptr) || written == 0) return;
-    text.remove_prefix(written);
-  }
-}
-
 }  // namespace
 
 void restoreConsoleMode() { restoreSaved(); }
 
-WindowsConsole::WindowsConsole(void* input, void* output, ConsoleControl& control)
-    : input_(input), output_(output), control_(control) {
+WindowsConsole::WindowsConsole(void* input, void* output, ConsoleControl& control, SessionEnd* end)
+    : input_(input), output_(output), control_(control), end_(end) {
   DWORD outputMode = 0;
   outputIsConsole_ = ::GetConsoleMode(output_, &outputMode) != 0;
   DWORD mode = 0;
@@ -155,7 +146,14 @@ void WindowsConsole::clearScreen() {
   ::SetConsoleCursorPosition(output_, origin);
 }
 
-void WindowsConsole::write(std::string_view text) { writeAll(output_, text); }
+void WindowsConsole::write(std::string_view text) {
+  if (outputFailed_ || text.empty()) return;
+  if (const DWORD error = writeAll(output_, text); error != 0) {
+    // Later text is dropped; the session ends at its next console step.
+    outputFailed_ = true;
+    if (end_ != nullptr) end_->consoleFailed("cannot write standard output: " + systemMessage(error));
+  }
+}
 
 std::string WindowsConsole::readEntryLine(std::string_view prompt) {
   write(prompt);

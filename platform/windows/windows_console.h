@@ -20,7 +20,8 @@ class WindowsConsole : public Console {
  public:
   // `input` is the console input handle; `output` standard output (a
   // console screen buffer, or a file or pipe when output is redirected).
-  WindowsConsole(void* input, void* output, ConsoleControl& control);
+  // A write that fails is a console failure, recorded in `end`.
+  WindowsConsole(void* input, void* output, ConsoleControl& control, SessionEnd* end = nullptr);
   ~WindowsConsole() override;
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
@@ -42,6 +43,8 @@ class WindowsConsole : public Console {
   void* input_;
   void* output_;
   ConsoleControl& control_;
+  SessionEnd* end_;
+  bool outputFailed_ = false;
   bool outputIsConsole_ = false;
   unsigned long savedMode_ = 0;
   bool saved_ = false;

@@ -13,7 +13,7 @@ namespace {
 
 struct EntryOutcome {
   RunInputs inputs;
-  RunResults results;
+  RunRecord results;
   std::string console;
 };
 
@@ -166,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"TextThatStatesNoNumberIsRefused", 0, {"abc", "1,5", "  ", "4"}, {}, 4.0f,
                      4},
         QuestionCase{"NumberBeyondTheFloatRangeIsRefused", 3, {"1e39", "2"}, {}, 2.0f, 2},
+        // A long run of zeros does not hide a huge exponent, and a value
+        // too small for a float is 0, whatever the length of the entry.
+        QuestionCase{"HugeEntryBehindManyZerosIsRefused", 4,
+                     {"0." + std::string(5'000'000, '0') + "1e30000000", "12"}, {}, 12.0f, 2},
+        QuestionCase{"TinyObliquityIsZero", 4, {"1e-400"}, {}, 0.0f, 1},
         QuestionCase{"ZeroQualityFactorIsRefused", 3, {"0", "0.5"}, {}, 0.5f, 2}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
 

@@ -1,4 +1,4 @@
-#include "model/input_check.h"
+#include <armorpen/armorpen.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "model/stored_value.h"
 
 namespace armorpen {
 namespace {
@@ -50,7 +49,7 @@ TEST(CheckInputsTest, ThicknessTestAndClamp) {
       {3.0f, 18.0f, true, 17.99997f},
       {3.0f, 18.00003f, false, 0.0f},
       // Exactly 6 calibres typed is clamped as well.
-      {0.5f, 3.0f, true, stored(5.99999f * 0.5)},
+      {0.5f, 3.0f, true, static_cast<float>(5.99999f * 0.5)},
       {0.4f, 3.0f, false, 0.0f},
       {4000.0f, 3.0f, false, 0.0f},
       {3.0f, 17.9f, true, 17.9f},
@@ -71,11 +70,39 @@ TEST(CheckInputsTest, ThicknessTestAndClamp) {
   }
 }
 
+// The thinnest plate is a hair above 0.001 calibres, so the reason says
+// "above"; in inches "above" where the seven-digit figure is itself refused
+// (0.003 on a 3-inch shot) and "at least" where it is accepted.
 TEST(CheckInputsTest, ThicknessReasonGivesTheLimitsForTheDiameter) {
-  const InputCheck check = checkInputs(with(3.0f, 0.003f));
-  ASSERT_EQ(check.problems.size(), 1u);
-  EXPECT_EQ(check.problems[0].reason,
-            "must be between 0.001 and 6 calibres of the diameter (0.003 to 18 inches)");
+  const struct {
+    float diameter;
+    float thickness;
+    const char* reason;
+  } cases[] = {
+      {3.0f, 0.003f,
+       "must be above 0.001 and at most 6 calibres of the diameter (above 0.003 and at most "
+       "18 inches)"},
+      {1.0f, 0.0009f,
+       "must be above 0.001 and at most 6 calibres of the diameter (at least 0.001 and at most "
+       "6 inches)"},
+      {7.0f, 50.0f,
+       "must be above 0.001 and at most 6 calibres of the diameter (at least 0.007000001 and at "
+       "most 42 inches)"},
+  };
+  for (const auto& c : cases) {
+    const InputCheck check = checkInputs(with(c.diameter, c.thickness));
+    ASSERT_EQ(check.problems.size(), 1u) << c.diameter;
+    EXPECT_EQ(check.problems[0].reason, c.reason);
+    // The figure a reason calls "at least" is accepted; one it calls
+    // "above" is refused.
+    const std::string& reason = check.problems[0].reason;
+    const std::size_t open = reason.find('(');
+    const bool atLeast = reason.compare(open + 1, 8, "at least") == 0;
+    const std::size_t figureStart = reason.find_first_of("0123456789", open);
+    const std::size_t figureEnd = reason.find(' ', figureStart);
+    const float figure = entryToNumber(reason.substr(figureStart, figureEnd - figureStart));
+    EXPECT_EQ(checkInputs(with(c.diameter, figure)).accepted(), atLeast) << reason;
+  }
 }
 
 TEST(CheckInputsTest, ObliquityLimitsAndTheValueOf80) {

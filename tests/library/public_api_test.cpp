@@ -2,25 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "model/coefficient_tables.h"
-#include "model/run_model.h"
-
 namespace armorpen {
 namespace {
-
-// Whole records compared bit for bit, so a field the wrapper got wrong in any
-// way (a different code path, a missed clamp) shows.
-void expectSameResults(const RunResults& a, const RunResults& b) {
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof(RunResults)), 0);
-  EXPECT_EQ(a.nbl, b.nbl);
-  EXPECT_EQ(a.energyNbl, b.energyNbl);
-  EXPECT_EQ(a.remainingVelocity, b.remainingVelocity);
-  EXPECT_EQ(a.mode, b.mode);
-}
 
 RunInputs inputs(float thickness, float obliquity, float velocity) {
   RunInputs in;
@@ -30,29 +16,65 @@ RunInputs inputs(float thickness, float obliquity, float velocity) {
   return in;
 }
 
-TEST(EvaluateTest, InitialValuesGiveTheProgramsFirstLimit) {
-  EXPECT_EQ(evaluate(RunInputs{}).nbl, 1583.0f);
-}
+// The figures the program's results screen shows for the same entries
+// (3-inch, 15-pound shot, quality 1, 25 percent elongation), read off piped
+// sessions of the dialogue.
+struct ShownRun {
+  const char* name;
+  RunInputs in;
+  float nbl, nblNoseFirst, noseFirstRatio, velocityRatio, energyDensity, energyNbl, energyRatio;
+  float exitAngle, deflection, remainingVelocity, obliquityRounded;
+  PenetrationMode mode;
+  bool complete;
+};
 
-// evaluate is the model's own whole-run evaluation behind the input check.
-TEST(EvaluateTest, MatchesTheModelRunOnCheckedInputs) {
-  const RunInputs cases[] = {
-      RunInputs{},
-      inputs(0.15f, 75.0f, 720.0f),  // base first
-      inputs(0.15f, 75.0f, 900.0f),  // nose first by velocity
-      inputs(1.0f, 60.0f, 2000.0f),
-      inputs(18.0f, 80.0f, 3500.0f),  // both clamps
-  };
-  for (const RunInputs& in : cases) {
-    SCOPED_TRACE("thickness " + std::to_string(in.thickness) + " obliquity " +
-                 std::to_string(in.obliquity));
-    expectSameResults(evaluate(in), evaluateRun(checkInputs(in).inputs, coefficientTables()));
+const ShownRun kShownRuns[] = {
+    {"initial values", RunInputs{}, 1583, 1583, 1, 0.9476f, 27538, 1583, 0, 0, 0, 0, 0,
+     PenetrationMode::noseFirstAtLowObliquity, false},
+    {"base first", inputs(0.15f, 75, 720), 686, 755, 1.1006f, 1.0496f, 103388, 686, 0, 38.3f,
+     36.7f, 175, 75, PenetrationMode::baseFirst, true},
+    {"nose first by velocity", inputs(0.15f, 75, 900), 686, 755, 1.1006f, 1.312f, 103388, 490,
+     0.7143f, 72.7f, 2.3f, 754, 75, PenetrationMode::noseFirstByVelocity, true},
+    // 18 inches and 80 degrees are clamped to 5.99999 calibres and 79.9999.
+    {"both clamps", inputs(18, 80, 3500), 29959, 29959, 1, 0.1168f, 1643767, 17667, 0.5897f, 0, 0,
+     0, 80, PenetrationMode::alwaysNoseFirst, false},
+};
+
+TEST(EvaluateTest, GivesTheFiguresOfTheResultsScreen) {
+  for (const ShownRun& run : kShownRuns) {
+    SCOPED_TRACE(run.name);
+    const RunResults out = evaluate(run.in);
+    EXPECT_EQ(out.nbl, run.nbl);
+    EXPECT_EQ(out.vsRounded, run.in.strikingVelocity);
+    EXPECT_EQ(out.nblNoseFirst, run.nblNoseFirst);
+    EXPECT_EQ(out.noseFirstRatio, run.noseFirstRatio);
+    EXPECT_EQ(out.velocityRatio, run.velocityRatio);
+    EXPECT_EQ(out.energyDensity, run.energyDensity);
+    EXPECT_EQ(out.energyNbl, run.energyNbl);
+    EXPECT_EQ(out.energyRatio, run.energyRatio);
+    EXPECT_EQ(out.exitAngle, run.exitAngle);
+    EXPECT_EQ(out.deflection, run.deflection);
+    EXPECT_EQ(out.remainingVelocity, run.remainingVelocity);
+    EXPECT_EQ(out.obliquityRounded, run.obliquityRounded);
+    EXPECT_EQ(out.mode, run.mode);
+    EXPECT_EQ(out.complete, run.complete);
   }
 }
 
 TEST(EvaluateTest, ClampsAsATypedEntry) {
-  RunInputs clamped = inputs(17.99997f, 79.9999f, 1500.0f);
-  expectSameResults(evaluate(inputs(18.0f, 80.0f, 1500.0f)), evaluate(clamped));
+  const RunResults typed = evaluate(inputs(18.0f, 80.0f, 1500.0f));
+  const RunResults clamped = evaluate(inputs(17.99997f, 79.9999f, 1500.0f));
+  EXPECT_EQ(typed.nbl, clamped.nbl);
+  EXPECT_EQ(typed.energyDensity, clamped.energyDensity);
+  EXPECT_EQ(typed.energyNbl, clamped.energyNbl);
+  EXPECT_EQ(typed.velocityRatio, clamped.velocityRatio);
+}
+
+TEST(ModeNameTest, NamesEveryMode) {
+  EXPECT_STREQ(modeName(PenetrationMode::noseFirstAtLowObliquity), "noseFirstAtLowObliquity");
+  EXPECT_STREQ(modeName(PenetrationMode::alwaysNoseFirst), "alwaysNoseFirst");
+  EXPECT_STREQ(modeName(PenetrationMode::noseFirstByVelocity), "noseFirstByVelocity");
+  EXPECT_STREQ(modeName(PenetrationMode::baseFirst), "baseFirst");
 }
 
 TEST(EvaluateTest, RejectedInputThrowsWithFieldAndReason) {

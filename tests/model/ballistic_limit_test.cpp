@@ -65,7 +65,7 @@ TEST(BallisticLimitTest, ThicknessRangeRowBoundaries) {
     RunInputs in;
     in.diameter = 1.0f;
     in.thickness = ratio;
-    RunResults out;
+    RunRecord out;
     out.thicknessRatio = ratio;
     lookupThicknessRange(in, out, tables);
     return out.rangeExponent;
@@ -87,7 +87,7 @@ TEST(BallisticLimitTest, CorrectionAngleFromEnteredThicknessAndDiameter) {
   RunInputs in;
   in.diameter = 1.0f;
   in.thickness = 0.0875f;
-  RunResults out;
+  RunRecord out;
   out.thicknessRatio = 0.06f;
   lookupThicknessRange(in, out, coefficientTables());
   EXPECT_EQ(out.rangeExponent, 0.7166931f);
@@ -102,7 +102,7 @@ TEST(BallisticLimitTest, RowsSharingACoefficientMeetAtOneCalibre) {
   // Rows 7 and 8 give exactly the coefficient at T/D 1 (Q = 1, W/D^3 = 1).
   RunInputs in;
   in.weight = 27.0f;
-  RunResults out = evaluateRun(in, coefficientTables());
+  RunRecord out = evaluateRun(in, coefficientTables());
   EXPECT_EQ(out.weightRatio, 1.0f);
   EXPECT_EQ(out.nblExact, 1179.9418f);
 }
@@ -132,7 +132,7 @@ TEST(BallisticLimitTest, ElongationAdjustment) {
 TEST(BallisticLimitTest, ElongationFactorTurnsTheLimitNegative) {
   // At elongation 10 the factor reaches 0 near 29.8 inches; beyond, the
   // limit is negative and still flows on.
-  const RunResults out = modeltest::run(
+  const RunRecord out = modeltest::run(
       Inputs{.diameter = 40.0f, .weight = 32000.0f, .thickness = 40.0f, .percentElongation = 10.0f});
   EXPECT_EQ(modeltest::shown(out.nblExact), "-742.8243");
   EXPECT_EQ(out.nbl, -743.0f);

@@ -37,7 +37,7 @@ TEST(DomainEdgesTest, LimitRoundingToZero) {
   // A vanishing quality factor: the limit rounds to 0 and the ratios divide
   // by it. The striking velocity then exceeds the limit so far that r * r
   // overflows, the deflection term becomes 0 and the exit quantities NaN.
-  const RunResults out = modeltest::run(Inputs{.qualityFactor = 1e-45f, .obliquity = 30.0f});
+  const RunRecord out = modeltest::run(Inputs{.qualityFactor = 1e-45f, .obliquity = 30.0f});
   EXPECT_GT(out.nblExact, 0.0f);
   EXPECT_EQ(out.nbl, 0.0f);
   EXPECT_TRUE(std::isnan(out.noseFirstRatio));  // 0 / 0
@@ -48,14 +48,14 @@ TEST(DomainEdgesTest, LimitRoundingToZero) {
   EXPECT_TRUE(std::isnan(out.remainingVelocity));
 
   // Without obliquity the small branch applies and the shot keeps its speed.
-  const RunResults normal = modeltest::run(Inputs{.qualityFactor = 1e-45f});
+  const RunRecord normal = modeltest::run(Inputs{.qualityFactor = 1e-45f});
   EXPECT_EQ(normal.deflection, 0.0f);
   EXPECT_EQ(normal.remainingVelocity, 1500.0f);
 }
 
 TEST(DomainEdgesTest, WeightRatioBeyondFloatRange) {
   // W/D^3 overflows to infinity; the limit divides by its root and is 0.
-  const RunResults out = modeltest::run(Inputs{.diameter = 1e-20f});
+  const RunRecord out = modeltest::run(Inputs{.diameter = 1e-20f});
   EXPECT_EQ(out.weightRatio, kInf);
   EXPECT_EQ(out.nblExact, 0.0f);
   EXPECT_EQ(out.rangeExponent, 0.609576f) << "T/D beyond 6 takes the last row";
@@ -64,7 +64,7 @@ TEST(DomainEdgesTest, WeightRatioBeyondFloatRange) {
 TEST(DomainEdgesTest, ScaleFactorWithoutRealValue) {
   // Above about 2.2e11 inches the root of the size scaling has a negative
   // argument: NaN, which reaches every limit; no penetration is complete.
-  const RunResults out = modeltest::run(Inputs{.diameter = 1e12f, .obliquity = 70.0f});
+  const RunRecord out = modeltest::run(Inputs{.diameter = 1e12f, .obliquity = 70.0f});
   EXPECT_TRUE(std::isnan(out.scaleFactor));
   EXPECT_TRUE(std::isnan(out.nbl));
   EXPECT_TRUE(std::isnan(out.energyNbl));
@@ -76,7 +76,7 @@ TEST(DomainEdgesTest, NegativeLimitStillPenetrates) {
   // A negative limit (elongation adjustment past 29.8 inches) counts as
   // complete penetration; r is raised to 1 and the remaining velocity uses
   // the square of the limit.
-  const RunResults out = modeltest::run(
+  const RunRecord out = modeltest::run(
       Inputs{.diameter = 40.0f, .weight = 32000.0f, .thickness = 40.0f, .obliquity = 30.0f,
              .strikingVelocity = 3000.0f, .percentElongation = 10.0f});
   EXPECT_LT(out.nbl, 0.0f);
@@ -100,7 +100,7 @@ TEST(DomainEdgesTest, NonsenseInputsRunThrough) {
         in.*fields[f] = value;
         SCOPED_TRACE(::testing::Message() << "input " << f << " = " << value << " at "
                                         << baseObliquity << " degrees");
-        const RunResults out = modeltest::run(in);
+        const RunRecord out = modeltest::run(in);
         EXPECT_GE(out.ratioStep, 0.0f);
         EXPECT_LE(out.ratioStep, 17.0f);
         const int mode = static_cast<int>(out.mode);
@@ -117,7 +117,7 @@ TEST(DomainEdgesTest, NoseFirstWithForeignColumnPosition) {
     SCOPED_TRACE(step);
     RunInputs in;
     in.obliquity = 75.0f;
-    RunResults out;
+    RunRecord out;
     out.thicknessRatio = 0.05f;
     out.ratioStep = step;
     out.ratioStepFraction = 0.0f;

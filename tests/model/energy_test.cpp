@@ -48,7 +48,7 @@ TEST(EnergyTest, EnergyFactorFallsWithObliquity) {
   };
   for (const Case c : {Case{50.0f, 0.9935f}, Case{60.0f, 0.9366f}, Case{70.0f, 0.8097f}, Case{79.9999f, 0.5897f}}) {
     SCOPED_TRACE(c.obliquity);
-    const RunResults out = modeltest::run(plate(3.0f, c.obliquity));
+    const RunRecord out = modeltest::run(plate(3.0f, c.obliquity));
     EXPECT_NEAR(out.energyNblExact / out.nblExact, c.factor, 0.5e-4);
   }
 }
@@ -57,7 +57,7 @@ TEST(EnergyTest, EnergyFactorFallsWithObliquity) {
 // own; elsewhere it keeps what an earlier run left.
 TEST(EnergyTest, RatioKeptOutsideTheNoseFirstModes) {
   const CoefficientTables& tables = coefficientTables();
-  RunResults out = modeltest::run(plate(3.0f, 60.0f));
+  RunRecord out = modeltest::run(plate(3.0f, 60.0f));
   ASSERT_EQ(out.energyRatio, 0.9366f);
 
   RunInputs in = plate(3.0f, 30.0f).record();

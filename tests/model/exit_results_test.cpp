@@ -69,7 +69,7 @@ TEST(ExitResultsTest, CompletePenetrationTest) {
       {"685.4 rounds to 685, below the NBL of 686", plate(0.15f, 75.0f, 685.4f), belowLimit, Mode::baseFirst},
       {"600, far below", plate(0.15f, 75.0f, 600.0f), noExit(), Mode::baseFirst},
   });
-  const RunResults atLimit = modeltest::run(plate(0.15f, 75.0f, 685.6f));
+  const RunRecord atLimit = modeltest::run(plate(0.15f, 75.0f, 685.6f));
   EXPECT_EQ(atLimit.vsRounded, 686.0f);
   EXPECT_TRUE(isCompletePenetration(atLimit));
   EXPECT_EQ(atLimit.deflection, 75.0f);
@@ -94,7 +94,7 @@ TEST(ExitResultsTest, VelocityBelowTheExactLimitIsClamped) {
 
 TEST(ExitResultsTest, EarlierRunsExitValuesAreCleared) {
   const CoefficientTables& tables = coefficientTables();
-  RunResults out = modeltest::run(plate(0.15f, 75.0f, 900.0f));
+  RunRecord out = modeltest::run(plate(0.15f, 75.0f, 900.0f));
   ASSERT_EQ(out.remainingVelocity, 754.0f);
 
   const RunInputs in = plate(0.15f, 75.0f, 600.0f).record();

@@ -50,7 +50,7 @@ inline Inputs plate(float thickness, float obliquity, float velocity = 1500.0f) 
   return in;
 }
 
-inline RunResults run(const Inputs& in) { return evaluateRun(in.record(), coefficientTables()); }
+inline RunRecord run(const Inputs& in) { return evaluateRun(in.record(), coefficientTables()); }
 
 // The value as the reports print it (%.7G of the magnitude, sign in front).
 inline std::string shown(float value) {
@@ -63,28 +63,28 @@ inline std::string shown(float value) {
 // for a figure known to fewer digits than the reports show, a value within
 // half a unit of its last digit.
 struct Expect {
-  float RunResults::*field;
+  float RunRecord::*field;
   const char* name;
   float value;
   const char* printedText;  // set: compare the printed text
   double tolerance;         // above 0: compare within this distance
 };
 
-#define ARMORPEN_FIELD(f) &::armorpen::RunResults::f, #f
-inline Expect exactField(float RunResults::*field, const char* name, float value) {
+#define ARMORPEN_FIELD(f) &::armorpen::RunRecord::f, #f
+inline Expect exactField(float RunRecord::*field, const char* name, float value) {
   return {field, name, value, nullptr, 0.0};
 }
-inline Expect printedField(float RunResults::*field, const char* name, const char* text) {
+inline Expect printedField(float RunRecord::*field, const char* name, const char* text) {
   return {field, name, 0.0f, text, 0.0};
 }
-inline Expect nearField(float RunResults::*field, const char* name, float value, double tolerance) {
+inline Expect nearField(float RunRecord::*field, const char* name, float value, double tolerance) {
   return {field, name, value, nullptr, tolerance};
 }
 #define EXACT(f, v) ::armorpen::modeltest::exactField(ARMORPEN_FIELD(f), v)
 #define PRINTED(f, text) ::armorpen::modeltest::printedField(ARMORPEN_FIELD(f), text)
 #define NEAR(f, v, tol) ::armorpen::modeltest::nearField(ARMORPEN_FIELD(f), v, tol)
 
-inline void expectFields(const RunResults& results, const std::vector<Expect>& expected) {
+inline void expectFields(const RunRecord& results, const std::vector<Expect>& expected) {
   for (const Expect& e : expected) {
     const float actual = results.*(e.field);
     if (e.printedText != nullptr) {
@@ -108,7 +108,7 @@ struct RunCase {
 inline void checkRuns(const std::vector<RunCase>& cases) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const RunResults results = run(c.inputs);
+    const RunRecord results = run(c.inputs);
     expectFields(results, c.expected);
     if (c.mode) {
       EXPECT_EQ(static_cast<int>(results.mode), static_cast<int>(*c.mode)) << "mode";

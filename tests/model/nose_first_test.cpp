@@ -56,7 +56,7 @@ TEST(NoseFirstTest, RegionBoundaries) {
   for (const Outside c : {Outside{0.6f, 65.0f}, Outside{0.15f, 67.5f}, Outside{0.3f, 67.5f}, Outside{0.75f, 70.0f},
                           Outside{0.75f, 79.9999f}, Outside{0.0030001f, 67.5f}}) {
     SCOPED_TRACE(::testing::Message() << "thickness " << c.thickness << ", obliquity " << c.obliquity);
-    const RunResults out = modeltest::run(plate(c.thickness, c.obliquity));
+    const RunRecord out = modeltest::run(plate(c.thickness, c.obliquity));
     EXPECT_EQ(out.nblNoseFirstExact, out.nblExact);
     EXPECT_EQ(out.nblNoseFirst, out.nbl);
     EXPECT_EQ(static_cast<int>(out.mode), static_cast<int>(Mode::alwaysNoseFirst));
@@ -65,7 +65,7 @@ TEST(NoseFirstTest, RegionBoundaries) {
   for (const Outside c : {Outside{0.6f, 65.1f}, Outside{0.15f, 67.6f}, Outside{0.0030001f, 67.6f},
                           Outside{0.7499f, 79.9999f}}) {
     SCOPED_TRACE(::testing::Message() << "thickness " << c.thickness << ", obliquity " << c.obliquity);
-    const RunResults out = modeltest::run(plate(c.thickness, c.obliquity));
+    const RunRecord out = modeltest::run(plate(c.thickness, c.obliquity));
     EXPECT_NE(out.nblNoseFirstExact, out.nblExact);
   }
 }
@@ -76,7 +76,7 @@ TEST(NoseFirstTest, RegionBoundaries) {
 TEST(NoseFirstTest, LimitFlooredWithoutFloatRounding) {
   RunInputs in;
   in.obliquity = 75.0f;
-  RunResults out;
+  RunRecord out;
   out.thicknessRatio = 0.05f;
   out.ratioStep = 1.0f;
   out.ratioStepFraction = 0.0f;
@@ -105,7 +105,7 @@ TEST(NoseFirstTest, ClassificationOrder) {
     SCOPED_TRACE(c.label);
     RunInputs in;
     in.obliquity = c.obliquity;
-    RunResults out;
+    RunRecord out;
     out.nbl = c.nbl;
     out.nblNoseFirst = c.nblNoseFirst;
     out.vsRounded = c.vsRounded;
@@ -128,7 +128,7 @@ TEST(NoseFirstTest, RatiosRoundThroughFloat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.vsRounded << "/" << c.nbl);
-    RunResults out;
+    RunRecord out;
     out.nbl = c.nbl;
     out.nblNoseFirst = c.nblNoseFirst;
     out.vsRounded = c.vsRounded;

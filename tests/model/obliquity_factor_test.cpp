@@ -53,7 +53,7 @@ TEST(ObliquityFactorTest, ColumnPositionKeepsItsRoundingError) {
       {"T/D 0.15 in the nose-first region", plate(0.45f, 70.0f),
        {EXACT(ratioStep, 2.0f), EXACT(ratioStepFraction, 0.99999976f)}},
   });
-  const RunResults half = modeltest::run(plate(1.5f, 50.0f));
+  const RunRecord half = modeltest::run(plate(1.5f, 50.0f));
   EXPECT_EQ(half.ratioStep, 10.0f);
   EXPECT_LT(half.ratioStepFraction, 0.0f);
   EXPECT_NEAR(half.ratioStepFraction, -1.5e-7, 0.05e-7);
@@ -64,7 +64,7 @@ TEST(ObliquityFactorTest, ColumnPositionOnlyWrittenFrom45Degrees) {
   RunInputs in;
   in.thickness = 0.36f;
   in.obliquity = 66.0f;
-  RunResults out;
+  RunRecord out;
   out.thicknessRatio = 0.12f;
   out.cosOb = 1.0f;
   computeObliquityFactor(in, out, tables);

@@ -52,11 +52,11 @@ TEST(FilePrinterTest, ReportsAFailureOncePerPage) {
     std::string path;
     std::string message;
   } cases[] = {
-      {"/dev/full", "Printer error: cannot write to /dev/full: No space left on device"},
+      {"/dev/full", "Printer error: cannot write to \"/dev/full\": No space left on device"},
       {dir.file("missing/printer.txt"),
-       "Printer error: cannot open " + dir.file("missing/printer.txt") +
-           ": No such file or directory"},
-      {dir.file(""), "Printer error: cannot open " + dir.file("") + ": Is a directory"},
+       "Printer error: cannot open \"" + dir.file("missing/printer.txt") +
+           "\": No such file or directory"},
+      {dir.file(""), "Printer error: cannot open \"" + dir.file("") + "\": Is a directory"},
   };
   for (const auto& c : cases) {
     FilePrinter printer(c.path);
@@ -85,7 +85,7 @@ TEST(FilePrinterTest, FifoWithoutReaderFailsInsteadOfHanging) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   FilePrinter printer(path);
   EXPECT_EQ(printer.write("line\n"),
-            "Printer error: cannot open " + path + ": No such device or address");
+            "Printer error: cannot open \"" + path + "\": No such device or address");
 }
 
 }  // namespace

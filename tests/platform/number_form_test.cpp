@@ -43,27 +43,27 @@ TEST(FormatNumberTest, WritesSignDigitsAndBlank) {
 TEST(EntryToNumberTest, ConvertsPlainDecimalNumbers) {
   const struct {
     const char* text;
-    double value;
+    float value;
   } cases[] = {
-      {"3", 3.0},
-      {"  1.5\t", 1.5},
-      {"\t\t-2", -2.0},
-      {"+2", 2.0},
-      {".5", 0.5},
-      {"5.", 5.0},
-      {"-.25", -0.25},
-      {"0045", 45.0},
-      {"1e3", 1000.0},
-      {"1E-3", 0.001},
-      {"2.5e+2", 250.0},
-      {"1500.0", 1500.0},
-      {"0.1", 0.1},
-      {"3.4028235e38", 3.4028235e38},
-      {"-3.4028235e38", -3.4028235e38},
-      {"0e999999999", 0.0},
-      {"1e-400", 0.0},
-      {"0.000012e6", 12.0},
-      {"12000000e-6", 12.0},
+      {"3", 3.0f},
+      {"  1.5\t", 1.5f},
+      {"\t\t-2", -2.0f},
+      {"+2", 2.0f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"-.25", -0.25f},
+      {"0045", 45.0f},
+      {"1e3", 1000.0f},
+      {"1E-3", 0.001f},
+      {"2.5e+2", 250.0f},
+      {"1500.0", 1500.0f},
+      {"0.1", 0.1f},
+      {"3.4028235e38", 3.4028235e38f},
+      {"-3.4028235e38", -3.4028235e38f},
+      {"0e999999999", 0.0f},
+      {"1e-400", 0.0f},
+      {"0.000012e6", 12.0f},
+      {"12000000e-6", 12.0f},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(entryToNumber(c.text), c.value) << "entry \"" << c.text << '"';
@@ -100,11 +100,11 @@ TEST(NumberFormTest, IgnoresTheLocale) {
   }
   if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
   const std::string formatted = formatNumber(1.5f);
-  const double parsed = entryToNumber("1.5");
+  const float parsed = entryToNumber("1.5");
   const bool commaParsed = std::isnan(entryToNumber("1,5"));
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(formatted, " 1.5 ");
-  EXPECT_EQ(parsed, 1.5);
+  EXPECT_EQ(parsed, 1.5f);
   EXPECT_TRUE(commaParsed);
 }
 

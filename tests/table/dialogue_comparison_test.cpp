@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "table_test_support.h"
-#include "tests/support/shell_command.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {

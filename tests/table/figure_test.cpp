@@ -1,4 +1,4 @@
-#include "table/figure.h"
+#include "figure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,26 +1,22 @@
-#include "table/solve.h"
+#include "solve.h"
 
 #include <gtest/gtest.h>
 
-#include "model/entry_limits.h"
-#include "model/exit_results.h"
-#include "model/run_model.h"
 
 namespace armorpen::table {
 namespace {
 
-bool penetrates(const RunInputs& in) {
-  return isCompletePenetration(evaluateRun(in, coefficientTables()));
-}
+bool penetrates(const RunInputs& in) { return evaluate(in).complete; }
 
+// The inputs as typed with candidate k, clamped as the entry clamps them.
 RunInputs withThickness(RunInputs in, std::uint64_t k) {
-  in.thickness = clampTypedThickness(thousandths(k), in.diameter);
-  return in;
+  in.thickness = thousandths(k);
+  return checkInputs(in).inputs;
 }
 
 RunInputs withObliquity(RunInputs in, std::uint64_t k) {
-  in.obliquity = clampObliquity(tenths(k));
-  return in;
+  in.obliquity = tenths(k);
+  return checkInputs(in).inputs;
 }
 
 std::uint64_t thousandthsOf(float thickness) {
@@ -73,15 +69,15 @@ const ShotCase kThicknessCases[] = {
 TEST(SolveThicknessTest, SolutionPenetratesAndTheNextThousandthDoesNot) {
   for (const ShotCase& c : kThicknessCases) {
     SCOPED_TRACE(c.name);
-    const Solution solution = solveThickness(c.inputs, coefficientTables());
+    const Solution solution = solveThickness(c.inputs);
     ASSERT_TRUE(solution.value.has_value());
     const std::uint64_t k = thousandthsOf(*solution.value);
     EXPECT_EQ(*solution.value, thousandths(k));
     EXPECT_TRUE(penetrates(withThickness(c.inputs, k)));
     EXPECT_FALSE(penetrates(withThickness(c.inputs, k + 1)));
     EXPECT_EQ(solution.inputs.thickness, *solution.value);
-    EXPECT_TRUE(isCompletePenetration(solution.results));
-    EXPECT_EQ(solution.results.nbl, evaluateRun(solution.inputs, coefficientTables()).nbl);
+    EXPECT_TRUE(solution.results.complete);
+    EXPECT_EQ(solution.results.nbl, evaluate(solution.inputs).nbl);
   }
 }
 
@@ -95,7 +91,7 @@ TEST(SolveThicknessTest, FindsTheThickestPlateWhereTheLimitIsNotMonotone) {
   ASSERT_TRUE(penetrates(withThickness(in, 40001)));
   ASSERT_TRUE(penetrates(withThickness(in, 39000)));
 
-  const Solution solution = solveThickness(in, coefficientTables());
+  const Solution solution = solveThickness(in);
   ASSERT_TRUE(solution.value.has_value());
   const std::uint64_t k = thousandthsOf(*solution.value);
   EXPECT_GT(k, 40000u);
@@ -107,18 +103,18 @@ TEST(SolveThicknessTest, FindsTheThickestPlateWhereTheLimitIsNotMonotone) {
 TEST(SolveThicknessTest, EdgesOfTheRange) {
   // A very weak plate: even 6 calibres is penetrated. The solution is the
   // 18 inches typed, which the entry stores as 5.99999 calibres.
-  const Solution top = solveThickness(shot(3, 15, 0.01f, 0, 3500), coefficientTables());
+  const Solution top = solveThickness(shot(3, 15, 0.01f, 0, 3500));
   ASSERT_TRUE(top.value.has_value());
   EXPECT_EQ(*top.value, 18.0f);
-  EXPECT_EQ(top.inputs.thickness, clampTypedThickness(18.0f, 3.0f));
+  EXPECT_EQ(top.inputs.thickness, withThickness(top.inputs, 18000).thickness);
   EXPECT_EQ(top.evaluations, 1u);
 
   // Too slow for the thinnest plate: no solution; the results are those of
   // the thinnest plate, 0.004 inch.
-  const Solution none = solveThickness(shot(3, 15, 1, 0, 1), coefficientTables());
+  const Solution none = solveThickness(shot(3, 15, 1, 0, 1));
   EXPECT_FALSE(none.value.has_value());
   EXPECT_EQ(none.inputs.thickness, thousandths(4));
-  EXPECT_FALSE(isCompletePenetration(none.results));
+  EXPECT_FALSE(none.results.complete);
 }
 
 TEST(SolveObliquityTest, SolutionPenetratesAndTheNextTenthDoesNot) {
@@ -130,29 +126,29 @@ TEST(SolveObliquityTest, SolutionPenetratesAndTheNextTenthDoesNot) {
   };
   for (const ShotCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Solution solution = solveObliquity(c.inputs, coefficientTables());
+    const Solution solution = solveObliquity(c.inputs);
     ASSERT_TRUE(solution.value.has_value());
     const std::uint64_t k = tenthsOf(*solution.value);
     ASSERT_LT(k, 800u);
     EXPECT_EQ(*solution.value, tenths(k));
     EXPECT_TRUE(penetrates(withObliquity(c.inputs, k)));
     EXPECT_FALSE(penetrates(withObliquity(c.inputs, k + 1)));
-    EXPECT_TRUE(isCompletePenetration(solution.results));
+    EXPECT_TRUE(solution.results.complete);
   }
 }
 
 TEST(SolveObliquityTest, EdgesOfTheRange) {
   // Penetrated at 80 degrees, which the model takes as 79.9999.
-  const Solution top = solveObliquity(shot(3, 15, 1, 0, 3500, 0.3f), coefficientTables());
+  const Solution top = solveObliquity(shot(3, 15, 1, 0, 3500, 0.3f));
   ASSERT_TRUE(top.value.has_value());
   EXPECT_EQ(*top.value, 80.0f);
   EXPECT_EQ(top.inputs.obliquity, 79.9999f);
 
   // Not even penetrated at normal impact: no solution, results at 0.
-  const Solution none = solveObliquity(shot(3, 15, 1, 0, 1500, 3), coefficientTables());
+  const Solution none = solveObliquity(shot(3, 15, 1, 0, 1500, 3));
   EXPECT_FALSE(none.value.has_value());
   EXPECT_EQ(none.inputs.obliquity, 0.0f);
-  EXPECT_FALSE(isCompletePenetration(none.results));
+  EXPECT_FALSE(none.results.complete);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "table/sweep.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,8 @@ TEST(SweepTest, RejectsMalformedSweeps) {
       {"++1", "'++1' is not a number"},
       {"+-1", "'+-1' is not a number"},
       {"0x10", "'0x10' is not a number"},
-      {"inf", "'inf' is not a finite number"},
-      {"nan", "'nan' is not a finite number"},
+      {"inf", "'inf' is not a number"},
+      {"nan", "'nan' is not a number"},
       {"1e400", "'1e400' is out of range"},
       {"1:2", "malformed range '1:2' (a range is start:end:step)"},
       {"1:2:3:4", "malformed range '1:2:3:4' (a range is start:end:step)"},

@@ -1,4 +1,4 @@
-#include "table/table_program.h"
+#include "table_program.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <armorpen/armorpen.h>
 
 #include "table_test_support.h"
-#include "tests/support/shell_command.h"
+#include "shell_command.h"
 
 namespace armorpen::table {
 namespace {
@@ -66,6 +66,24 @@ TEST(TableProgramTest, InputsAreShownAsTheModelUsedThem) {
   const std::vector<Row> typed = csvRows(runTable({"--quality", "1.23456789"}).out);
   ASSERT_EQ(typed.size(), 1u);
   EXPECT_EQ(typed[0].at("quality"), "1.234568");
+}
+
+// Values are read as the dialogue reads an entry: a value too small for a
+// float is 0, one far beyond it is refused however many zeros come first.
+TEST(TableProgramTest, ValuesAreReadAsTheDialogueReadsThem) {
+  const test_support::ProgramRun tiny = runTable({"--obliquity", "1e-400,-1e-400,1e-50"});
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  const std::vector<Row> rows = csvRows(tiny.out);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.at("obliquity"), "0");
+    EXPECT_EQ(row.at("nbl"), "1583");
+  }
+  const std::string huge = "0." + std::string(100'000, '0') + "1e30000000";
+  const test_support::ProgramRun refused = runTable({"--obliquity", huge});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("' is out of range"), std::string::npos) << refused.err.substr(0, 80);
 }
 
 // The energy ratio belongs to the two modes that compute an energy limit;
@@ -191,8 +209,10 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--diameter", "0"}, "--diameter: 0 must be greater than 0"},
       {{"--weight", "1e39"}, "--weight: 1e+39 must be a finite number"},
       {{"--quality", "-1"}, "--quality: -1 must be greater than 0"},
-      {{"--thickness", "0.003"}, "--thickness: 0.003 must be between 0.001 and 6 calibres"},
-      {{"--thickness", "18.00003"}, "--thickness: 18.00003 must be between"},
+      {{"--thickness", "0.003"},
+       "--thickness: 0.003 must be above 0.001 and at most 6 calibres of the diameter (above "
+       "0.003 and"},
+      {{"--thickness", "18.00003"}, "--thickness: 18.00003 must be above 0.001 and at most 6"},
       {{"--diameter", "3,0.5", "--thickness", "3.001"}, "at --diameter 0.5"},
       {{"--velocity", "1:2"}, "--velocity: malformed range '1:2'"},
       {{"--velocity", "1000:2000:0"}, "--velocity: range '1000:2000:0' has a step that is not"},

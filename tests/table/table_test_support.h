@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "table/output_buffer.h"
-#include "table/table_program.h"
+#include "output_buffer.h"
+#include "table_program.h"
 
 namespace armorpen::table::test_support {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/quoted.h"
 #include "tests/platform/temp_dir.h"
 
 namespace armorpen::platform {
@@ -47,11 +48,11 @@ TEST(WindowsFilePrinterTest, CreatesTheFileOnlyWhenSomethingIsPrinted) {
 // A failing page says so once, in one line; the next page tries again.
 TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
   TempDir dir;
-  const std::string path = dir.file("later\\printer.txt");
+  const std::string path = dir.file("later/printer.txt");
   FilePrinter printer(path);
   const std::optional<std::string> failure = printer.write("lost\n");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rfind("Printer error: cannot open " + path + ": ", 0), 0u) << *failure;
+  EXPECT_EQ(failure->rfind("Printer error: cannot open " + platform::quoted(path) + ": ", 0), 0u) << *failure;
   EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
   EXPECT_EQ(printer.write("lost too\n"), std::nullopt);
   EXPECT_EQ(printer.write("\f\n"), std::nullopt);

@@ -1,0 +1,203 @@
+#include "model/figure_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Whether std::to_chars converts floating-point values. The build checks it
+// (ARMORPEN_HAVE_FLOAT_TO_CHARS); a build that does not falls back on the
+// library's own feature test.
+#ifndef ARMORPEN_HAVE_FLOAT_TO_CHARS
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define ARMORPEN_HAVE_FLOAT_TO_CHARS 1
+#else
+#define ARMORPEN_HAVE_FLOAT_TO_CHARS 0
+#endif
+#endif
+
+namespace armorpen {
+namespace {
+
+constexpr int kSignificantDigits = 7;
+
+char* copyText(char* out, const char* text) {
+  const std::size_t length = std::strlen(text);
+  std::memcpy(out, text, length);
+  return out + length;
+}
+
+// Seven significant digits in C's %.7g form.
+char* writeSevenDigits(char* out, float value) {
+#if ARMORPEN_HAVE_FLOAT_TO_CHARS
+  return std::to_chars(out, out + kFigureTextMaxLength, value, std::chars_format::general,
+                       kSignificantDigits)
+      .ptr;
+#else
+  return writeSevenDigitsExact(out, value);
+#endif
+}
+
+// A whole number of up to 160 decimal digits, as nine-digit limbs, least
+// significant first. A float is m * 2^e with m below 2^24 and e from -149 to
+// 104, so its exact decimal digits (m * 2^e, or m * 5^-e shifted by e
+// places) number at most 112.
+class DecimalDigits {
+ public:
+  explicit DecimalDigits(std::uint32_t value) {
+    limbs_[0] = value % kBase;
+    limbs_[1] = value / kBase;
+    used_ = limbs_[1] != 0 ? 2 : 1;
+  }
+
+  // Multiplies by `factor` (at most 2^31, so each step fits in 64 bits).
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used_; ++i) {
+      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    while (carry != 0) {
+      limbs_[used_++] = static_cast<std::uint32_t>(carry % kBase);
+      carry /= kBase;
+    }
+  }
+
+  // Writes the decimal digits, most significant first; returns their count.
+  int write(char* out) const {
+    int n = 0;
+    for (int i = used_ - 1; i >= 0; --i) {
+      std::uint32_t limb = limbs_[i];
+      char group[9];
+      for (int j = 8; j >= 0; --j) {
+        group[j] = static_cast<char>('0' + limb % 10);
+        limb /= 10;
+      }
+      int j = 0;
+      if (i == used_ - 1) {
+        while (j < 8 && group[j] == '0') ++j;  // no leading zeros
+      }
+      for (; j < 9; ++j) out[n++] = group[j];
+    }
+    return n;
+  }
+
+ private:
+  static constexpr std::uint32_t kBase = 1'000'000'000;
+  std::uint32_t limbs_[18] = {};
+  int used_ = 1;
+};
+
+}  // namespace
+
+char* writeSevenDigitsExact(char* out, float value) {
+  if (std::isnan(value)) return copyText(out, "nan");
+  if (std::signbit(value)) *out++ = '-';
+  const float magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) return copyText(out, "inf");
+  if (magnitude == 0.0f) return copyText(out, "0");
+
+  // magnitude = mantissa * 2^binaryExponent exactly.
+  int binaryExponent = 0;
+  const float fraction = std::frexp(magnitude, &binaryExponent);  // [0.5, 1)
+  auto mantissa = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
+  binaryExponent -= 24;
+  while (binaryExponent < -149) {  // subnormals: exact, as the low bits are 0
+    mantissa >>= 1;
+    ++binaryExponent;
+  }
+
+  // The exact value as digits times 10^decimalShift.
+  DecimalDigits number(mantissa);
+  int decimalShift = 0;
+  for (int e = binaryExponent; e > 0; e -= 16) number.multiply(1u << (e < 16 ? e : 16));
+  for (int e = -binaryExponent; e > 0; e -= 13) {
+    std::uint32_t power = 1;
+    for (int k = 0; k < (e < 13 ? e : 13); ++k) power *= 5;
+    number.multiply(power);
+  }
+  if (binaryExponent < 0) decimalShift = binaryExponent;
+  char exact[180];
+  const int count = number.write(exact);
+  int decimalExponent = count - 1 + decimalShift;  // value = d.ddd * 10^this
+
+  // Rounded to seven digits, half to even on the exact value.
+  char digits[kSignificantDigits];
+  for (int i = 0; i < kSignificantDigits; ++i) digits[i] = i < count ? exact[i] : '0';
+  if (count > kSignificantDigits) {
+    const char next = exact[kSignificantDigits];
+    bool beyondHalf = false;
+    for (int i = kSignificantDigits + 1; i < count && !beyondHalf; ++i) beyondHalf = exact[i] != '0';
+    const bool odd = (digits[kSignificantDigits - 1] - '0') % 2 == 1;
+    if (next > '5' || (next == '5' && (beyondHalf || odd))) {
+      int i = kSignificantDigits - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits[0] = '1';  // 9999999.5 units became 10000000
+        ++decimalExponent;
+      }
+    }
+  }
+  int significant = kSignificantDigits;
+  while (significant > 1 && digits[significant - 1] == '0') --significant;
+
+  // %g: plain notation for exponents from -4 to 6, otherwise d.dddddde+XX.
+  if (decimalExponent >= -4 && decimalExponent < kSignificantDigits) {
+    if (decimalExponent < 0) {
+      out = copyText(out, "0.");
+      for (int i = -1; i > decimalExponent; --i) *out++ = '0';
+      for (int i = 0; i < significant; ++i) *out++ = digits[i];
+      return out;
+    }
+    for (int i = 0; i <= decimalExponent; ++i) *out++ = digits[i];
+    if (significant > decimalExponent + 1) {
+      *out++ = '.';
+      for (int i = decimalExponent + 1; i < significant; ++i) *out++ = digits[i];
+    }
+    return out;
+  }
+  *out++ = digits[0];
+  if (significant > 1) {
+    *out++ = '.';
+    for (int i = 1; i < significant; ++i) *out++ = digits[i];
+  }
+  *out++ = 'e';
+  *out++ = decimalExponent < 0 ? '-' : '+';
+  const int power = decimalExponent < 0 ? -decimalExponent : decimalExponent;
+  if (power >= 100) *out++ = static_cast<char>('0' + power / 100);
+  *out++ = static_cast<char>('0' + power / 10 % 10);
+  *out++ = static_cast<char>('0' + power % 10);
+  return out;
+}
+
+char* writeFigureText(char* out, float value, FigureStyle style) {
+  const bool screen = style == FigureStyle::screen;
+  // A NaN has no sign worth showing.
+  if (std::isnan(value)) return copyText(out, screen ? "NAN" : "nan");
+  // Most figures are whole numbers (limits, velocities, energy densities);
+  // below 10^7 their text is the plain integer, which the integer conversion
+  // writes several times faster. A negative zero becomes 0 here too.
+  if (std::fabs(value) < 1e7f && value == std::floor(value)) {
+    return std::to_chars(out, out + kFigureTextMaxLength, static_cast<long>(value)).ptr;
+  }
+  char* const start = out;
+  char* const end = writeSevenDigits(out, value);
+  if (screen) {
+    for (char* p = start; p != end; ++p) {
+      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    }
+  }
+  return end;
+}
+
+std::string formatFigure(float value, FigureStyle style) {
+  char text[kFigureTextMaxLength];
+  return std::string(text, writeFigureText(text, value, style));
+}
+
+std::string formatFigure(float value) { return formatFigure(value, FigureStyle::screen); }
+
+}  // namespace armorpen

@@ -1,0 +1,24 @@
+#ifndef ARMORPEN_PLATFORM_QUOTED_H
+#define ARMORPEN_PLATFORM_QUOTED_H
+
+#include <string>
+#include <string_view>
+
+namespace armorpen::platform {
+
+// A name from outside the program (a path, a value) as a message shows it:
+// between double quotes, with a quote or backslash in it escaped by a
+// backslash, and every byte that could break or steer a console line
+// written as an escape: \n, \r, \t, or \xHH for other control characters,
+// DEL, C1 controls and bytes that are not valid UTF-8. Other UTF-8
+// characters stay as they are.
+std::string quoted(std::string_view text);
+
+// Text from another program (a spooler's message) on one console line:
+// line ends and tabs become blanks, blank runs at the ends go, and other
+// control bytes are escaped as quoted() escapes them, without quotes.
+std::string oneConsoleLine(std::string_view text);
+
+}  // namespace armorpen::platform
+
+#endif

@@ -1,0 +1,123 @@
+#include "report/page_layout.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace armorpen {
+
+namespace {
+
+// The lines that open and close the top sheet of a page, and the first line
+// of a sheet printed on the bottom half.
+constexpr std::string_view kPageHeader = "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **";
+constexpr std::string_view kSeparator = "** ** ** ** ** ** **";
+constexpr std::string_view kSheetStart = "  **INPUTS:";
+
+// Characters, not bytes, decide a line's width.
+std::size_t characterCount(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The height that `count` lines take, from the top of the first to the
+// bottom of the last, per point of font size. Blank lines at the end take
+// no room.
+double blockHeight(const std::vector<PlacedLine>& lines, PageRegion region, const FontMetrics& font) {
+  std::size_t count = 0;
+  std::size_t index = 0;
+  for (const PlacedLine& line : lines) {
+    if (line.region != region) continue;
+    ++index;
+    if (!line.text.empty()) count = index;
+  }
+  if (count == 0) return 0;
+  return static_cast<double>(count - 1) * font.lineSpacing + font.ascent + font.descent;
+}
+
+}  // namespace
+
+PaperSize a4Paper() { return {"a4", 595.276, 841.890}; }
+PaperSize letterPaper() { return {"letter", 612, 792}; }
+
+// The form feed stands on a line of its own; text before it on its line
+// would still be a line of the page.
+std::vector<std::string> printerPageLines(std::string_view pageText) {
+  const std::size_t formFeed = pageText.find('\f');
+  const bool ejected = formFeed != std::string_view::npos;
+  if (ejected) pageText = pageText.substr(0, formFeed);
+  std::vector<std::string> lines;
+  while (!pageText.empty()) {
+    const std::size_t end = pageText.find('\n');
+    if (end == std::string_view::npos) {
+      lines.emplace_back(pageText);
+      break;
+    }
+    lines.emplace_back(pageText.substr(0, end));
+    pageText.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const FontMetrics& font) {
+  PageLayout layout;
+  layout.paper = paper;
+  layout.left = kPageMargin;
+  layout.right = paper.width - kPageMargin;
+  layout.top = kPageMargin;
+  layout.bottom = paper.height - kPageMargin;
+  layout.cutY = paper.height / 2;
+
+  const std::vector<std::string> texts = printerPageLines(pageText);
+  for (const std::string& text : texts) layout.lines.push_back({text, PageRegion::whole, 0, 0});
+
+  // A page that opens with the page header has a top sheet, down to its
+  // separator block; whatever follows it (a bottom sheet, the introduction
+  // page) continues below the cut. A page that opens with a sheet without
+  // header holds a bottom sheet alone (its top half went out on the page
+  // before). Anything else fills the paper from the top.
+  if (!texts.empty() && texts.front() == kPageHeader) {
+    const auto separator = std::find(texts.begin(), texts.end(), kSeparator);
+    if (separator != texts.end()) {
+      std::size_t topEnd = static_cast<std::size_t>(separator - texts.begin()) + 1;
+      if (topEnd < texts.size() && texts[topEnd].empty()) ++topEnd;
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        layout.lines[i].region = i < topEnd ? PageRegion::top : PageRegion::bottom;
+      }
+      layout.hasCut = true;
+    }
+  } else if (!texts.empty() && texts.front() == kSheetStart) {
+    for (PlacedLine& line : layout.lines) line.region = PageRegion::bottom;
+    layout.hasCut = true;
+  }
+
+  const double topSpace = layout.hasCut ? layout.cutY - kCutClearance - layout.top : layout.bottom - layout.top;
+  const double bottomSpace = layout.bottom - (layout.cutY + kCutClearance);
+  const double printableWidth = layout.right - layout.left;
+
+  std::size_t widest = 0;
+  for (const std::string& text : texts) widest = std::max(widest, characterCount(text));
+  const std::size_t columns = std::max(widest, kPrinterColumns);
+
+  double size = std::min(kLargestFontSize, printableWidth / (static_cast<double>(columns) * font.advance));
+  for (const auto& [region, space] :
+       {std::pair{PageRegion::top, topSpace}, std::pair{PageRegion::whole, topSpace},
+        std::pair{PageRegion::bottom, bottomSpace}}) {
+    const double height = blockHeight(layout.lines, region, font);
+    if (height > 0) size = std::min(size, space / height);
+  }
+  layout.fontSize = size;
+
+  // The columns are centred across the page.
+  const double x = layout.left + (printableWidth - static_cast<double>(columns) * font.advance * size) / 2;
+  double topBaseline = layout.top + font.ascent * size;
+  double bottomBaseline = layout.cutY + kCutClearance + font.ascent * size;
+  for (PlacedLine& line : layout.lines) {
+    line.x = x;
+    double& baseline = line.region == PageRegion::bottom ? bottomBaseline : topBaseline;
+    line.baseline = baseline;
+    baseline += font.lineSpacing * size;
+  }
+  return layout;
+}
+
+}  // namespace armorpen

@@ -1,0 +1,85 @@
+#ifndef ARMORPEN_REPORT_PAGE_LAYOUT_H
+#define ARMORPEN_REPORT_PAGE_LAYOUT_H
+
+// Where the lines of one printer page stand on a sheet of paper. Shared by
+// every renderer that draws printed pages (a PDF, a printer's own drawing
+// calls): it places lines and draws nothing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace armorpen {
+
+// A paper size in PostScript points (1/72 inch), portrait.
+struct PaperSize {
+  std::string name;
+  double width = 0;
+  double height = 0;
+};
+
+PaperSize a4Paper();
+PaperSize letterPaper();
+
+// The measures of a fixed-pitch font, per point of font size.
+struct FontMetrics {
+  double advance = 0.6;   // width of every character
+  double ascent = 0.93;   // above the baseline
+  double descent = 0.24;  // below the baseline
+  double lineSpacing = 1.17;  // from one baseline to the next
+};
+
+// Which part of the paper a line belongs to. A page with a result sheet is
+// cut across the middle: the top sheet stands above the cut, the bottom
+// sheet (or what follows the top sheet) below it. A page without a result
+// sheet at its top (the introduction page) uses the whole paper.
+enum class PageRegion { top, bottom, whole };
+
+struct PlacedLine {
+  // The line exactly as the printer got it, without its line end. Blank
+  // lines are kept (with empty text) so the lines match the page's lines.
+  std::string text;
+  PageRegion region = PageRegion::whole;
+  double x = 0;         // left end of the line, from the paper's left edge
+  double baseline = 0;  // from the paper's top edge
+};
+
+struct PageLayout {
+  PaperSize paper;
+  double fontSize = 0;
+  // Whether the page is meant to be cut in two; the cut is at cutY.
+  bool hasCut = false;
+  double cutY = 0;
+  // The printable area every line keeps inside.
+  double left = 0, right = 0, top = 0, bottom = 0;
+  std::vector<PlacedLine> lines;
+};
+
+// The margins around the printable area and the clear band on each side of
+// the cut, in points.
+inline constexpr double kPageMargin = 36;
+inline constexpr double kCutClearance = 18;
+// The width in characters that the font size is chosen for: a line
+// printer's line. Pages whose lines are all shorter get the same type as
+// the others, so every sheet of a session looks alike; a wider line makes
+// the type smaller.
+inline constexpr std::size_t kPrinterColumns = 80;
+// The largest font size used, so that large paper does not get outsized
+// type.
+inline constexpr double kLargestFontSize = 12;
+
+// Lays out one printer page: the text up to and including its form feed,
+// as the report writes it (lines ended by '\n'). Text after the first form
+// feed belongs to the next page and is ignored. The font size is the
+// largest (up to kLargestFontSize) at which kPrinterColumns characters, or
+// the widest line if it is wider, fit the printable width and every
+// region's lines fit its height.
+PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const FontMetrics& font);
+
+// The lines of a printer page, without line ends and without the form feed.
+std::vector<std::string> printerPageLines(std::string_view pageText);
+
+}  // namespace armorpen
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef ARMORPEN_REPORT_PDF_PAGES_H
+#define ARMORPEN_REPORT_PDF_PAGES_H
+
+// Printer pages drawn as a PDF document, one PDF page per printer page,
+// laid out by layOutPage in a fixed-pitch font found through fontconfig.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/page_layout.h"
+
+namespace armorpen {
+
+inline constexpr std::string_view kPageFontFamily = "DejaVu Sans Mono";
+
+// A PDF document in memory, or why there is none.
+struct PdfDocument {
+  std::string bytes;
+  // Empty on success; else one line saying what failed.
+  std::string error;
+};
+
+// Draws `pages` (each the text of one printer page, as layOutPage takes it)
+// on paper of the given size. `fontFamily` names the font; a family that
+// fontconfig cannot find, or one that is not fixed-pitch, is an error (no
+// other font is put in its place, since a proportional font would break the
+// columns of the sheets).
+PdfDocument renderPdf(const std::vector<std::string>& pages, const PaperSize& paper,
+                      std::string_view fontFamily = kPageFontFamily);
+
+}  // namespace armorpen
+
+#endif
