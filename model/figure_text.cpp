@@ -89,6 +89,59 @@ class DecimalDigits {
   int used_ = 1;
 };
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+// The plain %.7g text of `magnitude` (1e-4 <= magnitude < 1e7) by integer
+// arithmetic, when its seven-digit rounding is clear; nullptr when the value
+// lies so near a rounding tie that only the exact conversion can tell.
+// Ratios, angles and the like are written this way several times faster
+// than by the general conversion.
+//
+// The float is exact as a double. Scaled to seven digits before the point
+// (by an exact power of ten), the product carries a relative error of at
+// most 2^-53, under 2e-9 on a mantissa below 10^7; a fraction farther than
+// 1e-6 from one half rounds the same way as the exact value.
+char* writePlainSevenDigits(char* out, double magnitude) {
+  // The decimal exponent: 10^e <= magnitude < 10^(e+1), e from -4 to 6.
+  int e = 6;
+  while (e > -4 && magnitude < kPowersOfTen[e + 4] / 1e4) --e;
+  const int shift = 6 - e;  // 0 to 10
+  const double scaled = magnitude * kPowersOfTen[shift];
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < 1e-6) return nullptr;
+  auto mantissa = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  int decimals = shift;
+  if (mantissa >= 10'000'000) {  // rounded up to the next power of ten
+    if (e == 6) return nullptr;  // 1e+07: the exponent form
+    mantissa /= 10;
+    --decimals;
+  }
+  while (decimals > 0 && mantissa % 10 == 0) {
+    mantissa /= 10;
+    --decimals;
+  }
+  char digits[24];
+  const int length =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, mantissa).ptr - digits);
+  if (decimals == 0) {
+    std::memcpy(out, digits, static_cast<std::size_t>(length));
+    return out + length;
+  }
+  if (length > decimals) {
+    const int before = length - decimals;
+    std::memcpy(out, digits, static_cast<std::size_t>(before));
+    out[before] = '.';
+    std::memcpy(out + before + 1, digits + before, static_cast<std::size_t>(decimals));
+    return out + length + 1;
+  }
+  *out++ = '0';
+  *out++ = '.';
+  for (int i = length; i < decimals; ++i) *out++ = '0';
+  std::memcpy(out, digits, static_cast<std::size_t>(length));
+  return out + length;
+}
+
 }  // namespace
 
 char* writeSevenDigitsExact(char* out, float value) {
@@ -182,6 +235,12 @@ char* writeFigureText(char* out, float value, FigureStyle style) {
   // writes several times faster. A negative zero becomes 0 here too.
   if (std::fabs(value) < 1e7f && value == std::floor(value)) {
     return std::to_chars(out, out + kFigureTextMaxLength, static_cast<long>(value)).ptr;
+  }
+  const float magnitude = std::fabs(value);
+  if (magnitude >= 1e-4f && magnitude < 1e7f) {
+    char* digits = out;
+    if (value < 0) *digits++ = '-';
+    if (char* end = writePlainSevenDigits(digits, static_cast<double>(magnitude))) return end;
   }
   char* const start = out;
   char* const end = writeSevenDigits(out, value);

@@ -25,11 +25,14 @@ class Checker {
   explicit Checker(InputCheck& check) : check_(check) {}
 
   // Records a problem when `value` is not finite or fails `accepts`;
-  // returns whether the value was accepted.
-  bool judge(InputField field, float value, bool accepts, const std::string& limitText) {
+  // returns whether the value was accepted. The text of the limit is made
+  // only for a rejected value: accepted inputs, by far the common case, cost
+  // no strings.
+  template <class LimitText>
+  bool judge(InputField field, float value, bool accepts, const LimitText& limitText) {
+    if (accepts && std::isfinite(value)) return true;
     std::string reason = notANumberReason(value);
-    if (reason.empty() && accepts) return true;
-    check_.problems.push_back({field, reason.empty() ? limitText : std::move(reason)});
+    check_.problems.push_back({field, reason.empty() ? std::string(limitText()) : std::move(reason)});
     return false;
   }
 
@@ -91,7 +94,7 @@ InputCheck checkInputs(const RunInputs& typed) {
   InputCheck check{typed, {}};
   RunInputs& used = check.inputs;
   Checker checker(check);
-  const std::string greaterThanZero = "must be greater than 0";
+  const auto greaterThanZero = [] { return "must be greater than 0"; };
 
   const bool diameterAccepted = checker.judge(InputField::diameter, used.diameter,
                                               acceptsDiameter(used.diameter), greaterThanZero);
@@ -100,7 +103,7 @@ InputCheck checkInputs(const RunInputs& typed) {
   if (diameterAccepted &&
       checker.judge(InputField::thickness, used.thickness,
                     acceptsTypedThickness(used.thickness, used.diameter),
-                    thicknessLimitText(used.diameter))) {
+                    [&] { return thicknessLimitText(used.diameter); })) {
     used.thickness = clampTypedThickness(used.thickness, used.diameter);
   }
 
@@ -108,17 +111,19 @@ InputCheck checkInputs(const RunInputs& typed) {
                 acceptsQualityFactor(used.qualityFactor), greaterThanZero);
 
   if (checker.judge(InputField::obliquity, used.obliquity, acceptsObliquity(used.obliquity),
-                    "must be between 0 and " + figure(kMaxObliquity) + " degrees")) {
+                    [] { return "must be between 0 and " + figure(kMaxObliquity) + " degrees"; })) {
     used.obliquity = clampObliquity(used.obliquity);
   }
 
   checker.judge(InputField::strikingVelocity, used.strikingVelocity,
                 acceptsStrikingVelocity(used.strikingVelocity),
-                "must be greater than 0 and at most " + figure(kMaxStrikingVelocity) +
-                    " feet/second");
+                [] {
+                  return "must be greater than 0 and at most " + figure(kMaxStrikingVelocity) +
+                         " feet/second";
+                });
   checker.judge(InputField::percentElongation, used.percentElongation,
                 acceptsPercentElongation(used.percentElongation),
-                "must be at least " + figure(kMinPercentElongation) + " percent");
+                [] { return "must be at least " + figure(kMinPercentElongation) + " percent"; });
   return check;
 }
 

@@ -8,67 +8,171 @@
 namespace armorpen::table {
 namespace {
 
-constexpr std::string_view kInputColumns[7] = {
-    "diameter", "weight", "thickness", "quality", "obliquity", "velocity", "elongation"};
+struct Column {
+  std::string_view name;
+  Quantity quantity;
+};
 
-constexpr std::string_view kResultColumns[] = {
-    "mode",         "nbl",           "nbl_nose_first",
-    "nose_first_ratio", "velocity_ratio", "energy_density",
-    "normal_energy_density", "energy_nbl", "energy_ratio",
-    "complete",     "exit_angle",    "deflection",
-    "remaining_velocity"};
+constexpr Column kInputColumns[7] = {
+    {"diameter", Quantity::length},  {"weight", Quantity::weight},
+    {"thickness", Quantity::length}, {"quality", Quantity::none},
+    {"obliquity", Quantity::angle},  {"velocity", Quantity::velocity},
+    {"elongation", Quantity::percent}};
 
-std::string_view solvedColumn(SolvedInput solved) {
-  return solved == SolvedInput::thickness ? "solved_thickness" : "solved_obliquity";
+// The figures of a run after the mode, in column order ("complete" sits
+// between energy_ratio and exit_angle).
+enum ResultFigure {
+  kNbl, kNblNoseFirst, kNoseFirstRatio, kVelocityRatio, kEnergyDensity,
+  kNormalEnergyDensity, kEnergyNbl, kEnergyRatio, kExitAngle, kDeflection,
+  kRemainingVelocity, kResultFigures
+};
+
+constexpr Column kResultColumns[kResultFigures] = {
+    {"nbl", Quantity::velocity},
+    {"nbl_nose_first", Quantity::velocity},
+    {"nose_first_ratio", Quantity::none},
+    {"velocity_ratio", Quantity::none},
+    {"energy_density", Quantity::energyDensity},
+    {"normal_energy_density", Quantity::energyDensity},
+    {"energy_nbl", Quantity::velocity},
+    {"energy_ratio", Quantity::none},
+    {"exit_angle", Quantity::angle},
+    {"deflection", Quantity::angle},
+    {"remaining_velocity", Quantity::velocity}};
+
+float resultFigure(const RunResults& r, int figure) {
+  switch (figure) {
+    case kNbl: return r.nbl;
+    case kNblNoseFirst: return r.nblNoseFirst;
+    case kNoseFirstRatio: return r.noseFirstRatio;
+    case kVelocityRatio: return r.velocityRatio;
+    case kEnergyDensity: return r.energyDensity;
+    case kNormalEnergyDensity: return r.normalEnergyDensity;
+    case kEnergyNbl: return r.energyNbl;
+    case kEnergyRatio: return r.energyRatio;
+    case kExitAngle: return r.exitAngle;
+    case kDeflection: return r.deflection;
+    case kRemainingVelocity: return r.remainingVelocity;
+    default: return 0;
+  }
 }
 
-// Room for one row: 21 fields of at most 24 chars plus their JSON keys.
+// The names of the modes, measured once.
+std::string_view modeWord(PenetrationMode mode) {
+  static const std::string_view words[] = {
+      modeName(PenetrationMode::noseFirstByVelocity), modeName(PenetrationMode::alwaysNoseFirst),
+      modeName(PenetrationMode::noseFirstAtLowObliquity), modeName(PenetrationMode::baseFirst)};
+  const int code = static_cast<int>(mode);
+  return code >= -2 && code <= 1 ? words[code + 2] : std::string_view(modeName(mode));
+}
+
+bool definesEnergyRatio(PenetrationMode mode) {
+  return mode == PenetrationMode::alwaysNoseFirst || mode == PenetrationMode::noseFirstByVelocity;
+}
+
+// Room for the fixed part of one row: 22 fields of at most 24 chars plus
+// their JSON keys.
 constexpr std::size_t kRowRoom = 2048;
 
-// Writes the fields of one record into the reserved space.
+bool needsCsvQuotes(std::string_view text) {
+  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// Writes the fields of one record into reserved space.
 class FieldEmitter {
  public:
-  FieldEmitter(char* out, RowFormat format) : p_(out), json_(format == RowFormat::jsonLines) {}
+  FieldEmitter(char* out, RowFormat format, const std::vector<std::string>& keys,
+               FigureMemo* memo)
+      : p_(out), format_(format), keys_(keys), memo_(memo) {}
 
-  void figure(std::string_view name, float value) {
-    key(name);
-    if (json_ && !std::isfinite(value)) {
+  void figure(float value) {
+    const std::size_t column = next_;
+    key();
+    if (format_ == RowFormat::jsonLines && !std::isfinite(value)) {
       put("null");
-    } else {
+      return;
+    }
+    if (memo_ == nullptr) {
       p_ = writeFigure(p_, value);
+      return;
+    }
+    FigureMemo::Entry& entry = memo_->at(column);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!entry.valid || entry.bits != bits) {
+      entry.length = static_cast<std::uint8_t>(writeFigure(entry.text, value) - entry.text);
+      entry.bits = bits;
+      entry.valid = true;
+    }
+    std::memcpy(p_, entry.text, entry.length);
+    p_ += entry.length;
+  }
+  void empty() {
+    key();
+    if (format_ == RowFormat::jsonLines) put("null");
+  }
+  // A word that needs no quoting in CSV (true, false, a mode's name).
+  void word(std::string_view value, bool jsonString) {
+    key();
+    if (jsonString && format_ == RowFormat::jsonLines) {
+      *p_++ = '"';
+      put(value);
+      *p_++ = '"';
+    } else {
+      put(value);
     }
   }
-  void text(std::string_view name, std::string_view value) {
-    key(name);
-    put(value);
+  // Any text: quoted in CSV where needed, a string in JSON.
+  void text(std::string_view value) {
+    key();
+    switch (format_) {
+      case RowFormat::tsv: put(value); break;
+      case RowFormat::csv:
+        if (!needsCsvQuotes(value)) {
+          put(value);
+          break;
+        }
+        *p_++ = '"';
+        for (char c : value) {
+          if (c == '"') *p_++ = '"';
+          *p_++ = c;
+        }
+        *p_++ = '"';
+        break;
+      case RowFormat::jsonLines:
+        *p_++ = '"';
+        for (char c : value) {
+          const auto byte = static_cast<unsigned char>(c);
+          if (c == '"' || c == '\\') {
+            *p_++ = '\\';
+            *p_++ = c;
+          } else if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            put("\\u00");
+            *p_++ = kHex[byte >> 4];
+            *p_++ = kHex[byte & 15];
+          } else {
+            *p_++ = c;
+          }
+        }
+        *p_++ = '"';
+        break;
+    }
   }
-  void stringValue(std::string_view name, std::string_view value) {
-    key(name);
-    if (json_) *p_++ = '"';
-    put(value);
-    if (json_) *p_++ = '"';
-  }
-  void empty(std::string_view name) {
-    key(name);
-    if (json_) put("null");
-  }
-  char* end() {
-    put(json_ ? std::string_view("}\n") : std::string_view("\r\n"));
+  char* end(std::string_view lineEnd) {
+    put(lineEnd);
     return p_;
   }
 
  private:
-  void key(std::string_view name) {
-    if (json_) {
-      *p_++ = first_ ? '{' : ',';
-      *p_++ = '"';
-      put(name);
-      *p_++ = '"';
-      *p_++ = ':';
-    } else if (!first_) {
-      *p_++ = ',';
+  void key() {
+    const std::string& key = keys_[next_++];
+    // A CSV or TSV separator is one character, or none before the first.
+    if (key.size() == 1) {
+      *p_++ = key[0];
+    } else {
+      put(key);
     }
-    first_ = false;
   }
   void put(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
@@ -76,13 +180,11 @@ class FieldEmitter {
   }
 
   char* p_;
-  bool json_;
-  bool first_ = true;
+  RowFormat format_;
+  const std::vector<std::string>& keys_;
+  FigureMemo* memo_;
+  std::size_t next_ = 0;
 };
-
-bool definesEnergyRatio(PenetrationMode mode) {
-  return mode == PenetrationMode::alwaysNoseFirst || mode == PenetrationMode::noseFirstByVelocity;
-}
 
 }  // namespace
 
@@ -91,66 +193,87 @@ std::string figureText(float value) {
   return std::string(text, writeFigure(text, value));
 }
 
-RowWriter::RowWriter(OutputBuffer& out, RowFormat format, SolvedInput solved)
-    : out_(out), format_(format), solved_(solved) {}
+RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
+  const UnitSystem units = layout_.units;
+  names_ = layout_.passThrough;
+  if (layout_.solved != SolvedInput::none) {
+    names_.push_back(layout_.solved == SolvedInput::thickness
+                         ? columnName("solved_thickness", Quantity::length, units)
+                         : columnName("solved_obliquity", Quantity::angle, units));
+  }
+  for (const Column& column : kInputColumns) {
+    names_.push_back(columnName(column.name, column.quantity, units));
+  }
+  names_.push_back("mode");
+  for (int i = 0; i < kResultFigures; ++i) {
+    if (i == kExitAngle) names_.push_back("complete");
+    names_.push_back(columnName(kResultColumns[i].name, kResultColumns[i].quantity, units));
+  }
+  names_.push_back("rejected");
 
-void RowWriter::writeHeader() {
-  if (format_ != RowFormat::csv) return;
-  std::string header;
-  if (solved_ != SolvedInput::none) {
-    header += solvedColumn(solved_);
-    header += ',';
-  }
-  for (std::string_view name : kInputColumns) {
-    header += name;
-    header += ',';
-  }
-  for (std::string_view name : kResultColumns) {
-    header += name;
-    header += ',';
-  }
-  header.back() = '\r';
-  header += '\n';
-  out_.append(header);
-}
-
-void RowWriter::writeRow(const std::optional<std::string_view>& solvedValue,
-                         const std::string_view (&inputs)[7], const RunResults& r) {
-  FieldEmitter row(out_.reserve(kRowRoom), format_);
-  if (solved_ != SolvedInput::none) {
-    if (solvedValue) {
-      row.text(solvedColumn(solved_), *solvedValue);
-    } else {
-      row.empty(solvedColumn(solved_));
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    switch (layout_.format) {
+      case RowFormat::csv: keys_.push_back(i == 0 ? "" : ","); break;
+      case RowFormat::tsv: keys_.push_back(i == 0 ? "" : "\t"); break;
+      case RowFormat::jsonLines:
+        keys_.push_back((i == 0 ? "{\"" : ",\"") + names_[i] + "\":");
+        break;
     }
   }
-  for (int i = 0; i < 7; ++i) row.text(kInputColumns[i], inputs[i]);
+  lineEnd_ = layout_.format == RowFormat::jsonLines ? "}\n"
+             : layout_.format == RowFormat::csv && layout_.crlf ? "\r\n"
+                                                                : "\n";
+}
 
-  row.stringValue("mode", armorpen::modeName(r.mode));
-  row.figure("nbl", r.nbl);
-  row.figure("nbl_nose_first", r.nblNoseFirst);
-  row.figure("nose_first_ratio", r.noseFirstRatio);
-  row.figure("velocity_ratio", r.velocityRatio);
-  row.figure("energy_density", r.energyDensity);
-  row.figure("normal_energy_density", r.normalEnergyDensity);
-  row.figure("energy_nbl", r.energyNbl);
-  if (definesEnergyRatio(r.mode)) {
-    row.figure("energy_ratio", r.energyRatio);
-  } else {
-    row.empty("energy_ratio");
+void RowWriter::writeHeader(RowText& out) const {
+  if (layout_.format == RowFormat::jsonLines) return;
+  std::size_t room = lineEnd_.size();
+  for (const std::string& name : names_) room += 2 * name.size() + 3;
+  FieldEmitter header(out.reserve(room), layout_.format, keys_, nullptr);
+  for (const std::string& name : names_) header.text(name);
+  out.commit(header.end(lineEnd_));
+}
+
+void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) const {
+  std::size_t room = kRowRoom + 6 * row.rejected.size();
+  if (row.passThrough != nullptr) {
+    for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }
-  const bool complete = r.complete;
-  row.text("complete", complete ? "true" : "false");
-  if (complete) {
-    row.figure("exit_angle", r.exitAngle);
-    row.figure("deflection", r.deflection);
-    row.figure("remaining_velocity", r.remainingVelocity);
-  } else {
-    row.empty("exit_angle");
-    row.empty("deflection");
-    row.empty("remaining_velocity");
+  FieldEmitter f(out.reserve(room), layout_.format, keys_, memo);
+  if (row.passThrough != nullptr) {
+    for (const std::string& value : *row.passThrough) f.text(value);
   }
-  out_.commit(row.end());
+  if (layout_.solved != SolvedInput::none) {
+    if (row.solvedFound) {
+      f.figure(row.solved);
+    } else {
+      f.empty();
+    }
+  }
+  for (float value : row.inputs) f.figure(value);
+
+  const UnitSystem units = layout_.units;
+  const bool metric = units == UnitSystem::metric;
+  if (row.results == nullptr) {
+    for (int i = 0; i < kResultFigures + 2; ++i) f.empty();
+    f.text(row.rejected);
+  } else {
+    const RunResults& r = *row.results;
+    f.word(modeWord(r.mode), true);
+    const bool energyRatio = definesEnergyRatio(r.mode);
+    for (int i = 0; i < kResultFigures; ++i) {
+      if (i == kExitAngle) f.word(r.complete ? "true" : "false", false);
+      const bool shown = i == kEnergyRatio ? energyRatio : i >= kExitAngle ? r.complete : true;
+      if (shown) {
+        const float figure = resultFigure(r, i);
+        f.figure(metric ? toDisplayUnits(figure, kResultColumns[i].quantity, units) : figure);
+      } else {
+        f.empty();
+      }
+    }
+    f.empty();
+  }
+  out.commit(f.end(lineEnd_));
 }
 
 }  // namespace armorpen::table

@@ -1,13 +1,15 @@
 #ifndef ARMORPEN_TABLE_ROW_WRITER_H
 #define ARMORPEN_TABLE_ROW_WRITER_H
 
-// The rows of the table, as CSV or JSON Lines.
+// The rows of the table, as CSV, TSV or JSON Lines.
 //
-// Columns, in order (the first only for an inverse solution):
-//   solved_thickness | solved_obliquity   the solved value, empty (null) if none
+// Columns, in order:
+//   the columns a case list passes through, unchanged
+//   solved_thickness | solved_obliquity   only for an inverse solution: the
+//                          solved value, empty (null) if none penetrates
 //   diameter weight thickness quality obliquity velocity elongation
-//                          the inputs as the model used them, after the
-//                          clamps of the entry (so 79.9999 for 80 degrees)
+//                          the inputs: as given, or as the model used them
+//                          where the entry clamps them (79.9999 for 80 degrees)
 //   mode                   the penetration mode by name
 //   nbl nbl_nose_first nose_first_ratio velocity_ratio
 //   energy_density normal_energy_density energy_nbl
@@ -16,49 +18,91 @@
 //   complete               true or false
 //   exit_angle deflection remaining_velocity
 //                          only for a complete penetration, empty otherwise
-// Every result is the rounded value the results screen shows. CSV follows
-// RFC 4180: comma-separated, each record ended by CR LF, a header record
-// first unless it is turned off. No field ever holds a comma, a quote or a
-// line break, so none is quoted. JSON Lines: one object per line, ended by
-// LF, with the column names as keys; an empty field is null, and so is a
-// figure that is not finite (JSON has no infinity or NaN).
+//   rejected               empty, or why the model did not run for this row
+//                          (every result column is then empty)
+// In metric units the names of columns with a unit carry it (units.h).
+// Every result is the rounded value the results screen shows, converted to
+// the table's units. CSV follows RFC 4180 with LF line ends (or CR LF),
+// a header record first unless it is turned off; a field is quoted only
+// when it holds a comma, a quote or a line end. TSV is the same with tabs
+// and no quoting (no field may hold a tab or a line end). JSON Lines: one
+// object per line, ended by LF, with the column names as keys; an empty
+// field is null, and so is a figure that is not finite.
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <armorpen/armorpen.h>
 
 #include "figure.h"
-#include "output_buffer.h"
+#include "row_text.h"
+#include "units.h"
 
 namespace armorpen::table {
 
-enum class RowFormat { csv, jsonLines };
+enum class RowFormat { csv, tsv, jsonLines };
 
 // The input whose largest penetrated value a row gives, if any.
 enum class SolvedInput { none, thickness, obliquity };
 
-// The figure of an input as a row shows it.
+struct TableLayout {
+  RowFormat format = RowFormat::csv;
+  bool crlf = false;  // CSV records end in CR LF instead of LF
+  SolvedInput solved = SolvedInput::none;
+  UnitSystem units = UnitSystem::imperial;
+  std::vector<std::string> passThrough;  // names of the passed-through columns
+};
+
+// The figure of a value as a row shows it.
 std::string figureText(float value);
+
+// What one row shows. Figures are in the table's units.
+struct RowOutput {
+  const std::vector<std::string>* passThrough = nullptr;  // one per layout column
+  bool solvedFound = false;
+  float solved = 0;
+  float inputs[7] = {};
+  const RunResults* results = nullptr;  // null for a rejected row
+  std::string_view rejected;
+};
+
+// The texts of the figures in the previous row, column by column: in a
+// sweep most columns repeat from row to row, and a repeated figure is
+// copied instead of converted again. One per thread.
+class FigureMemo {
+ public:
+  static constexpr std::size_t kColumns = 64;
+  struct Entry {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0;
+    bool valid = false;
+    char text[kFigureMaxLength];
+  };
+  Entry& at(std::size_t column) { return entries_[column < kColumns ? column : kColumns - 1]; }
+
+ private:
+  Entry entries_[kColumns];
+};
 
 class RowWriter {
  public:
-  RowWriter(OutputBuffer& out, RowFormat format, SolvedInput solved);
+  explicit RowWriter(TableLayout layout);
 
-  // The CSV header record; nothing for JSON Lines.
-  void writeHeader();
+  const TableLayout& layout() const { return layout_; }
+  // Every column name, in order.
+  const std::vector<std::string>& columnNames() const { return names_; }
 
-  // One row. `inputs` are the texts of the seven input columns.
-  // `solvedValue` is read only when a solved column exists; empty means that
-  // no value of the searched range penetrates.
-  void writeRow(const std::optional<std::string_view>& solvedValue,
-                const std::string_view (&inputs)[7], const RunResults& results);
+  // The header record; nothing for JSON Lines.
+  void writeHeader(RowText& out) const;
+  void writeRow(RowText& out, const RowOutput& row, FigureMemo* memo = nullptr) const;
 
  private:
-  OutputBuffer& out_;
-  RowFormat format_;
-  SolvedInput solved_;
+  TableLayout layout_;
+  std::vector<std::string> names_;
+  std::vector<std::string> keys_;  // what comes before each field
+  std::string lineEnd_;
 };
 
 }  // namespace armorpen::table

@@ -23,6 +23,8 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
+}  // namespace
+
 // One decimal number, read as the dialogue reads an entry (at double
 // precision here, for the range arithmetic; a value too small for a double
 // is 0). Sets `error` and returns false for anything else.
@@ -47,6 +49,8 @@ bool parseNumber(std::string_view text, double& value, std::string& error) {
   return false;
 }
 
+namespace {
+
 std::string tooMany(std::uint64_t maxValues) {
   return "more than " + std::to_string(maxValues) + " values (the bound of --max-rows)";
 }
@@ -66,6 +70,29 @@ double rangePoint(double start, double end, double step, std::uint64_t i,
   const double point = start + static_cast<double>(i) * step;
   if (i + 1 == count && std::fabs(point - end) <= kEndTolerance * step) return end;
   return point;
+}
+
+void Sweep::add(const SweepItem& item) {
+  items_.push_back(item);
+  size_ += item.count;
+  ends_.push_back(size_);
+}
+
+double Sweep::at(std::uint64_t i) const {
+  // Sweeps have few items: a plain search is quicker than a binary one.
+  std::size_t k = 0;
+  while (i >= ends_[k]) ++k;
+  const SweepItem& item = items_[k];
+  if (item.count == 1) return item.start;
+  const std::uint64_t first = k == 0 ? 0 : ends_[k - 1];
+  return rangePoint(item.start, item.end, item.step, i - first, item.count);
+}
+
+std::vector<double> Sweep::values() const {
+  std::vector<double> all;
+  all.reserve(size_);
+  for (std::uint64_t i = 0; i < size_; ++i) all.push_back(at(i));
+  return all;
 }
 
 SweepParse parseSweep(std::string_view text, std::uint64_t maxValues) {
@@ -90,11 +117,11 @@ SweepParse parseSweep(std::string_view text, std::uint64_t maxValues) {
     if (firstColon == std::string_view::npos) {
       double value = 0;
       if (!parseNumber(item, value, error)) return result;
-      if (result.values.size() >= maxValues) {
+      if (result.sweep.size() >= maxValues) {
         error = tooMany(maxValues);
         return result;
       }
-      result.values.push_back(value);
+      result.sweep.add(SweepItem{value, value, 0, 1});
       continue;
     }
 
@@ -121,13 +148,11 @@ SweepParse parseSweep(std::string_view text, std::uint64_t maxValues) {
       return result;
     }
     const std::uint64_t count = rangePointCount(start, end, step);
-    if (count > maxValues - result.values.size()) {
+    if (count > maxValues - result.sweep.size()) {
       error = range + " has " + tooMany(maxValues);
       return result;
     }
-    for (std::uint64_t i = 0; i < count; ++i) {
-      result.values.push_back(rangePoint(start, end, step, i, count));
-    }
+    result.sweep.add(SweepItem{start, end, step, count});
   }
   return result;
 }

@@ -22,16 +22,49 @@
 
 namespace armorpen::table {
 
+// One finite decimal number (optional sign, digits, point, exponent),
+// blanks around it ignored. Sets `error` and returns false for anything else.
+bool parseNumber(std::string_view text, double& value, std::string& error);
+
 // Fraction of a step by which a range may miss its end and still end on it.
 inline constexpr double kEndTolerance = 1e-9;
 
-struct SweepParse {
-  std::vector<double> values;  // in the order written; duplicates are kept
-  std::string error;           // empty when the text is a valid sweep
+// One item of a sweep: a single number (count 1, start only) or a range.
+struct SweepItem {
+  double start = 0;
+  double end = 0;
+  double step = 0;
+  std::uint64_t count = 1;
 };
 
-// Parses `text`. More than `maxValues` values is an error as well, so a
-// range like 0:1e12:1 is refused before it is expanded.
+// The values of a sweep, in the order written, duplicates kept. The values
+// of a range are computed when asked for, so a sweep of any length takes
+// the room of its items only.
+class Sweep {
+ public:
+  Sweep() = default;
+  explicit Sweep(double single) { add(SweepItem{single, single, 0, 1}); }
+
+  void add(const SweepItem& item);
+  std::uint64_t size() const { return size_; }
+  // Value i, 0 <= i < size().
+  double at(std::uint64_t i) const;
+  const std::vector<SweepItem>& items() const { return items_; }
+  // Every value, for small sweeps.
+  std::vector<double> values() const;
+
+ private:
+  std::vector<SweepItem> items_;
+  std::vector<std::uint64_t> ends_;  // values up to and including each item
+  std::uint64_t size_ = 0;
+};
+
+struct SweepParse {
+  Sweep sweep;
+  std::string error;  // empty when the text is a valid sweep
+};
+
+// Parses `text`. More than `maxValues` values is an error as well.
 SweepParse parseSweep(std::string_view text, std::uint64_t maxValues);
 
 // Number of points of the range start:end:step (step > 0, end >= start),

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,10 +17,14 @@
 #include <CLI/CLI.hpp>
 #include <armorpen/armorpen.h>
 
-#include "typed_value.h"
+#include "case_list.h"
+#include "row_pipeline.h"
+#include "row_plan.h"
 #include "row_writer.h"
 #include "solve.h"
 #include "sweep.h"
+#include "typed_value.h"
+#include "units.h"
 
 namespace armorpen::table {
 namespace {
@@ -29,18 +37,23 @@ constexpr int kDiameter = static_cast<int>(InputField::diameter);
 // The seven input options, in the order of RunInputs and of the columns.
 struct InputOption {
   const char* name;
+  const char* column;
   const char* help;
-  const char* initial;  // the dialogue's initial value
+  const char* initial;  // the dialogue's initial value, in inches, pounds, feet/second
+  Quantity quantity;
 };
 
 constexpr InputOption kInputOptions[kInputCount] = {
-    {"--diameter", "Projectile diameter, inches (> 0)", "3"},
-    {"--weight", "Projectile total weight, pounds (> 0)", "15"},
-    {"--thickness", "Plate thickness, inches (0.001 to 6 calibres of the diameter)", "3"},
-    {"--quality", "Plate quality factor, dimensionless (> 0)", "1"},
-    {"--obliquity", "Obliquity, degrees (0 to 80)", "0"},
-    {"--velocity", "Striking velocity, feet/second (> 0, at most 3500)", "1500"},
-    {"--elongation", "Percent elongation of the armour metal, percent (>= 10)", "25"},
+    {"--diameter", "diameter", "Projectile diameter, inches or mm (> 0)", "3", Quantity::length},
+    {"--weight", "weight", "Projectile total weight, pounds or kg (> 0)", "15", Quantity::weight},
+    {"--thickness", "thickness",
+     "Plate thickness, inches or mm (0.001 to 6 calibres of the diameter)", "3", Quantity::length},
+    {"--quality", "quality", "Plate quality factor, dimensionless (> 0)", "1", Quantity::none},
+    {"--obliquity", "obliquity", "Obliquity, degrees (0 to 80)", "0", Quantity::angle},
+    {"--velocity", "velocity", "Striking velocity, feet/second or m/s (> 0, at most 3500 ft/s)",
+     "1500", Quantity::velocity},
+    {"--elongation", "elongation", "Percent elongation of the armour metal, percent (>= 10)", "25",
+     Quantity::percent},
 };
 
 constexpr const char* kProgramName = "armorpen-table";
@@ -52,17 +65,27 @@ constexpr const char* kHelpFooter =
     "lands on it, within a billionth of a step. Every combination gives one row;\n"
     "the last input (--elongation) varies fastest.\n"
     "\n"
+    "--cases FILE reads a CSV case list with a header record: columns named after\n"
+    "the inputs (diameter, weight, thickness, quality, obliquity, velocity,\n"
+    "elongation) give each case its values, the options give the inputs it lacks,\n"
+    "and every other column is copied in front of the row.\n"
+    "\n"
+    "A combination outside the entry limits (a thickness out of 0.001 to 6\n"
+    "calibres of its diameter) gives a row with its reason in the rejected column.\n"
+    "\n"
     "--solve thickness gives, for each combination of the other inputs, the\n"
     "thickest plate in whole thousandths of an inch that the shot still\n"
     "completely penetrates; --solve obliquity the largest obliquity in tenths of\n"
-    "a degree. Both scan every candidate from the largest down.\n"
+    "a degree. Both scan every candidate from the largest down; --max-rows bounds\n"
+    "the model runs of the scans as well.\n"
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
-    "2 for a rejected option or value (nothing is written to standard output).\n";
+    "2 for a rejected option, value or case list (nothing is written to standard\n"
+    "output), 3 when every row was rejected.\n";
 
 float RunInputs::* const kFields[kInputCount] = {
-    &RunInputs::diameter,         &RunInputs::weight,   &RunInputs::thickness,
-    &RunInputs::qualityFactor,    &RunInputs::obliquity, &RunInputs::strikingVelocity,
+    &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
+    &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
     &RunInputs::percentElongation};
 
 // A double in its shortest round-trip text, for messages.
@@ -71,80 +94,143 @@ std::string numberText(double value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Whether the entry accepts a value of `field` (the thickness apart): the
-// library's check of that value among the initial values of the others.
-bool entryAccepts(int field, float value) {
-  RunInputs in;
-  in.*kFields[field] = value;
-  if (field == kDiameter) in.thickness = value;  // one calibre, always accepted
-  return checkInputs(in).accepted();
-}
-
-// Whether a thickness is accepted at `diameter`, and the value the model
-// uses for it.
-bool thicknessAccepted(float thickness, float diameter) {
-  RunInputs in;
-  in.diameter = diameter;
-  in.thickness = thickness;
-  return checkInputs(in).accepted();
-}
-
-// The library's reason for rejecting `value` of `field`, with `diameter`
-// for a thickness.
-std::string rejectionReason(int field, float value, float diameter) {
-  RunInputs in;
-  in.diameter = diameter;
-  in.*kFields[field] = value;
-  const InputCheck check = checkInputs(in);
-  for (const InputProblem& problem : check.problems) {
-    if (static_cast<int>(problem.field) == field) return problem.reason;
+// A text from outside (a path) in quotes, control characters escaped, so a
+// message stays one line.
+std::string quotedText(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
   }
-  return "is not accepted";
+  return out + "'";
 }
-
-// Texts of many figures in one block.
-class FigureList {
- public:
-  void add(float value) {
-    texts_ += figureText(value);
-    ends_.push_back(texts_.size());
-  }
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(texts_).substr(begin, ends_[i] - begin);
-  }
-
- private:
-  std::string texts_;
-  std::vector<std::size_t> ends_;
-};
-
-// What the options ask for, once every value has been accepted.
-struct Plan {
-  // The values of each input as the entry stores them (before the clamps).
-  std::array<std::vector<float>, kInputCount> values;
-  SolvedInput solve = SolvedInput::none;
-  RowFormat format = RowFormat::csv;
-  bool header = true;
-};
 
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
   if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
   return a * b;
 }
 
-// What the command line asks for: a plan of rows, a rejection (its message
+std::string countText(std::uint64_t n) {
+  return n == UINT64_MAX ? std::string("too many") : std::to_string(n);
+}
+
+// Why a value of `field` (in model units) is refused whatever the other
+// inputs; empty when some combination can accept it. For the thickness only
+// its sign and finiteness are judged here: its limits depend on the
+// diameter and are judged row by row.
+std::string valueProblem(int field, float modelValue) {
+  if (field == kThickness) {
+    if (std::isnan(modelValue)) return "is not a number";
+    if (std::isinf(modelValue)) return "must be a finite number";
+    if (!(modelValue > 0)) return "must be greater than 0";
+    return "";
+  }
+  RunInputs in;
+  in.*kFields[field] = modelValue;
+  if (field == kDiameter) in.thickness = modelValue;  // one calibre, always accepted
+  const InputCheck check = checkInputs(in);
+  for (const InputProblem& problem : check.problems) {
+    if (static_cast<int>(problem.field) == field) return problem.reason;
+  }
+  return check.accepted() ? "" : "is not accepted";
+}
+
+// The same for a value in the table's units; in metric units the reason
+// says what the value is in the model's units, which the limits name.
+std::string displayValueProblem(int field, float value, UnitSystem units) {
+  const Quantity q = kInputOptions[field].quantity;
+  const float model = toModelUnits(value, q, units);
+  std::string reason = valueProblem(field, model);
+  if (!reason.empty() && model != value && std::isfinite(model)) {
+    reason += " (" + figureText(value) + " " + std::string(unitLabel(q, units)) + " is " +
+              figureText(model) + " " + std::string(unitLabel(q, UnitSystem::imperial)) + ")";
+  }
+  return reason;
+}
+
+// The most model runs one row of a solution may take at `diameter` (model
+// units); 0 when the diameter leaves no candidate.
+std::uint64_t scanLength(SolvedInput solve, float diameter) {
+  if (solve == SolvedInput::obliquity) return 801;
+  return thicknessCandidates(diameter).count();
+}
+
+// Judges a diameter for --solve thickness; empty when fine.
+std::string solveDiameterProblem(float diameter) {
+  const ThicknessCandidates candidates = thicknessCandidates(diameter);
+  if (candidates.empty()) {
+    return "leaves no plate of whole thousandths of an inch within 0.001 to 6 calibres for "
+           "--solve thickness";
+  }
+  if (candidates.count() > kMaxThicknessScan) {
+    return "is too large for --solve thickness (more than " + std::to_string(kMaxThicknessScan) +
+           " plates to scan)";
+  }
+  return "";
+}
+
+struct Command {
+  RowPlan plan;
+  TableLayout layout;
+  bool header = true;
+  unsigned jobs = 1;
+  std::uint64_t evaluationsPerRow = 1;  // at most
+};
+
+// What the command line asks for: a command, a rejection (its message
 // starts with the option's name), or, for --help and --version, neither but
 // a text for standard output.
 struct ParseOutcome {
-  std::optional<Plan> plan;
+  std::optional<Command> command;
   std::optional<std::string> error;
   std::string text;
 };
 
-ParseOutcome parseOptions(int argc, const char* const* argv) {
+std::optional<std::string> readWhole(const std::string& path, const ProgramIo& io,
+                                     std::string& error) {
+  if (path == "-") {
+    if (!io.readStandardInput) {
+      error = "standard input cannot be read";
+      return std::nullopt;
+    }
+    return io.readStandardInput(error);
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, code] = std::from_chars(first, last, value);
+  return code == std::errc() && end == last;
+}
+
+ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io) {
   ParseOutcome outcome;
-  CLI::App app{"Tables, sweeps and inverse solutions of the armorpen penetration model.",
+  const auto reject = [&](std::string message) {
+    outcome.error.emplace(std::move(message));
+    return outcome;
+  };
+  CLI::App app{"Tables, sweeps, case lists and inverse solutions of the armorpen penetration "
+               "model.",
                kProgramName};
   app.footer(kHelpFooter);
   app.set_version_flag("--version", std::string(kProgramName) + " " + armorpen::version());
@@ -157,17 +243,40 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
                           ->type_name("SWEEP")
                           ->capture_default_str();
   }
+  std::string casesPath;
+  app.add_option("--cases", casesPath, "Read cases from a CSV file (- for standard input)")
+      ->type_name("FILE");
+  std::string unitsText = "imperial";
+  app.add_option("--units", unitsText,
+                 "Units of inputs and outputs: imperial (inches, pounds, feet/second) or metric "
+                 "(mm, kg, m/s, J/cm^3)")
+      ->type_name("SYSTEM")
+      ->check(CLI::IsMember({"imperial", "metric"}))
+      ->capture_default_str();
   std::string solveText;
   app.add_option("--solve", solveText,
                  "Solve for the largest thickness or obliquity that still penetrates")
       ->type_name("INPUT")
       ->check(CLI::IsMember({"thickness", "obliquity"}));
+  std::string formatText = "csv";
+  CLI::Option* formatOption =
+      app.add_option("--format", formatText, "Output format: csv, tsv or jsonl")
+          ->type_name("FORMAT")
+          ->check(CLI::IsMember({"csv", "tsv", "jsonl"}))
+          ->capture_default_str();
   bool json = false;
-  app.add_flag("--json", json, "Write JSON Lines instead of CSV");
+  app.add_flag("--json", json, "The same as --format jsonl");
+  bool crlf = false;
+  app.add_flag("--crlf", crlf, "End CSV records in CR LF (RFC 4180) instead of LF");
   bool noHeader = false;
-  app.add_flag("--no-header", noHeader, "Leave out the CSV header record");
+  app.add_flag("--no-header", noHeader, "Leave out the CSV or TSV header record");
   std::string maxRowsText = std::to_string(kDefaultMaxRows);
-  app.add_option("--max-rows", maxRowsText, "Refuse commands with more rows than this")
+  app.add_option("--max-rows", maxRowsText,
+                 "Refuse commands with more rows (or, with --solve, model runs) than this")
+      ->type_name("N")
+      ->capture_default_str();
+  std::string jobsText = std::to_string(std::max(io.processors, 1u));
+  app.add_option("--jobs", jobsText, "Compute rows on this many threads")
       ->type_name("N")
       ->capture_default_str();
 
@@ -180,167 +289,156 @@ ParseOutcome parseOptions(int argc, const char* const* argv) {
     outcome.text = std::string(version.what()) + "\n";
     return outcome;
   } catch (const CLI::ParseError& error) {
-    outcome.error.emplace(error.what());
-    return outcome;
+    return reject(error.what());
   }
 
   std::uint64_t maxRows = 0;
-  {
-    const char* first = maxRowsText.data();
-    const char* last = first + maxRowsText.size();
-    const auto [end, code] = std::from_chars(first, last, maxRows);
-    if (code != std::errc() || end != last || maxRows == 0) {
-      outcome.error.emplace("--max-rows: '" + maxRowsText +
-                            "' is not a whole number from 1 to " + std::to_string(UINT64_MAX));
-      return outcome;
-    }
+  if (!parseWholeNumber(maxRowsText, maxRows) || maxRows == 0) {
+    return reject("--max-rows: '" + maxRowsText + "' is not a whole number from 1 to " +
+                  std::to_string(UINT64_MAX));
+  }
+  constexpr std::uint64_t kMaxJobs = 1024;
+  std::uint64_t jobs = 0;
+  if (!parseWholeNumber(jobsText, jobs) || jobs == 0 || jobs > kMaxJobs) {
+    return reject("--jobs: '" + jobsText + "' is not a whole number from 1 to " +
+                  std::to_string(kMaxJobs));
   }
 
-  Plan plan;
-  plan.format = json ? RowFormat::jsonLines : RowFormat::csv;
-  plan.header = !noHeader;
+  Command command;
+  command.jobs = static_cast<unsigned>(jobs);
+  RowPlan& plan = command.plan;
+  TableLayout& layout = command.layout;
+  plan.units = unitsText == "metric" ? UnitSystem::metric : UnitSystem::imperial;
+  if (json) {
+    if (formatOption->count() > 0 && formatText != "jsonl") {
+      return reject("--json: cannot be given with --format " + formatText);
+    }
+    formatText = "jsonl";
+  }
+  layout.format = formatText == "jsonl" ? RowFormat::jsonLines
+                  : formatText == "tsv" ? RowFormat::tsv
+                                        : RowFormat::csv;
+  if (crlf && layout.format != RowFormat::csv) {
+    return reject("--crlf: only CSV has a choice of line ends (the format is " + formatText + ")");
+  }
+  layout.crlf = crlf;
+  command.header = !noHeader;
   if (solveText == "thickness") plan.solve = SolvedInput::thickness;
   if (solveText == "obliquity") plan.solve = SolvedInput::obliquity;
+  layout.solved = plan.solve;
+  layout.units = plan.units;
   const int solvedField = plan.solve == SolvedInput::thickness   ? kThickness
                           : plan.solve == SolvedInput::obliquity ? kObliquity
                                                                  : -1;
 
+  // In metric units an input that is not given has the initial value
+  // converted; it keeps the initial value the model uses.
+  const UnitSystem units = plan.units;
   for (int i = 0; i < kInputCount; ++i) {
-    const std::string name = kInputOptions[i].name;
-    if (i == solvedField) {
-      if (inputOptions[i]->count() > 0) {
-        outcome.error.emplace(name + ": cannot be given with --solve " + solveText +
-                              ", which searches it");
-        return outcome;
-      }
-      plan.values[i] = {0.0f};  // a placeholder; the search sets the value
-      continue;
-    }
-    const SweepParse sweep = parseSweep(sweepTexts[i], maxRows);
-    if (!sweep.error.empty()) {
-      outcome.error.emplace(name + ": " + sweep.error);
-      return outcome;
-    }
-    std::vector<float>& values = plan.values[i];
-    values.reserve(sweep.values.size());
-    for (double typed : sweep.values) {
-      // Stored as the entry stores a typed number.
-      const float value = typedFloat(typed);
-      if (i != kThickness && !entryAccepts(i, value)) {
-        outcome.error.emplace(name + ": " + numberText(typed) + " " +
-                              rejectionReason(i, value, RunInputs{}.diameter));
-        return outcome;
-      }
-      values.push_back(value);
+    if (inputOptions[i]->count() == 0 && units == UnitSystem::metric) {
+      const double initial = std::stod(kInputOptions[i].initial);
+      const double metric = initial / modelUnitsPer(kInputOptions[i].quantity, units);
+      sweepTexts[i] = numberText(metric);
     }
   }
 
-  // A thickness is judged in calibres of each diameter; the extreme
-  // diameters are the ones that can reject it.
-  if (solvedField != kThickness) {
-    float smallest = plan.values[kDiameter].front(), largest = smallest;
-    for (float d : plan.values[kDiameter]) {
-      smallest = std::min(smallest, d);
-      largest = std::max(largest, d);
+  // The case list.
+  std::array<bool, kInputCount> forbidden{};
+  if (solvedField >= 0) forbidden[static_cast<std::size_t>(solvedField)] = true;
+  if (!casesPath.empty()) {
+    std::string readError;
+    const std::optional<std::string> text = readWhole(casesPath, io, readError);
+    const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
+    if (!text) return reject("--cases: cannot read " + name + ": " + readError);
+    CaseValueCheck check = [&](int field, float value) {
+      std::string problem = displayValueProblem(field, value, units);
+      if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
+        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, units));
+      }
+      return problem;
+    };
+    CaseListParse cases = parseCaseList(*text, casesPath == "-" ? "-" : name, units, forbidden,
+                                        layout.format == RowFormat::tsv, check);
+    if (!cases.error.empty()) return reject(cases.error);
+    for (int i = 0; i < kInputCount; ++i) {
+      if (cases.list.given[static_cast<std::size_t>(i)] && inputOptions[i]->count() > 0) {
+        return reject(std::string(kInputOptions[i].name) + ": cannot be given with the " +
+                      kInputOptions[i].column + " column of " + name);
+      }
     }
-    const std::vector<double> typedThickness = parseSweep(sweepTexts[kThickness], maxRows).values;
-    for (std::size_t j = 0; j < typedThickness.size(); ++j) {
-      const float t = plan.values[kThickness][j];
-      for (float d : {smallest, largest}) {
-        if (!std::isfinite(t) || !thicknessAccepted(t, d)) {
-          outcome.error.emplace("--thickness: " + numberText(typedThickness[j]) + " " +
-                                rejectionReason(kThickness, t, d) + " at --diameter " +
-                                figureText(d));
-          return outcome;
+    plan.cases = std::move(cases.list);
+    layout.passThrough = plan.cases.passThroughNames;
+  } else {
+    plan.cases.cases.emplace_back();
+  }
+
+  // The sweeps of the inputs the cases do not give.
+  std::uint64_t crossCount = 1;
+  for (int i = 0; i < kInputCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const std::string name = kInputOptions[i].name;
+    if (plan.cases.given[k]) continue;
+    if (i == solvedField) {
+      if (inputOptions[i]->count() > 0) {
+        return reject(name + ": cannot be given with --solve " + solveText +
+                      ", which searches it");
+      }
+      plan.sweeps[k] = Sweep(0.0);  // a placeholder; the search sets the value
+      continue;
+    }
+    SweepParse sweep = parseSweep(sweepTexts[k], maxRows);
+    if (!sweep.error.empty()) return reject(name + ": " + sweep.error);
+    // Every limit that a value meets on its own is an interval, so the two
+    // ends of each item speak for all its points.
+    for (const SweepItem& item : sweep.sweep.items()) {
+      const double last = rangePoint(item.start, item.end, item.step, item.count - 1, item.count);
+      for (double typed : {item.start, last}) {
+        const float value = typedFloat(typed);
+        std::string problem = displayValueProblem(i, value, units);
+        if (!problem.empty()) return reject(name + ": " + numberText(typed) + " " + problem);
+        if (i == kDiameter && plan.solve == SolvedInput::thickness) {
+          problem = solveDiameterProblem(toModelUnits(value, Quantity::length, units));
+          if (!problem.empty()) return reject(name + ": " + figureText(value) + " " + problem);
         }
       }
     }
-  } else {
-    for (float d : plan.values[kDiameter]) {
-      const ThicknessCandidates candidates = thicknessCandidates(d);
-      if (candidates.empty()) {
-        outcome.error.emplace("--diameter: " + figureText(d) +
-                              " leaves no plate of whole thousandths of an inch within 0.001 "
-                              "to 6 calibres for --solve thickness");
-        return outcome;
-      }
-      if (candidates.count() > kMaxThicknessScan) {
-        outcome.error.emplace("--diameter: " + figureText(d) +
-                              " is too large for --solve thickness (more than " +
-                              std::to_string(kMaxThicknessScan) + " plates to scan)");
-        return outcome;
-      }
-    }
+    crossCount = saturatingProduct(crossCount, sweep.sweep.size());
+    plan.sweeps[k] = std::move(sweep.sweep);
+  }
+  plan.crossCount = crossCount;
+  plan.rowCount = saturatingProduct(crossCount, plan.cases.cases.size());
+  if (plan.rowCount > maxRows) {
+    return reject("--max-rows: the command has " + countText(plan.rowCount) +
+                  " rows, more than the bound of " + std::to_string(maxRows));
   }
 
-  std::uint64_t rows = 1;
-  for (const std::vector<float>& values : plan.values) rows = saturatingProduct(rows, values.size());
-  if (rows > maxRows) {
-    outcome.error.emplace("--max-rows: the sweep has " +
-                          (rows == UINT64_MAX ? std::string("too many") : std::to_string(rows)) +
-                          " rows, more than the bound of " + std::to_string(maxRows));
-    return outcome;
-  }
-  outcome.plan = std::move(plan);
-  return outcome;
-}
-
-// Writes every row of the plan.
-void writeTable(const Plan& plan, OutputBuffer& out) {
-  RowWriter writer(out, plan.format, plan.solve);
-  if (plan.header) writer.writeHeader();
-
-  // The inputs as the model uses them, and their texts. The obliquity clamp
-  // depends on the value alone; the thickness clamp on the diameter too, so
-  // it is applied row by row.
-  std::array<std::vector<float>, kInputCount> used = plan.values;
-  for (float& obliquity : used[kObliquity]) {
-    RunInputs in;
-    in.obliquity = obliquity;
-    obliquity = checkInputs(in).inputs.obliquity;
-  }
-  std::array<FigureList, kInputCount> texts;
-  for (int i = 0; i < kInputCount; ++i) {
-    for (float value : used[i]) texts[i].add(value);
-  }
-
-  std::array<std::size_t, kInputCount> index{};
-  std::string_view inputTexts[kInputCount];
-  std::string clampedThickness, solvedText, solvedInputText;
-  RunInputs in;
-  while (!out.failed()) {
-    for (int i = 0; i < kInputCount; ++i) {
-      in.*kFields[i] = used[i][index[i]];
-      inputTexts[i] = texts[i][index[i]];
-    }
-    if (plan.solve == SolvedInput::none) {
-      const float thickness = checkInputs(in).inputs.thickness;
-      if (thickness != in.thickness) {
-        in.thickness = thickness;
-        clampedThickness = figureText(thickness);
-        inputTexts[kThickness] = clampedThickness;
-      }
-      writer.writeRow(std::nullopt, inputTexts, evaluate(in));
+  // With --solve every row scans its candidates: the bound counts them.
+  if (plan.solve != SolvedInput::none) {
+    std::uint64_t longest = 0;
+    const auto consider = [&](float displayDiameter) {
+      longest = std::max(longest, scanLength(plan.solve, toModelUnits(displayDiameter,
+                                                                      Quantity::length, units)));
+    };
+    if (plan.cases.given[kDiameter]) {
+      for (const Case& entry : plan.cases.cases) consider(entry.values[kDiameter]);
     } else {
-      const bool thickness = plan.solve == SolvedInput::thickness;
-      const Solution solution = thickness ? solveThickness(in) : solveObliquity(in);
-      const int field = thickness ? kThickness : kObliquity;
-      solvedInputText = figureText(solution.inputs.*kFields[field]);
-      inputTexts[field] = solvedInputText;
-      std::optional<std::string_view> solved;
-      if (solution.value) {
-        solvedText = figureText(*solution.value);
-        solved = solvedText;
+      for (const SweepItem& item : plan.sweeps[kDiameter].items()) {
+        consider(typedFloat(item.start));
+        consider(typedFloat(
+            rangePoint(item.start, item.end, item.step, item.count - 1, item.count)));
       }
-      writer.writeRow(solved, inputTexts, solution.results);
     }
-
-    // The next combination: the last input turns fastest.
-    int i = kInputCount - 1;
-    while (i >= 0 && ++index[i] == used[i].size()) index[i--] = 0;
-    if (i < 0) break;
+    command.evaluationsPerRow = std::max<std::uint64_t>(longest, 1);
+    const std::uint64_t runs = saturatingProduct(plan.rowCount, longest);
+    if (runs > maxRows) {
+      return reject("--max-rows: --solve " + solveText + " may run the model up to " +
+                    countText(runs) + " times (" + std::to_string(plan.rowCount) +
+                    " rows of up to " + std::to_string(longest) +
+                    " candidates), more than the bound of " + std::to_string(maxRows));
+    }
   }
-  out.flush();
+  outcome.command = std::move(command);
+  return outcome;
 }
 
 void writeLine(ByteSink& sink, const std::string& text) {
@@ -354,25 +452,62 @@ void writeLine(ByteSink& sink, const std::string& text) {
   sink.write(line.data(), line.size());
 }
 
-}  // namespace
+// Rows per chunk of work: about this many model runs.
+constexpr std::uint64_t kRunsPerChunk = 4096;
 
-int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err) {
-  const ParseOutcome outcome = parseOptions(argc, argv);
-  if (outcome.error) {
-    writeLine(err, std::string(kProgramName) + ": " + *outcome.error);
-    return kExitUsage;
+int writeTable(const Command& command, const ProgramIo& io) {
+  const RowWriter writer(command.layout);
+  if (command.header) {
+    RowText header;
+    writer.writeHeader(header);
+    if (!io.out.write(header.view().data(), header.size())) {
+      writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
+      return kExitWriteFailed;
+    }
   }
-  if (!outcome.plan) {
-    if (!out.write(outcome.text.data(), outcome.text.size())) return kExitWriteFailed;
-    return kExitSuccess;
-  }
-  OutputBuffer buffer(out);
-  writeTable(*outcome.plan, buffer);
-  if (buffer.failed()) {
-    writeLine(err, std::string(kProgramName) + ": the table could not be written completely");
+  const RowPlan& plan = command.plan;
+  ProgressLine progress(io.err, io.errIsTerminal, plan.rowCount, io.progressDelay);
+  const ChunkMakerFactory makers = [&]() -> ChunkMaker {
+    auto maker = std::make_shared<RowMaker>(plan, writer);
+    return [maker](std::uint64_t first, std::uint64_t count, RowText& out) {
+      const RowMaker::Counts counts = maker->writeRows(first, count, out);
+      return ChunkCounts{counts.rejected, counts.evaluations};
+    };
+  };
+  const std::uint64_t chunkRows = std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
+  const PipelineOutcome outcome =
+      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, io.out, progress);
+  if (!outcome.written) {
+    writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
     return kExitWriteFailed;
   }
-  return kExitSuccess;
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
+                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
+                          " rejected (the rejected column says why)");
+  }
+  return rejected == outcome.rows ? kExitAllRejected : kExitSuccess;
+}
+
+}  // namespace
+
+int runTableProgram(int argc, const char* const* argv, const ProgramIo& io) {
+  const ParseOutcome outcome = parseOptions(argc, argv, io);
+  if (outcome.error) {
+    writeLine(io.err, std::string(kProgramName) + ": " + *outcome.error);
+    return kExitUsage;
+  }
+  if (!outcome.command) {
+    if (!io.out.write(outcome.text.data(), outcome.text.size())) return kExitWriteFailed;
+    return kExitSuccess;
+  }
+  return writeTable(*outcome.command, io);
+}
+
+int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err) {
+  ProgramIo io{out, err, nullptr};
+  return runTableProgram(argc, argv, io);
 }
 
 }  // namespace armorpen::table

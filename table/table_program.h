@@ -1,12 +1,16 @@
 #ifndef ARMORPEN_TABLE_TABLE_PROGRAM_H
 #define ARMORPEN_TABLE_TABLE_PROGRAM_H
 
-// armorpen-table: the penetration model over sweeps of its seven inputs,
-// as CSV or JSON Lines, with inverse solutions for the thickness and the
-// obliquity. The program's main() only hands its arguments and standard
-// output and error to runTableProgram.
+// armorpen-table: the penetration model over sweeps and case lists of its
+// seven inputs, as CSV, TSV or JSON Lines (or a chart), with inverse
+// solutions for the thickness and the obliquity. The program's main() only
+// hands its arguments, standard streams and environment to runTableProgram.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "output_buffer.h"
 
@@ -15,20 +19,36 @@ namespace armorpen::table {
 // Exit statuses.
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitWriteFailed = 1,  // the table could not be written completely
-  kExitUsage = 2,        // a rejected option or value; nothing was written
+  kExitWriteFailed = 1,   // the table or chart could not be written completely
+  kExitUsage = 2,         // a rejected option, value or case list; nothing was written
+  kExitAllRejected = 3,   // rows were written, but every one of them was rejected
 };
 
-// The default bound on the rows of one command (--max-rows raises it).
+// The default bound on the rows of one command (--max-rows raises it), and
+// with --solve on the model runs of its scans.
 inline constexpr std::uint64_t kDefaultMaxRows = 10'000'000;
 
 // The most plates one row of --solve thickness may scan (6000 candidates
 // per inch of diameter): diameters above about 1666 inches are refused.
 inline constexpr std::uint64_t kMaxThicknessScan = 10'000'000;
 
-// Runs the program with `argv[0..argc)`. The table goes to `out`, messages
-// to `err` (one line each); --help and --version write to `out`. Returns
-// the exit status. A rejected command writes nothing to `out`.
+// What the program works with besides its arguments.
+struct ProgramIo {
+  ByteSink& out;
+  ByteSink& err;
+  // The whole of standard input, for --cases -; empty when it cannot be read
+  // (errno-style text in `readError`).
+  std::function<std::optional<std::string>(std::string& readError)> readStandardInput;
+  bool errIsTerminal = false;  // progress lines only on a terminal
+  std::chrono::steady_clock::duration progressDelay = std::chrono::seconds(1);
+  unsigned processors = 1;     // the default of --jobs
+};
+
+// Runs the program with `argv[0..argc)`. Returns the exit status. A
+// rejected command writes nothing to `io.out`.
+int runTableProgram(int argc, const char* const* argv, const ProgramIo& io);
+
+// The same with no standard input, no terminal and one processor.
 int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err);
 
 }  // namespace armorpen::table

@@ -192,10 +192,14 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
     if (giveUpAt && now >= *giveUpAt) {
       // The page may be half in lp: stopped there, lp prints none of it.
       // A page handed over whole is left to lp to finish.
-      if (inputWrite >= 0) ::kill(-pid, SIGTERM);
+      const bool stopping = inputWrite >= 0;
+      if (stopping) ::kill(-pid, SIGTERM);
       closeFd(inputWrite);
       closeFd(errorsRead);
-      ::waitpid(pid, &status, WNOHANG);
+      // A stopped lp is gone in a moment; collect it, but not for long.
+      for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        if (stopping) ::poll(nullptr, 0, 5);
+      }
       return "Printer error: " + program +
              " did not finish with the page in time; it may not have been printed";
     }

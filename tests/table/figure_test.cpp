@@ -66,6 +66,18 @@ TEST(FigureTest, AgreesWithSevenDigitPrintfOverManyFloats) {
       value = std::nextafter(value, 2e7f);
     }
   }
+  // The plain range, where the digits come from integer arithmetic:
+  // random floats of every magnitude in it, and the figures of rows
+  // (four-decimal ratios, tenths of degrees).
+  std::uniform_real_distribution<float> exponent(-4.5f, 7.5f);
+  for (int i = 0; i < 400000; ++i) {
+    const float value = std::pow(10.0f, exponent(random));
+    ASSERT_EQ(figure(value), printfDigits(value)) << "value " << printfDigits(value);
+  }
+  for (int k = 0; k < 200000; ++k) {
+    const float ratio = static_cast<float>(static_cast<double>(k) / 10000.0);
+    ASSERT_EQ(figure(ratio), printfDigits(ratio));
+  }
   for (int whole = 0; whole < 100000; whole += 7) {
     ASSERT_EQ(figure(static_cast<float>(whole) / 10.0f),
               printfDigits(static_cast<float>(whole) / 10.0f));

@@ -14,7 +14,7 @@ constexpr std::uint64_t kNoBound = 1'000'000;
 std::vector<double> expand(const std::string& text, std::uint64_t bound = kNoBound) {
   const SweepParse parse = parseSweep(text, bound);
   EXPECT_EQ(parse.error, "") << "sweep '" << text << "'";
-  return parse.values;
+  return parse.sweep.values();
 }
 
 TEST(SweepTest, ExpandsValuesListsAndRanges) {
@@ -114,7 +114,7 @@ TEST(SweepTest, RefusesMoreValuesThanTheBoundBeforeExpanding) {
   // Far too many points to hold: refused at once.
   const SweepParse huge = parseSweep("0:1e300:1e-300", kNoBound);
   EXPECT_NE(huge.error.find("more than 1000000 values"), std::string::npos) << huge.error;
-  EXPECT_TRUE(huge.values.empty());
+  EXPECT_EQ(huge.sweep.size(), 0u);
 }
 
 }  // namespace

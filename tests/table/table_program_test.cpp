@@ -22,7 +22,7 @@ using test_support::split;
 constexpr const char* kHeader =
     "diameter,weight,thickness,quality,obliquity,velocity,elongation,mode,nbl,nbl_nose_first,"
     "nose_first_ratio,velocity_ratio,energy_density,normal_energy_density,energy_nbl,"
-    "energy_ratio,complete,exit_angle,deflection,remaining_velocity\r\n";
+    "energy_ratio,complete,exit_angle,deflection,remaining_velocity,rejected\n";
 
 TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
   const test_support::ProgramRun run = runTable({});
@@ -30,7 +30,7 @@ TEST(TableProgramTest, WithoutOptionsWritesTheRunOfTheInitialValues) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string(kHeader) +
                          "3,15,3,1,0,1500,25,noseFirstAtLowObliquity,1583,1583,1,0.9476,27538,"
-                         "27538,1583,,false,,,\r\n");
+                         "27538,1583,,false,,,,\n");
 }
 
 TEST(TableProgramTest, EveryCombinationOnceWithTheLastInputFastest) {
@@ -156,7 +156,7 @@ TEST(TableProgramTest, HeaderCanBeLeftOut) {
   const test_support::ProgramRun run = runTable({"--no-header", "--velocity", "1500,1600"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("diameter"), std::string::npos);
-  EXPECT_EQ(split(run.out, "\r\n").size(), 3u);
+  EXPECT_EQ(split(run.out, "\n").size(), 3u);
 }
 
 TEST(TableProgramTest, SolvedValueComesFirstWithTheResultsAtIt) {
@@ -209,11 +209,8 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--diameter", "0"}, "--diameter: 0 must be greater than 0"},
       {{"--weight", "1e39"}, "--weight: 1e+39 must be a finite number"},
       {{"--quality", "-1"}, "--quality: -1 must be greater than 0"},
-      {{"--thickness", "0.003"},
-       "--thickness: 0.003 must be above 0.001 and at most 6 calibres of the diameter (above "
-       "0.003 and"},
-      {{"--thickness", "18.00003"}, "--thickness: 18.00003 must be above 0.001 and at most 6"},
-      {{"--diameter", "3,0.5", "--thickness", "3.001"}, "at --diameter 0.5"},
+      {{"--thickness", "0"}, "--thickness: 0 must be greater than 0"},
+      {{"--thickness", "1,-2"}, "--thickness: -2 must be greater than 0"},
       {{"--velocity", "1:2"}, "--velocity: malformed range '1:2'"},
       {{"--velocity", "1000:2000:0"}, "--velocity: range '1000:2000:0' has a step that is not"},
       {{"--velocity", "2000:1000:10"}, "--velocity: range '2000:1000:10' is empty"},
@@ -221,10 +218,10 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--weight", "15,"}, "--weight: the list has an empty item"},
       {{"--weight", "fifteen"}, "--weight: 'fifteen' is not a number"},
       {{"--velocity", "1:10:1", "--obliquity", "0,1", "--max-rows", "10"},
-       "--max-rows: the sweep has 20 rows, more than the bound of 10"},
+       "--max-rows: the command has 20 rows, more than the bound of 10"},
       // The default bound: 8001 obliquities by 1250 velocities.
       {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
-       "--max-rows: the sweep has 10001250 rows, more than the bound of 10000000"},
+       "--max-rows: the command has 10001250 rows, more than the bound of 10000000"},
       {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
       {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
       {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},

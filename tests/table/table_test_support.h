@@ -47,16 +47,19 @@ inline std::vector<std::string> split(const std::string& text, const std::string
 using Row = std::map<std::string, std::string>;
 
 // The records of a CSV table with a header, as column -> field maps.
-// Every record must end in CR LF and have as many fields as the header.
-inline std::vector<Row> csvRows(const std::string& csv) {
-  std::vector<std::string> records = split(csv, "\r\n");
-  if (records.empty() || !records.back().empty()) return {};  // not ended by CR LF
+// Every record must end in `lineEnd` and have as many fields as the header;
+// no field may be quoted.
+inline std::vector<Row> csvRows(const std::string& csv, const std::string& lineEnd = "\n",
+                                const std::string& separator = ",") {
+  if (lineEnd == "\n" && csv.find('\r') != std::string::npos) return {};
+  std::vector<std::string> records = split(csv, lineEnd);
+  if (records.empty() || !records.back().empty()) return {};  // not ended by the line end
   records.pop_back();
   if (records.empty()) return {};
-  const std::vector<std::string> header = split(records.front(), ",");
+  const std::vector<std::string> header = split(records.front(), separator);
   std::vector<Row> rows;
   for (std::size_t i = 1; i < records.size(); ++i) {
-    const std::vector<std::string> fields = split(records[i], ",");
+    const std::vector<std::string> fields = split(records[i], separator);
     if (fields.size() != header.size()) return {};
     Row row;
     for (std::size_t j = 0; j < header.size(); ++j) row[header[j]] = fields[j];

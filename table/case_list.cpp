@@ -1,0 +1,139 @@
+#include "case_list.h"
+
+#include <set>
+
+#include "csv_reader.h"
+#include "sweep.h"
+#include "typed_value.h"
+
+namespace armorpen::table {
+namespace {
+
+constexpr std::string_view kInputNames[7] = {"diameter",  "weight",   "thickness", "quality",
+                                             "obliquity", "velocity", "elongation"};
+constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
+                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
+                                          Quantity::percent};
+
+std::string at(std::string_view name, const CsvField& field) {
+  return std::string(name) + ":" + std::to_string(field.line) + ":" +
+         std::to_string(field.column) + ": ";
+}
+
+// Quotes a field's text for a message, with line ends and other control
+// characters shown as escapes so the message stays one line.
+std::string quotedField(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+bool isInputColumn(std::string_view column, int field, UnitSystem units) {
+  return column == kInputNames[field] ||
+         column == columnName(kInputNames[field], kInputQuantities[field], units);
+}
+
+CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
+                            const std::array<bool, 7>& forbidden, bool tsv,
+                            const CaseValueCheck& check) {
+  CaseListParse result;
+  const auto fail = [&](std::string message) {
+    result.list = CaseList{};
+    result.error = std::move(message);
+    return result;
+  };
+  const CsvParse csv = parseCsv(text);
+  if (!csv.error.empty()) return fail(std::string(name) + ":" + csv.error);
+  if (csv.records.empty()) return fail(std::string(name) + ": the case list is empty");
+
+  // The header: which column is which.
+  const CsvRecord& header = csv.records.front();
+  std::vector<int> inputOf(header.fields.size(), -1);
+  std::set<std::string> seen;
+  CaseList& list = result.list;
+  for (std::size_t c = 0; c < header.fields.size(); ++c) {
+    const CsvField& field = header.fields[c];
+    if (field.text.empty()) return fail(at(name, field) + "a column has no name");
+    if (!seen.insert(field.text).second) {
+      return fail(at(name, field) + "the column " + quotedField(field.text) + " appears twice");
+    }
+    for (int i = 0; i < 7; ++i) {
+      if (!isInputColumn(field.text, i, units)) continue;
+      if (list.given[i]) {
+        return fail(at(name, field) + "a second column for the " +
+                    std::string(kInputNames[i]) + " (" + quotedField(field.text) + ")");
+      }
+      if (forbidden[i]) {
+        return fail(at(name, field) + "the column " + quotedField(field.text) +
+                    " cannot be given with --solve " + std::string(kInputNames[i]));
+      }
+      inputOf[c] = i;
+      list.given[i] = true;
+    }
+    if (inputOf[c] < 0) {
+      if (tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
+        return fail(at(name, field) + "a tab or line end cannot be written as TSV");
+      }
+      list.passThroughNames.push_back(field.text);
+    }
+  }
+
+  for (std::size_t r = 1; r < csv.records.size(); ++r) {
+    const CsvRecord& record = csv.records[r];
+    if (record.fields.size() != header.fields.size()) {
+      const std::string counts = std::to_string(record.fields.size()) + " fields where the header has " +
+                                 std::to_string(header.fields.size());
+      CsvField where;
+      where.line = record.line;
+      where.column = record.fields.size() < header.fields.size()
+                         ? record.endColumn
+                         : record.fields[header.fields.size()].column;
+      return fail(at(name, where) + "the line has " + counts);
+    }
+    Case entry;
+    for (std::size_t c = 0; c < record.fields.size(); ++c) {
+      const CsvField& field = record.fields[c];
+      const int input = inputOf[c];
+      if (input < 0) {
+        if (tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
+          return fail(at(name, field) + "a tab or line end cannot be written as TSV");
+        }
+        entry.passThrough.push_back(field.text);
+        continue;
+      }
+      double typed = 0;
+      std::string error;
+      if (field.text.find_first_of("\r\n") != std::string::npos) {
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+                    " is not a number");
+      }
+      if (!parseNumber(field.text, typed, error)) {
+        return fail(at(name, field) + header.fields[c].text + ": " + error);
+      }
+      const float value = typedFloat(typed);
+      const std::string reason = check(input, value);
+      if (!reason.empty()) {
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+                    " " + reason);
+      }
+      entry.values[static_cast<std::size_t>(input)] = value;
+    }
+    list.cases.push_back(std::move(entry));
+  }
+  if (list.cases.empty()) return fail(std::string(name) + ": the case list has no cases");
+  return result;
+}
+
+}  // namespace armorpen::table

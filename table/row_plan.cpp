@@ -1,0 +1,153 @@
+#include "row_plan.h"
+
+#include "solve.h"
+#include "typed_value.h"
+
+namespace armorpen::table {
+namespace {
+
+constexpr int kThickness = static_cast<int>(InputField::thickness);
+constexpr int kObliquity = static_cast<int>(InputField::obliquity);
+
+constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
+                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
+                                          Quantity::percent};
+
+float RunInputs::* const kFields[7] = {
+    &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
+    &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
+    &RunInputs::percentElongation};
+
+// Why the model did not run: each problem as "field reason".
+void describeProblems(const InputCheck& check, std::string& reason) {
+  reason.clear();
+  for (const InputProblem& problem : check.problems) {
+    if (!reason.empty()) reason += "; ";
+    reason += inputFieldName(problem.field);
+    reason += ' ';
+    reason += problem.reason;
+  }
+}
+
+}  // namespace
+
+std::array<float, 7> RowMaker::rowInputs(std::uint64_t row) const {
+  const Case& entry = plan_.cases.cases[row / plan_.crossCount];
+  std::uint64_t rest = row % plan_.crossCount;
+  std::array<float, 7> values{};
+  for (int i = 6; i >= 0; --i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (plan_.cases.given[k]) {
+      values[k] = entry.values[k];
+      continue;
+    }
+    const Sweep& sweep = plan_.sweeps[k];
+    values[k] = typedFloat(sweep.at(rest % sweep.size()));
+    rest /= sweep.size();
+  }
+  return values;
+}
+
+RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, RowText& out) {
+  Counts counts;
+  const UnitSystem units = plan_.units;
+  // The inputs of the first row, then the next row's by turning the
+  // indices like an odometer: only the inputs that change are recomputed.
+  std::uint64_t caseIndex = first / plan_.crossCount;
+  std::array<std::uint64_t, 7> index{};
+  {
+    std::uint64_t rest = first % plan_.crossCount;
+    for (int i = 6; i >= 0; --i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (plan_.cases.given[k]) continue;
+      index[k] = rest % plan_.sweeps[k].size();
+      rest /= plan_.sweeps[k].size();
+    }
+  }
+  std::array<float, 7> given = rowInputs(first);
+  std::array<float, 7> model{};
+  for (std::size_t i = 0; i < 7; ++i) model[i] = toModelUnits(given[i], kInputQuantities[i], units);
+  const auto setInput = [&](std::size_t k, float value) {
+    given[k] = value;
+    model[k] = toModelUnits(value, kInputQuantities[k], units);
+  };
+
+  for (std::uint64_t row = first; row < first + count; ++row) {
+    if (row != first) {
+      int i = 6;
+      for (; i >= 0; --i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (plan_.cases.given[k]) continue;
+        const Sweep& sweep = plan_.sweeps[k];
+        if (sweep.size() == 1) continue;
+        if (++index[k] < sweep.size()) {
+          setInput(k, typedFloat(sweep.at(index[k])));
+          break;
+        }
+        index[k] = 0;
+        setInput(k, typedFloat(sweep.at(0)));
+      }
+      if (i < 0) {
+        ++caseIndex;
+        const Case& next = plan_.cases.cases[caseIndex];
+        for (std::size_t k = 0; k < 7; ++k) {
+          if (plan_.cases.given[k]) setInput(k, next.values[k]);
+        }
+      }
+    }
+    RowOutput line;
+    line.passThrough = &plan_.cases.cases[caseIndex].passThrough;
+    RunInputs in;
+    for (std::size_t i = 0; i < 7; ++i) {
+      line.inputs[i] = given[i];
+      in.*kFields[i] = model[i];
+    }
+
+    // A combination outside the entry's limits (the thickness in calibres
+    // of the diameter) gives a rejected row. With --solve the searched
+    // input takes an accepted value for this check.
+    RunInputs checked = in;
+    if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
+    if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
+    const InputCheck check = checkInputs(checked);
+    if (!check.accepted()) {
+      describeProblems(check, reason_);
+      line.rejected = reason_;
+      ++counts.rejected;
+      writer_.writeRow(out, line, &memo_);
+      continue;
+    }
+
+    RunResults results;
+    RunInputs used = check.inputs;
+    if (plan_.solve == SolvedInput::none) {
+      results = evaluate(used);
+      ++counts.evaluations;
+    } else {
+      const Solution solution =
+          plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
+      counts.evaluations += solution.evaluations;
+      results = solution.results;
+      used = solution.inputs;
+      line.solvedFound = solution.value.has_value();
+      if (line.solvedFound) {
+        const Quantity q = plan_.solve == SolvedInput::thickness ? Quantity::length
+                                                                 : Quantity::angle;
+        line.solved = toDisplayUnits(*solution.value, q, units);
+      }
+    }
+    // Where the model used another value than the one given (the entry's
+    // clamps, the searched input), the row shows that value.
+    for (int i : {kThickness, kObliquity}) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (used.*kFields[k] != in.*kFields[k]) {
+        line.inputs[k] = toDisplayUnits(used.*kFields[k], kInputQuantities[k], units);
+      }
+    }
+    line.results = &results;
+    writer_.writeRow(out, line, &memo_);
+  }
+  return counts;
+}
+
+}  // namespace armorpen::table

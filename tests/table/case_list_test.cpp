@@ -1,0 +1,105 @@
+// Case lists: columns named after the inputs give each case its values, the
+// options the rest; other columns pass through; malformed lists are refused
+// with one line naming the place.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table_program.h"
+#include "table_test_support.h"
+
+namespace armorpen::table {
+namespace {
+
+using armorpen::table::test_support::csvRows;
+using armorpen::table::test_support::Row;
+
+struct CaseRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with `cases` as standard input and --cases -.
+CaseRun runWithCases(const std::string& cases, std::vector<std::string> args) {
+  args.insert(args.begin(), {"armorpen-table", "--cases", "-"});
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  StringSink out, err;
+  ProgramIo io{out, err, [&](std::string&) { return std::optional<std::string>(cases); }};
+  CaseRun run;
+  run.status = runTableProgram(static_cast<int>(argv.size()), argv.data(), io);
+  run.out = out.text;
+  run.err = err.text;
+  return run;
+}
+
+TEST(CaseListTest, PassesOtherColumnsThroughAndCrossesTheMissingInputs) {
+  const CaseRun run = runWithCases(
+      "gun,diameter,weight,range\n"
+      "3-inch M5,3,15,1000 yd\n"
+      "\"90 mm, M3\",3.543,23.4,500 yd\n",
+      {"--velocity", "1500,2000", "--thickness", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string header = run.out.substr(0, run.out.find('\n'));
+  EXPECT_EQ(header.rfind("gun,range,diameter,weight,thickness,", 0), 0u) << header;
+  // The quoted name holds a comma: it comes out quoted again.
+  EXPECT_NE(run.out.find("\n\"90 mm, M3\",500 yd,3.543,23.4,2,"), std::string::npos) << run.out;
+  const std::vector<std::string> lines = test_support::split(run.out, "\n");
+  ASSERT_EQ(lines.size(), 6u);  // header, two cases by two velocities, last line end
+  EXPECT_EQ(lines[1].rfind("3-inch M5,1000 yd,3,15,2,1,0,1500,25,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("3-inch M5,1000 yd,3,15,2,1,0,2000,25,", 0), 0u) << lines[2];
+  EXPECT_NE(lines[4].find(",2000,25,"), std::string::npos) << lines[4];
+}
+
+TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
+  const CaseRun fromCases = runWithCases("diameter,obliquity\r\n3,30\r\n3,60\r\n", {});
+  const test_support::ProgramRun fromOptions = test_support::runTable({"--obliquity", "30,60"});
+  ASSERT_EQ(fromCases.status, 0) << fromCases.err;
+  EXPECT_EQ(fromCases.out, fromOptions.out);  // CR LF in, LF out
+}
+
+TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
+  const struct {
+    const char* text;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"", {}, "-: the case list is empty"},
+      {"diameter,weight\n", {}, "-: the case list has no cases"},
+      {"diameter,,weight\n3,,15\n", {}, "-:1:10: a column has no name"},
+      {"gun,gun\na,b\n", {}, "-:1:5: the column 'gun' appears twice"},
+      {"diameter,diameter_mm\n3,76\n", {"--units", "metric"}, "-:1:10: a second column for"},
+      {"thickness\n2\n", {"--solve", "thickness"}, "-:1:1: the column 'thickness' cannot be"},
+      {"diameter,weight\n3,15\n4,x15\n", {}, "-:3:3: weight: 'x15' is not a number"},
+      {"diameter,weight\n3,15\n4\n", {}, "-:3:2: the line has 1 fields where the header has 2"},
+      {"diameter,weight\n3,15,7\n", {}, "-:2:6: the line has 3 fields where the header has 2"},
+      {"diameter,obliquity\n3,81\n", {}, "-:2:3: obliquity: '81' must be between 0 and 80"},
+      {"weight\n-1\n", {}, "-:2:1: weight: '-1' must be greater than 0"},
+      {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
+      {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
+      {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CaseRun run = runWithCases(c.text, c.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
+  const test_support::ProgramRun run = test_support::runTable({"--cases", "/nonexistent/cases\n.csv"});
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "armorpen-table: --cases: cannot read '/nonexistent/cases\\x0a.csv': No such file or "
+            "directory\n");
+}
+
+}  // namespace
+}  // namespace armorpen::table
