@@ -56,7 +56,7 @@ class Printer {
   // Takes the text. Returns a message for the console when the printer
   // failed; a failure is reported once, not again for the same page.
   // The message names what failed, with any name from outside in quotes
-  // (see quoted()), and holds no line end.
+  // (see quoteName()), and holds no line end.
   virtual std::optional<std::string> write(std::string_view text) = 0;
 
   // Hands over whatever is still held (at the end of the program).

@@ -69,7 +69,7 @@ void appendEscaped(std::string& out, std::string_view text, bool quoting) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string quoteName(std::string_view text) {
   std::string out = "\"";
   appendEscaped(out, text, true);
   out += '"';

@@ -12,11 +12,11 @@ namespace armorpen::platform {
 // written as an escape: \n, \r, \t, or \xHH for other control characters,
 // DEL, C1 controls and bytes that are not valid UTF-8. Other UTF-8
 // characters stay as they are.
-std::string quoted(std::string_view text);
+std::string quoteName(std::string_view text);
 
 // Text from another program (a spooler's message) on one console line:
 // line ends and tabs become blanks, blank runs at the ends go, and other
-// control bytes are escaped as quoted() escapes them, without quotes.
+// control bytes are escaped as quoteName() escapes them, without quotes.
 std::string oneConsoleLine(std::string_view text);
 
 }  // namespace armorpen::platform

@@ -73,7 +73,7 @@ bool definesEnergyRatio(PenetrationMode mode) {
 }
 
 // Room for the fixed part of one row: 22 fields of at most 24 chars plus
-// their JSON keys.
+// their JSON keys, and a figure's whole text buffer copied at the last one.
 constexpr std::size_t kRowRoom = 2048;
 
 bool needsCsvQuotes(std::string_view text) {
@@ -106,7 +106,9 @@ class FieldEmitter {
       entry.bits = bits;
       entry.valid = true;
     }
-    std::memcpy(p_, entry.text, entry.length);
+    // A fixed-size copy is a few moves; the bytes past the figure lie in
+    // the row's reserved room and are written over by what follows.
+    std::memcpy(p_, entry.text, sizeof entry.text);
     p_ += entry.length;
   }
   void empty() {

@@ -49,7 +49,7 @@ constexpr InputOption kInputOptions[kInputCount] = {
     {"--diameter", "diameter", "Projectile diameter, inches or mm (> 0)", "3", Quantity::length},
     {"--weight", "weight", "Projectile total weight, pounds or kg (> 0)", "15", Quantity::weight},
     {"--thickness", "thickness",
-     "Plate thickness, inches or mm (0.001 to 6 calibres of the diameter)", "3", Quantity::length},
+     "Plate thickness, inches or mm (above 0.001 and at most 6 calibres of the diameter)", "3", Quantity::length},
     {"--quality", "quality", "Plate quality factor, dimensionless (> 0)", "1", Quantity::none},
     {"--obliquity", "obliquity", "Obliquity, degrees (0 to 80)", "0", Quantity::angle},
     {"--velocity", "velocity", "Striking velocity, feet/second or m/s (> 0, at most 3500 ft/s)",

@@ -39,7 +39,7 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                    0666);
       if (fd_ < 0) {
-        result = failure("Printer error: cannot open " + quoted(path_) + ": " + std::strerror(errno));
+        result = failure("Printer error: cannot open " + quoteName(path_) + ": " + std::strerror(errno));
       } else {
         const int flags = ::fcntl(fd_, F_GETFL);
         if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -48,10 +48,10 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
     if (fd_ >= 0) {
       if (const int error = writeAll(fd_, lines, end_, stalled_); error == EAGAIN && stalled_) {
         // The session is ending and the device takes nothing.
-        result = failure("Printer error: " + quoted(path_) +
+        result = failure("Printer error: " + quoteName(path_) +
                          " did not take the page in time; it may not have been printed");
       } else if (error != 0) {
-        result = failure("Printer error: cannot write to " + quoted(path_) + ": " + std::strerror(error));
+        result = failure("Printer error: cannot write to " + quoteName(path_) + ": " + std::strerror(error));
         // Opened again for the next page: the trouble may have passed.
         ::close(fd_);
         fd_ = -1;

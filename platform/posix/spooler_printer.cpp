@@ -88,8 +88,8 @@ struct FileActions {
 }  // namespace
 
 SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end,
-                               SpoolerWaits waits)
-    : command_(std::move(command)), end_(end), waits_(waits) {
+                               SpoolerWaits waits, JobPreparer prepare)
+    : command_(std::move(command)), end_(end), waits_(waits), prepare_(std::move(prepare)) {
   // A spooler that quits early must give EPIPE, not end the program.
   ignoreBrokenPipes();
 }
@@ -114,7 +114,7 @@ std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
     afterFormFeed_ = true;
     std::string job;
     job.swap(page_);
-    if (auto message = submit(job)) result = std::move(message);
+    if (auto message = send(std::move(job))) result = std::move(message);
   }
   return result;
 }
@@ -123,7 +123,17 @@ std::optional<std::string> SpoolerPrinter::finish() {
   if (page_.empty()) return std::nullopt;
   std::string job;
   job.swap(page_);
-  return submit(job);
+  return send(std::move(job));
+}
+
+std::optional<std::string> SpoolerPrinter::send(std::string job) {
+  std::optional<std::string> message;
+  if (prepare_) message = prepare_(job);
+  if (job.empty()) return message;
+  if (std::optional<std::string> failure = submit(job)) {
+    message = message ? *message + "\n" + *failure : std::move(failure);
+  }
+  return message;
 }
 
 std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
@@ -192,10 +202,14 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
     if (giveUpAt && now >= *giveUpAt) {
       // The page may be half in lp: stopped there, lp prints none of it.
       // A page handed over whole is left to lp to finish.
-      if (inputWrite >= 0) ::kill(-pid, SIGTERM);
+      const bool stopping = inputWrite >= 0;
+      if (stopping) ::kill(-pid, SIGTERM);
       closeFd(inputWrite);
       closeFd(errorsRead);
-      ::waitpid(pid, &status, WNOHANG);
+      // A stopped lp is gone in a moment; collect it, but not for long.
+      for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        if (stopping) ::poll(nullptr, 0, 5);
+      }
       return "Printer error: " + program +
              " did not finish with the page in time; it may not have been printed";
     }

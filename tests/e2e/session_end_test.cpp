@@ -109,9 +109,6 @@ TEST(SessionEndTest, ClosedTerminalStillEjectsHalfPage) {
 // blocks. A SIGTERM must still end the program: the blocked write gives up,
 // and so must the writes of the orderly end (the line end, the page's
 // console line) rather than wait for a Ctrl-Q that may never come.
-// Disabled while the terminal console's writes after an ending signal still
-// block on a suspended terminal (the program ends only after Ctrl-Q); run
-// with --gtest_also_run_disabled_tests to see it.
 TEST(SessionEndTest, SigtermEndsProgramWhileOutputIsSuspended) {
   TempDir dir;
   PtySession session(programOptions(dir));

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/platform/temp_dir.h"
+#include "tests/support/memory_devices.h"
 
 namespace armorpen::platform {
 namespace {
@@ -25,6 +30,9 @@ class FakeLp {
   }
 
   SpoolerPrinter printer() const { return SpoolerPrinter({path_, "-s"}); }
+  SpoolerPrinter printer(const SessionEnd* end, SpoolerWaits waits) const {
+    return SpoolerPrinter({path_, "-s"}, end, waits);
+  }
   std::string file(const std::string& name) const { return fileText(dir_.file(name)); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_.file(name)); }
   const std::string& path() const { return path_; }
@@ -73,6 +81,7 @@ TEST(SpoolerPrinterTest, FinishWithNothingLeftSubmitsNothing) {
 // lp runs in a process group of its own, so Ctrl-C at the console does not
 // reach it.
 TEST(SpoolerPrinterTest, LpLeadsItsOwnProcessGroup) {
+  if (!std::filesystem::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc here";
   FakeLp lp("cat > /dev/null\necho \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" > \"$DIR/group\"");
   SpoolerPrinter printer = lp.printer();
   EXPECT_EQ(printer.write("page\n\f\n"), std::nullopt);
@@ -111,6 +120,59 @@ TEST(SpoolerPrinterTest, FailuresAreReportedOncePerPage) {
     EXPECT_EQ(printer.write("\f\n"), message) << c.name;
     EXPECT_EQ(printer.write(c.page), std::nullopt) << c.name;
     EXPECT_EQ(printer.finish(), message) << c.name;
+  }
+}
+
+struct NoticeRecorder : PrinterNotices {
+  void notice(std::string_view message) override { notices.emplace_back(message); }
+  std::vector<std::string> notices;
+};
+
+// Without a reason to hurry, a slow lp is waited for: one console line says
+// so, and the page goes out whole.
+TEST(SpoolerPrinterTest, SlowLpGetsOneNoticeAndTheWholePage) {
+  FakeLp lp("sleep 1\ncat > \"$DIR/job\"");
+  SessionEnd end;
+  SpoolerPrinter printer = lp.printer(&end, {std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
+  NoticeRecorder recorder;
+  printer.showNoticesOn(&recorder);
+  const std::string page(100000, 'x');
+  EXPECT_EQ(printer.write(page + "\n\f\n"), std::nullopt);
+  EXPECT_EQ(recorder.notices,
+            std::vector<std::string>{"Printer: " + lp.path() + " has not finished with the page yet; waiting for it"});
+  EXPECT_EQ(lp.file("job"), page + "\n\f");
+}
+
+// Once the session must end, lp gets a bounded time. If it has not taken
+// the whole page it is stopped, so none of the page is printed; a page
+// handed over whole is left to it.
+TEST(SpoolerPrinterTest, EndingSessionBoundsTheWait) {
+  const struct {
+    const char* name;
+    std::size_t pageSize;
+    bool lpStopped;
+  } cases[] = {
+      {"page bigger than the pipe", 300000, true},
+      {"page handed over whole", 100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLp lp("echo $$ > \"$DIR/pid\"\nsleep 30\ncat > \"$DIR/job\"");
+    test_support::TestSignals signals;
+    SessionEnd end(signals);
+    SpoolerPrinter printer = lp.printer(&end, {std::chrono::milliseconds(60000), std::chrono::milliseconds(200)});
+    signals.number = SIGTERM;
+    EXPECT_EQ(printer.write(std::string(c.pageSize, 'x') + "\n\f\n"),
+              "Printer error: " + lp.path() + " did not finish with the page in time; it may not have been printed");
+    const pid_t pid = std::stoi(lp.file("pid"));
+    // lp is this process's child: gone once collected (by the printer or
+    // here), running while waitpid finds it alive.
+    int status = 0;
+    const pid_t found = ::waitpid(pid, &status, WNOHANG);
+    EXPECT_EQ(found != 0, c.lpStopped) << found;
+    ::kill(-pid, SIGKILL);
+    if (found == 0) ::waitpid(pid, &status, 0);
+    EXPECT_FALSE(lp.exists("job"));
   }
 }
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The web page, checked in a real browser:
+#  1. build the site with emscripten (scripts/web.sh build) and the native
+#     programs the tests compare it with (console, table, reference);
+#  2. serve it with scripts/web.sh and fetch the page and the model module;
+#  3. install playwright-core from the lockfile (npm ci) and run the browser
+#     tests in headless Chromium.
+# Runs from the repository root; needs Debian's apt and the npm registry.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+export DEBIAN_FRONTEND=noninteractive
+
+fail() {
+  echo "web-check: $*" >&2
+  exit 1
+}
+
+scripts/ensure-deps.sh
+if ! command -v npm >/dev/null; then
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
+fi
+
+# --- Native programs the page is compared with ------------------------------
+native=$root/build-web-native
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARMORPEN_WERROR=ON \
+  -DARMORPEN_BUILD_BENCHMARKS=OFF -DARMORPEN_TEST_SUITES=web >/dev/null
+cmake --build "$native" -j "$(nproc)" --target armorpen armorpen-table armorpen-web-reference
+
+# --- The site ---------------------------------------------------------------
+site=$root/build-web/site-check
+rm -rf "$site"
+ARMORPEN_CMAKE_ARGS=-DARMORPEN_WERROR=ON scripts/web.sh build "$site"
+for file in index.html style.css js/main.js armorpen-model.mjs armorpen-model.wasm; do
+  [[ -s $site/$file ]] || fail "the site lacks $file"
+done
+
+# --- scripts/web.sh serves it -----------------------------------------------
+serve_log=$(mktemp)
+PORT=0 scripts/web.sh >"$serve_log" 2>&1 &
+serve_pid=$!
+trap 'kill "$serve_pid" 2>/dev/null || true; rm -f "$serve_log"' EXIT
+address=
+for _ in $(seq 1 600); do
+  address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$serve_log" || true)
+  [[ -n $address ]] && break
+  kill -0 "$serve_pid" 2>/dev/null || { cat "$serve_log" >&2; fail "scripts/web.sh stopped"; }
+  sleep 0.5
+done
+[[ -n $address ]] || fail "scripts/web.sh printed no address"
+node -e '
+  const base = process.argv[1];
+  (async () => {
+    for (const [path, type] of [["", "text/html"], ["armorpen-model.wasm", "application/wasm"]]) {
+      const response = await fetch(base + path);
+      if (!response.ok || !response.headers.get("content-type").startsWith(type)) {
+        throw new Error(`${base}${path}: ${response.status} ${response.headers.get("content-type")}`);
+      }
+    }
+  })().catch((error) => { console.error(error.message); process.exit(1); });
+' "$address" || fail "the served page does not load"
+kill "$serve_pid"
+wait "$serve_pid" 2>/dev/null || true
+trap - EXIT
+rm -f "$serve_log"
+
+# --- Browser tests ----------------------------------------------------------
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+output=$root/build-web/test-output
+mkdir -p "$output"
+(cd tests/web &&
+  ARMORPEN_WEB_SITE=$site ARMORPEN_NATIVE_BUILD=$native ARMORPEN_WEB_OUTPUT=$output \
+    timeout 900 node --test --test-concurrency=1 --test-reporter=spec browser.test.mjs)
+echo "web-check: passed; screenshots and the printed PDF are in $output"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The web page: the model built as WebAssembly with emscripten, and the
+# static page around it.
+#   scripts/web.sh              builds the site and serves it on localhost,
+#                               printing the address (PORT chooses the port)
+#   scripts/web.sh build DIR    only writes the finished static site into DIR
+# BUILD_DIR chooses the emscripten build folder (default: build-web).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build-web}
+
+usage() {
+  echo "usage: scripts/web.sh [build DIR]" >&2
+  exit 2
+}
+
+build_site() {
+  local site=$1
+  "$root/scripts/ensure-deps.sh" web numbers
+  # Debian's emscripten runs its JavaScript optimizer with node and needs
+  # Debian's node modules (acorn) on node's search path.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  # fast_float is header-only: the host's copy serves the WebAssembly build
+  # as it serves the Windows cross build.
+  emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+    -DFastFloat_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
+    -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)"
+  mkdir -p "$site/js"
+  cp "$root/web/index.html" "$root/web/style.css" "$site/"
+  cp "$root"/web/js/*.js "$site/js/"
+  cp "$build_dir/web/armorpen-model.mjs" "$build_dir/web/armorpen-model.wasm" "$site/"
+}
+
+case ${1:-} in
+  build)
+    (($# == 2)) || usage
+    mkdir -p "$2"
+    build_site "$(cd "$2" && pwd)"
+    echo "web page written to $2"
+    ;;
+  "")
+    site=$build_dir/site
+    rm -rf "$site"
+    build_site "$site"
+    exec node "$root/web/serve.mjs" "$site" "${PORT:-8080}"
+    ;;
+  *) usage ;;
+esac

@@ -1,0 +1,439 @@
+// The program as a plain process, with its standard descriptors, pipes,
+// signals and printer set up by the test: every way a session ends outside
+// a terminal, and what reaches the printer then.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/program_process.h"
+#include "tests/e2e/pty_session.h"
+
+namespace armorpen::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kEndPatience = 20s;
+
+// One run with the initial values: Enter at the seven questions.
+const std::string kDefaultEntries = "\n\n\n\n\n\n\n";
+// A run whose sheet goes on the top half and stays there: Yes to the
+// sheet, No to the introduction page and to printing the half page now.
+const std::string kTopHalfRun = kDefaultEntries + "y\nn\nn\n";
+// A run whose sheet fills the bottom half and ends the page.
+const std::string kBottomHalfRun = kDefaultEntries + "y\nn\n";
+// A full page in two runs, then another run.
+const std::string kPagePair = kTopHalfRun + "y\n" + kBottomHalfRun + "y\n";
+
+// The end of a sheet on the top half of a page.
+const std::string kTopHalfEnd = "\n** ** ** ** ** ** **\n\n";
+
+std::string printerPath(const TempDir& dir) { return dir.path("printer.txt"); }
+
+void writeFileText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// What one session alone prints for the script, with the exit status.
+struct Reference {
+  std::string printed;
+  int status = 0;
+};
+Reference referenceRun(const std::string& script) {
+  TempDir dir;
+  const std::string scriptPath = dir.path("script");
+  writeFileText(scriptPath, script);
+  const int input = ::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Reference reference;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, nothing, nothing});
+    EXPECT_TRUE(program.waitForEnd(reference.status, kEndPatience));
+  }
+  ::close(input);
+  ::close(nothing);
+  reference.printed = readFile(printerPath(dir));
+  return reference;
+}
+
+// --- Closed standard descriptors ------------------------------------------
+
+struct ClosedCase {
+  const char* name;
+  bool inputClosed, outputClosed, errorsClosed;
+  int exitStatus;
+  const char* errorsText;  // when standard error is open
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedDescriptorTest : public ::testing::TestWithParam<ClosedCase> {};
+
+// A closed standard input is an empty one (the end of input); a closed
+// standard output is a lost console. Neither may hang the program on its
+// own signal pipe.
+TEST_P(ClosedDescriptorTest, EndsAsForAnEmptyInputOrALostConsole) {
+  const ClosedCase& c = GetParam();
+  TempDir dir;
+  TestPipe output;
+  TestPipe errors;
+  int status = 0;
+  std::string errorsText;
+  {
+    ProgramProcess program({{},
+                            {{"ARMORPEN_PRINTER", printerPath(dir)}},
+                            c.inputClosed ? -1 : ::open("/dev/null", O_RDONLY | O_CLOEXEC),
+                            c.outputClosed ? -1 : output.write,
+                            c.errorsClosed ? -1 : errors.write});
+    output.closeWrite();
+    errors.closeWrite();
+    readUntilEnd(output.read, 10s);
+    errorsText = readUntilEnd(errors.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  EXPECT_TRUE(exitedWith(status, c.exitStatus)) << describeStatus(status);
+  EXPECT_EQ(errorsText, c.errorsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedDescriptorTest,
+    ::testing::Values(
+        ClosedCase{"input", true, false, false, 1, ""},
+        ClosedCase{"input_and_output", true, true, false, 3,
+                   "armorpen: cannot write standard output: Bad file descriptor\n"},
+        ClosedCase{"input_and_errors", true, false, true, 1, ""},
+        ClosedCase{"all_three", true, true, true, 3, ""}),
+    [](const ::testing::TestParamInfo<ClosedCase>& info) { return info.param.name; });
+
+// --- Lost console output ---------------------------------------------------
+
+// A full disk and a pipe closed from the start: the first write fails, the
+// session ends at once, and standard error names the failure.
+TEST(LostOutputTest, FullDiskOrClosedPipeIsReportedAndNotASuccess) {
+  const struct {
+    const char* name;
+    bool fullDisk;
+    const char* message;
+  } cases[] = {
+      {"full disk", true, "armorpen: cannot write standard output: No space left on device\n"},
+      {"closed pipe", false, "armorpen: cannot write standard output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFileText(dir.path("script"), "3\n15\n0.15\n\n75\n720\n\ny\nn\nn\nn\n");
+    const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+    TestPipe lost;
+    lost.closeRead();
+    const int output = c.fullDisk ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : lost.write;
+    TestPipe errors;
+    int status = 0;
+    std::string errorsText;
+    {
+      ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output, errors.write});
+      errors.closeWrite();
+      errorsText = readUntilEnd(errors.read, 10s);
+      ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+    }
+    ::close(input);
+    if (c.fullDisk) ::close(output);
+    EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status);
+    EXPECT_EQ(errorsText, c.message);
+  }
+}
+
+// The reader of the console goes away while a top half waits on the
+// printer: the session ends in order, so the half page still comes out.
+TEST(LostOutputTest, ClosedPipeMidSessionStillEjectsTheHalfPage) {
+  TempDir dir;
+  TestPipe input;
+  TestPipe output;
+  TestPipe errors;
+  int status = 0;
+  std::string errorsText;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input.read, output.write, errors.write});
+    input.closeRead();
+    output.closeWrite();
+    errors.closeWrite();
+    writeText(input.write, kTopHalfRun);
+    std::string seen;
+    ASSERT_TRUE(readUntil(output.read, "Another Run (Y or N)? ", seen, 10s)) << seen;
+    ASSERT_EQ(readFile(printerPath(dir)).find('\f'), std::string::npos);
+    output.closeRead();
+    writeText(input.write, "y\n");
+    errorsText = readUntilEnd(errors.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status);
+  EXPECT_EQ(errorsText, "armorpen: cannot write standard output: Broken pipe\n");
+  const std::string printed = readFile(printerPath(dir));
+  EXPECT_EQ(countOf(printed, "\f\n"), 1);
+  EXPECT_TRUE(printed.ends_with(kTopHalfEnd + "\f\n")) << printed;
+}
+
+TEST(LostOutputTest, StandardInputThatIsADirectoryIsNamed) {
+  TempDir dir;
+  const int input = ::open(dir.path("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(input, 0);
+  const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  TestPipe errors;
+  int status = 0;
+  std::string errorsText;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, nothing, errors.write});
+    errors.closeWrite();
+    errorsText = readUntilEnd(errors.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  ::close(nothing);
+  EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status);
+  EXPECT_EQ(errorsText, "armorpen: cannot read standard input: Is a directory\n");
+}
+
+// --- A signal while the script is buffered ----------------------------------
+
+// The whole script is in the program's buffer and its output is a pipe
+// nobody reads, so it never waits for input. A SIGTERM must still end it at
+// once: by the signal, with only the pending half page added.
+TEST(SignalEndTest, SignalEndsABufferedScriptAndEjectsOnlyTheHalfPage) {
+  std::string script;
+  for (int i = 0; i < 90; ++i) script += kPagePair;
+  script += kDefaultEntries + "n\nn\nn\n";
+  const Reference full = referenceRun(script);
+  ASSERT_EQ(countOf(full.printed, "\f\n"), 90);
+  const std::string page = full.printed.substr(0, full.printed.find("\f\n") + 2);
+  const std::string topHalf = page.substr(0, page.find(kTopHalfEnd) + kTopHalfEnd.size()) + "\f\n";
+
+  TempDir dir;
+  writeFileText(dir.path("script"), script);
+  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+  TestPipe output;  // never read
+  int status = 0;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output.write, -1});
+    // Wait until the pipe is full and the program blocked on it.
+    int held = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(200ms);
+      int now = 0;
+      ::ioctl(output.read, FIONREAD, &now);
+      if (now > 0 && now == held) break;
+      held = now;
+    }
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  EXPECT_TRUE(endedBySignal(status, SIGTERM)) << describeStatus(status);
+
+  // Whole pages as a single session prints them, and at most one top half
+  // ejected on its own at the end.
+  std::string printed = readFile(printerPath(dir));
+  ASSERT_TRUE(printed.ends_with("\f\n")) << "no half page ejected";
+  if (printed.ends_with(topHalf) && (printed.size() - topHalf.size()) % page.size() == 0) {
+    printed.resize(printed.size() - topHalf.size());
+  }
+  ASSERT_EQ(printed.size() % page.size(), 0u);
+  for (std::size_t at = 0; at < printed.size(); at += page.size()) {
+    ASSERT_EQ(printed.compare(at, page.size(), page), 0) << "page at byte " << at;
+  }
+  EXPECT_LT(printed.size() / page.size(), 90u);
+}
+
+// --- A spooler that hangs ----------------------------------------------------
+
+// A stand-in for lp, first on PATH, that takes nothing for a minute. The
+// introduction page is a complete page, so its job hangs while a top half
+// waits. A SIGTERM then ends the program within a few seconds per job
+// rather than a minute each, with a console line for each page.
+TEST(SignalEndTest, HangingSpoolerDoesNotHoldBackASignal) {
+  TempDir dir;
+  const std::string lp = dir.path("lp");
+  writeFileText(lp, "#!/bin/sh\necho $$ >> '" + dir.path("lp.pids") + "'\nsleep 60\ncat >/dev/null\n");
+  ::chmod(lp.c_str(), 0700);
+  const char* path = std::getenv("PATH");
+  TestPipe input;
+  TestPipe output;
+  int status = 0;
+  std::string seen;
+  {
+    ProgramProcess program({{},
+                            {{"ARMORPEN_PRINTER", ""}, {"PATH", dir.path("") + ":" + (path ? path : "/usr/bin:/bin")}},
+                            input.read, output.write, -1});
+    input.closeRead();
+    output.closeWrite();
+    writeText(input.write, kDefaultEntries + "y\ny\n");
+    ASSERT_TRUE(readUntil(output.read, "Introduction Page on Printer (Y or N)? Yes\n", seen, 10s)) << seen;
+    std::this_thread::sleep_for(300ms);
+    program.signal(SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program.waitForEnd(status, 30s));
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 30s);
+    seen += readUntilEnd(output.read, 5s);
+  }
+  for (std::istringstream pids(readFile(dir.path("lp.pids"))); pids;) {
+    pid_t pid = 0;
+    if (pids >> pid) ::kill(-pid, SIGKILL);
+  }
+  EXPECT_TRUE(endedBySignal(status, SIGTERM)) << describeStatus(status);
+  EXPECT_EQ(countOf(seen, "Printer error: lp did not finish with the page in time; it may not have been printed\n"), 2)
+      << seen;
+}
+
+// --- Concurrent sessions on one printer file ---------------------------------
+
+// Fifty sessions print two sheets each into the same file at the same time.
+// Every sheet lands in one piece: the file is the hundred sheets of the
+// sessions, each as a single session prints it, each session's in order.
+TEST(PrinterFileTest, ConcurrentSessionsKeepEverySheetWhole) {
+  constexpr int kSessions = 50;
+  std::vector<std::string> scripts;
+  std::vector<std::pair<std::string, std::string>> sheets;  // top, bottom of each session
+  for (int i = 0; i < kSessions; ++i) {
+    const std::string diameter = "1." + std::to_string(10 + i);
+    const std::string run = diameter + "\n" + kDefaultEntries.substr(1);
+    scripts.push_back(run + "y\nn\nn\ny\n" + run + "y\nn\nn\n");
+    const std::string printed = referenceRun(scripts.back()).printed;
+    const std::size_t split = printed.find(kTopHalfEnd) + kTopHalfEnd.size();
+    ASSERT_TRUE(printed.ends_with("\f\n"));
+    sheets.emplace_back(printed.substr(0, split), printed.substr(split));
+  }
+
+  TempDir dir;
+  std::vector<std::unique_ptr<ProgramProcess>> programs;
+  std::vector<int> inputs;
+  const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (int i = 0; i < kSessions; ++i) {
+    const std::string scriptPath = dir.path("script" + std::to_string(i));
+    writeFileText(scriptPath, scripts[static_cast<std::size_t>(i)]);
+    inputs.push_back(::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC));
+  }
+  for (int i = 0; i < kSessions; ++i) {
+    programs.push_back(std::make_unique<ProgramProcess>(ProcessOptions{
+        {}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, inputs[static_cast<std::size_t>(i)], nothing, nothing}));
+  }
+  for (auto& program : programs) {
+    int status = 0;
+    ASSERT_TRUE(program->waitForEnd(status, kEndPatience));
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  }
+  for (const int fd : inputs) ::close(fd);
+  ::close(nothing);
+
+  const std::string printed = readFile(printerPath(dir));
+  std::vector<int> next(kSessions, 0);  // 0: top due, 1: bottom due, 2: done
+  std::size_t at = 0;
+  int pieces = 0;
+  while (at < printed.size()) {
+    bool matched = false;
+    for (int i = 0; i < kSessions && !matched; ++i) {
+      auto& state = next[static_cast<std::size_t>(i)];
+      if (state == 2) continue;
+      const std::string& piece = state == 0 ? sheets[static_cast<std::size_t>(i)].first
+                                            : sheets[static_cast<std::size_t>(i)].second;
+      if (printed.compare(at, piece.size(), piece) == 0) {
+        at += piece.size();
+        ++state;
+        ++pieces;
+        matched = true;
+      }
+    }
+    ASSERT_TRUE(matched) << "a sheet is broken at byte " << at << ":\n" << printed.substr(at, 400);
+  }
+  EXPECT_EQ(pieces, 2 * kSessions);
+}
+
+// --- Messages and arguments ---------------------------------------------------
+
+// A printer path with a line end in it is quoted, so its failure stays on
+// one console line.
+TEST(MessageTest, PrinterPathIsQuotedOnOneLine) {
+  TempDir dir;
+  const std::string path = dir.path("no\nsuch/printer.txt");
+  TestPipe input;
+  TestPipe output;
+  std::string seen;
+  int status = 0;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", path}}, input.read, output.write, -1});
+    input.closeRead();
+    output.closeWrite();
+    writeText(input.write, kTopHalfRun + "n\n");
+    input.closeWrite();
+    seen = readUntilEnd(output.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  const std::string quoted = "\"" + dir.path("no\\nsuch/printer.txt") + "\"";
+  EXPECT_NE(seen.find("\nPrinter error: cannot open " + quoted + ": No such file or directory\n"),
+            std::string::npos)
+      << seen;
+}
+
+TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* outputStart;
+    const char* errorsStart;
+  } cases[] = {
+      {{"--help"}, 0, "Interactive armour penetration calculator", ""},
+      {{"--version"}, 0, "armorpen 1.0.0\n", ""},
+      {{"extra"}, 2, "", "armorpen: "},
+      {{"--help", "extra"}, 2, "", "armorpen: "},
+      {{"-x"}, 2, "", "armorpen: "},
+      {{"--printer=p.txt"}, 2, "", "armorpen: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    TestPipe output;
+    TestPipe errors;
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int status = 0;
+    std::string outputText;
+    std::string errorsText;
+    {
+      ProgramProcess program({c.arguments, {}, input, output.write, errors.write});
+      output.closeWrite();
+      errors.closeWrite();
+      outputText = readUntilEnd(output.read, 10s);
+      errorsText = readUntilEnd(errors.read, 10s);
+      ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+    }
+    ::close(input);
+    EXPECT_TRUE(exitedWith(status, c.exitStatus)) << describeStatus(status);
+    EXPECT_TRUE(outputText.starts_with(c.outputStart)) << outputText;
+    EXPECT_TRUE(errorsText.starts_with(c.errorsStart)) << errorsText;
+    if (c.exitStatus == 2) {
+      EXPECT_TRUE(outputText.empty());
+      EXPECT_EQ(countOf(errorsText, "\n"), 1) << errorsText;
+      EXPECT_TRUE(errorsText.ends_with("\n"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace armorpen::e2e

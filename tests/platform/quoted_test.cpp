@@ -1,0 +1,41 @@
+#include "platform/quoted.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace armorpen::platform {
+namespace {
+
+TEST(QuotedTest, NothingBreaksOrSteersTheConsoleLine) {
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"/tmp/sheets.txt", "\"/tmp/sheets.txt\""},
+      {"", "\"\""},
+      {"a\nb", "\"a\\nb\""},
+      {"tab\there\r", "\"tab\\there\\r\""},
+      {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
+      {"\x1b[2J", "\"\\x1B[2J\""},
+      {std::string("nul\0x", 5), "\"nul\\x00x\""},
+      {"\x7f", "\"\\x7F\""},
+      {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // UTF-8 stays
+      {"\xc2\x9b" "2J", "\"\\xC2\\x9B2J\""},                          // C1 control (CSI)
+      {"\xff\xc3", "\"\\xFF\\xC3\""},                                 // not UTF-8
+      {"\xed\xa0\x80", "\"\\xED\\xA0\\x80\""},                        // a surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoteName(c.text), c.quoted) << c.quoted;
+  }
+}
+
+TEST(QuotedTest, OneConsoleLineKeepsWordsAndDropsLineEnds) {
+  EXPECT_EQ(oneConsoleLine("  lp: Error - No default destination.\n"), "lp: Error - No default destination.");
+  EXPECT_EQ(oneConsoleLine("first\nsecond\r\n"), "first second");
+  EXPECT_EQ(oneConsoleLine("bell\a \x1b[31mred"), "bell\\x07 \\x1B[31mred");
+  EXPECT_EQ(oneConsoleLine(" \n\t"), "");
+}
+
+}  // namespace
+}  // namespace armorpen::platform

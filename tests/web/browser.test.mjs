@@ -1,0 +1,482 @@
+// Browser tests of the web page: headless Chromium through playwright-core
+// against the built site, compared with native programs built from the
+// same sources (the console program, the table program and a reference
+// program over the library's public interface).
+//
+// Environment:
+//   ARMORPEN_WEB_SITE     the built site (scripts/web.sh build DIR)
+//   ARMORPEN_NATIVE_BUILD a native build folder holding app/armorpen,
+//                         table/armorpen-table, tests/web/armorpen-web-reference
+//   ARMORPEN_WEB_OUTPUT   where screenshots and PDFs go (default: a temp folder)
+//   CHROMIUM              the browser (default: chromium on the PATH)
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serveSite } from '../../web/serve.mjs';
+
+const site = requiredEnv('ARMORPEN_WEB_SITE');
+const nativeBuild = requiredEnv('ARMORPEN_NATIVE_BUILD');
+const output = process.env.ARMORPEN_WEB_OUTPUT || mkdtempSync(join(tmpdir(), 'armorpen-web-'));
+mkdirSync(output, { recursive: true });
+
+const CONSOLE_PROGRAM = join(nativeBuild, 'app/armorpen');
+const TABLE_PROGRAM = join(nativeBuild, 'table/armorpen-table');
+const REFERENCE_PROGRAM = join(nativeBuild, 'tests/web/armorpen-web-reference');
+
+const FIELD_NAMES = ['diameter', 'weight', 'thickness', 'quality', 'obliquity', 'velocity', 'elongation'];
+const FIGURE_FIELDS = ['nbl', 'nbl_nose_first', 'nose_first_ratio', 'velocity_ratio', 'energy_density',
+  'normal_energy_density', 'energy_nbl', 'energy_ratio', 'exit_angle', 'deflection', 'remaining_velocity'];
+
+// Accepted entries, as typed: every penetration mode, complete and
+// incomplete penetrations, the limit reached exactly and missed by one,
+// both clamps, the edges of the entry limits, display rounding of the
+// obliquity, a shell above 8 inches with a low elongation, blanks and an
+// exponent in the entry text.
+const CASES = [
+  { name: 'initial values', entries: ['3', '15', '3', '1', '0', '1500', '25'] },
+  { name: 'velocity at the limit', entries: ['3', '15', '3', '1', '0', '1583', '25'] },
+  { name: 'velocity one below the limit', entries: ['3', '15', '3', '1', '0', '1582', '25'] },
+  { name: 'always nose-first, complete', entries: ['3', '15', '1', '1', '60', '3000', '25'] },
+  { name: 'always nose-first, incomplete', entries: ['3', '15', '1', '1', '60', '1000', '25'] },
+  { name: 'base-first, complete', entries: ['3', '15', '0.3', '1', '70', '855', '25'] },
+  { name: 'base-first, incomplete', entries: ['3', '15', '0.3', '1', '70', '800', '25'] },
+  { name: 'nose-first by velocity', entries: ['3', '15', '0.3', '1', '70', '1200', '25'] },
+  { name: 'both clamps and the edge limits', entries: ['3', '15', '18', '1', '80', '3500', '10'] },
+  { name: 'six calibres of a small shot', entries: ['0.5', '1', '3', '1', '45', '2500', '25'] },
+  { name: 'large shell, low elongation', entries: ['10', '500', '4', '0.9', '30', '2000', '15'] },
+  { name: 'obliquity shown rounded', entries: ['3', '15', '3', '1', '1.05', '2000', '25'] },
+  { name: 'blanks and an exponent', entries: [' 3 ', '1.5e1', '  2.5', '1.1', '50', '2.2E3', '30'] },
+];
+
+function requiredEnv(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} must be set`);
+  return value;
+}
+
+// --- Native programs --------------------------------------------------------
+
+function reference(entryLists) {
+  const text = execFileSync(REFERENCE_PROGRAM, {
+    input: entryLists.map((entries) => entries.join('\t')).join('\n') + '\n',
+  }).toString();
+  return text.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+// Runs the console program over a piped session that enters each case and
+// prints its result sheet; gives the console transcript and the printer
+// output.
+function consoleSession(entryLists) {
+  const printer = join(mkdtempSync(join(tmpdir(), 'armorpen-printer-')), 'printer.txt');
+  const script = [];
+  entryLists.forEach((entries, index) => {
+    script.push(...entries, 'y', 'n');
+    // After a sheet on the top half: do not eject the half page.
+    if (index % 2 === 0) script.push('n');
+    script.push(index === entryLists.length - 1 ? 'n' : 'y');
+  });
+  const run = spawnSync(CONSOLE_PROGRAM, {
+    input: script.join('\n') + '\n',
+    env: { ...process.env, ARMORPEN_PRINTER: printer },
+  });
+  assert.equal(run.status, 0, `armorpen failed: ${run.stderr}`);
+  return { console: run.stdout.toString(), printer: readFileSync(printer, 'utf8') };
+}
+
+// Rows of the table program as objects of column texts (CSV, so every
+// figure keeps the program's own digits).
+function tableRows(args) {
+  const text = execFileSync(TABLE_PROGRAM, args).toString().trim().split('\n');
+  const header = text[0].split(',');
+  return text.slice(1).map((line) => Object.fromEntries(line.split(',').map((v, i) => [header[i], v])));
+}
+
+// --- The page ---------------------------------------------------------------
+
+let browser;
+let server;
+let baseUrl;
+
+before(async () => {
+  ({ server, url: baseUrl } = await serveSite(site));
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || findOnPath('chromium'),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function findOnPath(program) {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    const candidate = join(dir, program);
+    try {
+      execFileSync('test', ['-x', candidate]);
+      return candidate;
+    } catch { /* next */ }
+  }
+  throw new Error(`${program} is not on the PATH`);
+}
+
+async function openPage(query = '', viewport = { width: 1000, height: 1400 }) {
+  const page = await browser.newPage({ viewport });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(baseUrl + query);
+  await page.waitForSelector('body[data-ready="true"]');
+  return page;
+}
+
+// Types the entries into the fields, leaving each field as a user does
+// (Tab), so that the page records the calculation.
+async function enter(page, entries) {
+  for (let i = 0; i < FIELD_NAMES.length; ++i) {
+    const field = page.locator(`#${FIELD_NAMES[i]}`);
+    await field.fill(entries[i]);
+    await field.press('Tab');
+  }
+}
+
+async function shownFigures(page) {
+  return page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll('[data-field]')].map((e) => [e.dataset.field, e.textContent])));
+}
+
+async function screenLines(page) {
+  return page.locator('#screen .line').evaluateAll((lines) =>
+    lines.map((line) => line.textContent.replace('\u200b', '')));
+}
+
+async function fieldValues(page) {
+  return page.evaluate((names) => names.map((n) => document.getElementById(n).value), FIELD_NAMES);
+}
+
+async function chartDrawn(page, svgId) {
+  await page.waitForFunction((id) => {
+    const svg = document.getElementById(id);
+    return svg.dataset.drawnFor === window.location.search;
+  }, svgId);
+}
+
+async function seriesPoints(page, svgId, series) {
+  return page.locator(`#${svgId} [data-series="${series}"] [data-points]`).evaluateAll((marks) =>
+    marks.reduce((sum, mark) => sum + Number(mark.dataset.points), 0));
+}
+
+// The data-field figures a results screen shows in this mode.
+function expectedFields(mode, complete) {
+  const fields = new Set(['nbl', 'nose_first_ratio', 'velocity_ratio', 'energy_density',
+    'normal_energy_density', 'mode', 'complete']);
+  if (mode === 'baseFirst' || mode === 'noseFirstByVelocity') fields.add('nbl_nose_first');
+  if (mode === 'alwaysNoseFirst' || mode === 'noseFirstByVelocity') {
+    fields.add('energy_nbl');
+    fields.add('energy_ratio');
+  }
+  if (complete) ['exit_angle', 'deflection', 'remaining_velocity'].forEach((f) => fields.add(f));
+  return fields;
+}
+
+// --- Tests ------------------------------------------------------------------
+
+describe('figures and texts', () => {
+  test('the cases cover every mode, complete and incomplete', () => {
+    const refs = reference(CASES.map((c) => c.entries));
+    assert.ok(refs.every((r) => r.accepted));
+    assert.deepEqual(new Set(refs.map((r) => r.mode)),
+      new Set(['noseFirstAtLowObliquity', 'alwaysNoseFirst', 'noseFirstByVelocity', 'baseFirst']));
+    assert.deepEqual(new Set(refs.map((r) => r.complete)), new Set(['true', 'false']));
+  });
+
+  test('typed entries give the native library figures and the console screen', async () => {
+    const refs = reference(CASES.map((c) => c.entries));
+    const session = consoleSession(CASES.map((c) => c.entries));
+    const consoleLines = session.console.split('\n');
+    const reportStarts = consoleLines.flatMap((line, i) => (line.startsWith('Navy Ballistic Limit =') ? [i] : []));
+    assert.equal(reportStarts.length, CASES.length);
+
+    const page = await openPage();
+    for (const [index, { name, entries }] of CASES.entries()) {
+      await enter(page, entries);
+      const ref = refs[index];
+      const shown = await shownFigures(page);
+      assert.deepEqual(new Set(Object.keys(shown)), expectedFields(ref.mode, ref.complete === 'true'), name);
+      assert.equal(shown.mode, ref.mode, name);
+      assert.equal(shown.complete, ref.complete, name);
+      for (const field of FIGURE_FIELDS) {
+        if (field in shown) assert.equal(shown[field], ref.figures[field], `${name}: ${field}`);
+      }
+      // The results screen line for line, from the blank line before the
+      // limit to the blank line that ends the report.
+      const lines = await screenLines(page);
+      const start = reportStarts[index] - 1;
+      assert.deepEqual(lines, consoleLines.slice(start, start + lines.length), name);
+      assert.match(consoleLines[start + lines.length], /^Print Copy of Results/, name);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a rejected entry is marked with the library reason and the results stay', async () => {
+    const page = await openPage();
+    await enter(page, CASES[3].entries);
+    const before = await shownFigures(page);
+    const rejected = [
+      { field: 'thickness', text: '0.003', at: 2 },
+      { field: 'weight', text: '-5', at: 1 },
+      { field: 'obliquity', text: 'abc', at: 4 },
+      { field: 'velocity', text: '', at: 5 },
+    ];
+    for (const { field, text, at } of rejected) {
+      const entries = [...CASES[3].entries];
+      entries[at] = text;
+      const [ref] = reference([entries]);
+      assert.equal(ref.accepted, false);
+      await page.locator(`#${field}`).fill(text);
+      const message = await page.locator(`#${field}-problem`).textContent();
+      assert.ok(message.includes(ref.problems[0].reason), `${field}: ${message}`);
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true');
+      assert.match(await page.locator('#results-state').textContent(), /last accepted/);
+      assert.deepEqual(await shownFigures(page), before, field);
+      await page.locator(`#${field}`).fill(CASES[3].entries[at]);
+      assert.equal(await page.locator(`#${field}-problem`).textContent(), '');
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'false');
+    }
+    await page.close();
+  });
+});
+
+describe('URL and history', () => {
+  test('the URL holds the entries and reproduces the calculation', async () => {
+    const page = await openPage();
+    const { entries } = CASES[7];
+    await enter(page, entries);
+    const params = new URL(page.url()).searchParams;
+    assert.deepEqual(FIELD_NAMES.map((n) => params.get(n)), entries);
+    const figures = await shownFigures(page);
+    const copy = await openPage(new URL(page.url()).search);
+    assert.deepEqual(await fieldValues(copy), entries);
+    assert.deepEqual(await shownFigures(copy), figures);
+    await copy.close();
+    await page.close();
+  });
+
+  test('Back and Forward return to the earlier and later calculations', async () => {
+    const page = await openPage();
+    const { entries } = CASES[3];
+    await enter(page, entries);
+    const first = await shownFigures(page);
+    // Each field left with a new accepted value is one step of history.
+    await page.locator('#velocity').fill('1000');
+    await page.locator('#velocity').press('Tab');
+    const second = await shownFigures(page);
+    await page.locator('#obliquity').fill('50');
+    await page.locator('#obliquity').press('Tab');
+    const third = await shownFigures(page);
+    assert.notDeepEqual(first, second);
+    assert.notDeepEqual(second, third);
+
+    const shownAfter = async (move, velocity, obliquity) => {
+      await move();
+      await page.waitForFunction(([v, o]) => document.getElementById('velocity').value === v &&
+        document.getElementById('obliquity').value === o, [velocity, obliquity]);
+      return shownFigures(page);
+    };
+    assert.deepEqual(await shownAfter(() => page.goBack(), '1000', entries[4]), second);
+    assert.deepEqual(await shownAfter(() => page.goBack(), entries[5], entries[4]), first);
+    assert.deepEqual(await fieldValues(page), entries);
+    assert.deepEqual(await shownAfter(() => page.goForward(), '1000', entries[4]), second);
+    assert.deepEqual(await shownAfter(() => page.goForward(), '1000', '50'), third);
+    await page.close();
+  });
+});
+
+describe('units', () => {
+  const metricColumns = {
+    nbl: 'nbl_m_s', nbl_nose_first: 'nbl_nose_first_m_s', energy_density: 'energy_density_j_cm3',
+    normal_energy_density: 'normal_energy_density_j_cm3', energy_nbl: 'energy_nbl_m_s',
+    remaining_velocity: 'remaining_velocity_m_s',
+  };
+
+  test('the metric switch converts the entries and figures as the table program does', async () => {
+    const page = await openPage();
+    await enter(page, CASES[3].entries);
+    await page.locator('input[name="units"][value="metric"]').check();
+    await page.waitForFunction(() => new URL(window.location.href).searchParams.get('units') === 'metric');
+    const entries = await fieldValues(page);
+    assert.equal(entries[0], '76.2');
+    const options = FIELD_NAMES.flatMap((n, i) => [`--${n}`, entries[i]]);
+    const [row] = tableRows(['--units', 'metric', ...options]);
+    const shown = await shownFigures(page);
+    for (const field of FIGURE_FIELDS) {
+      if (field in shown) assert.equal(shown[field], row[metricColumns[field] ?? field], field);
+    }
+    assert.match((await screenLines(page))[1], /^Navy Ballistic Limit = \S+ m\/s$/);
+    // Back to imperial: the entries of the case again.
+    await page.locator('input[name="units"][value="imperial"]').check();
+    assert.deepEqual(await fieldValues(page), CASES[3].entries);
+    await page.close();
+  });
+});
+
+describe('charts', () => {
+  test('the obliquity chart has a point per degree and the remaining velocity where complete', async () => {
+    const entries = ['3', '15', '2', '1', '20', '2500', '25'];
+    const page = await openPage();
+    await enter(page, entries);
+    await chartDrawn(page, 'chart-obliquity');
+    const options = FIELD_NAMES.flatMap((n, i) => (n === 'obliquity' ? [] : [`--${n}`, entries[i]]));
+    const rows = tableRows([...options, '--obliquity', '0:80:1']);
+    assert.equal(await seriesPoints(page, 'chart-obliquity', 'nbl'), 81);
+    const complete = rows.filter((r) => r.complete === 'true').length;
+    assert.ok(complete > 0 && complete < 81);
+    assert.equal(await seriesPoints(page, 'chart-obliquity', 'remaining_velocity'), complete);
+    assert.equal(await page.locator('#chart-obliquity [data-current]').count(), 2);
+    const table = await page.locator('#data-obliquity tr').evaluateAll((trs) =>
+      trs.slice(1).map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.deepEqual(table.map((r) => r[1]), rows.map((r) => r.nbl));
+    await page.close();
+  });
+
+  test('the thickness chart is the table program\'s thickness solve', async () => {
+    const page = await openPage();
+    await enter(page, CASES[4].entries);
+    await page.locator('#tab-thickness').click();
+    await chartDrawn(page, 'chart-thickness');
+    const options = FIELD_NAMES.flatMap((n, i) =>
+      (n === 'thickness' || n === 'velocity' ? [] : [`--${n}`, CASES[4].entries[i]]));
+    const rows = tableRows([...options, '--solve', 'thickness', '--velocity', '50:3500:50']);
+    const solved = rows.filter((r) => r.solved_thickness !== '');
+    assert.equal(await seriesPoints(page, 'chart-thickness', 'thickness'), solved.length);
+    const table = await page.locator('#data-thickness tr').evaluateAll((trs) =>
+      trs.slice(1).map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.deepEqual(table.map((r) => r[1]), rows.map((r) => r.solved_thickness || 'none'));
+    await page.close();
+  });
+});
+
+describe('print', () => {
+  test('sheets carry the printed report text, two to a page, each in its half', async () => {
+    const chosen = CASES.map((c) => c.entries);
+    const session = consoleSession(chosen);
+    const page = await openPage();
+    for (const entries of chosen) {
+      await enter(page, entries);
+      await page.locator('#add-sheet').click();
+    }
+    const printed = await page.locator('#print-pages .print-page').evaluateAll((pages) =>
+      pages.map((p) => [...p.querySelectorAll('.half')].map((h) => `${h.textContent}\n`).join('') + '\f\n').join(''));
+    assert.equal(printed, session.printer);
+
+    await page.emulateMedia({ media: 'print' });
+    const pdf = join(output, 'print-list.pdf');
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    await page.close();
+
+    const pages = pdfWords(pdf);
+    assert.equal(pages.length, Math.ceil(chosen.length / 2));
+    pages.forEach(({ height, words }, index) => {
+      const half = height / 2;
+      const starts = words.flatMap((w, i) => (w.text === '**INPUTS:' ? [i] : []));
+      const sheets = Math.min(2, chosen.length - 2 * index);
+      assert.equal(starts.length, sheets, `page ${index + 1}`);
+      const [top, bottom = words.length] = starts;
+      assert.ok(words.slice(0, bottom).every((w) => w.yMax <= half), `page ${index + 1}: top sheet in the top half`);
+      assert.ok(words[top].yMin < height / 8, `page ${index + 1}: top sheet starts at the top`);
+      if (sheets === 2) {
+        assert.ok(words.slice(bottom).every((w) => w.yMin >= half && w.yMax <= height),
+          `page ${index + 1}: bottom sheet in the bottom half`);
+        assert.ok(words[bottom].yMin < half + height / 8, `page ${index + 1}: bottom sheet starts at the middle`);
+      }
+    });
+    // The words of the report, line by line down each page, as printed.
+    const printedWords = session.printer.split(/\s+/).filter(Boolean);
+    const downThePage = (p) => [...p.words].sort((a, b) => a.yMin - b.yMin || a.xMin - b.xMin);
+    assert.deepEqual(pages.flatMap((p) => downThePage(p).map((w) => w.text)), printedWords);
+  });
+});
+
+// Pages of the PDF, each { height, words: [{ text, xMin, yMin, yMax }] },
+// by pdftotext -bbox.
+function pdfWords(pdf) {
+  const html = execFileSync('pdftotext', ['-bbox', pdf, '-']).toString();
+  return html.split('<page ').slice(1).map((chunk) => {
+    const height = Number(/height="([\d.]+)"/.exec(chunk)[1]);
+    const words = [...chunk.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+      .map((m) => ({ xMin: Number(m[1]), yMin: Number(m[2]), yMax: Number(m[3]), text: decodeEntities(m[4]) }));
+    return { height, words };
+  });
+}
+
+function decodeEntities(text) {
+  return text.replace(/&amp;/g, '&').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'");
+}
+
+describe('offline', () => {
+  test('the page loads only from its own folder and computes offline once loaded', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(baseUrl);
+    await page.waitForSelector('body[data-ready="true"]');
+    await context.setOffline(true);
+    await enter(page, CASES[3].entries);
+    const [ref] = reference([CASES[3].entries]);
+    assert.equal((await shownFigures(page)).remaining_velocity, ref.figures.remaining_velocity);
+    await page.locator('#tab-thickness').click();
+    await chartDrawn(page, 'chart-thickness');
+    const foreign = requests.filter((url) => !url.startsWith(baseUrl) && !url.startsWith('data:'));
+    assert.deepEqual(foreign, []);
+    await context.close();
+  });
+});
+
+describe('access', () => {
+  test('every input has a label and the page works with the keyboard alone', async () => {
+    const page = await openPage();
+    const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input')]
+      .filter((i) => !i.labels || i.labels.length === 0).map((i) => i.id || i.name));
+    assert.deepEqual(unlabelled, []);
+    // From the top: Tab to the diameter, type a value, Tab on.
+    await page.keyboard.press('Tab');
+    while (await page.evaluate(() => document.activeElement.id) !== 'diameter') {
+      await page.keyboard.press('Tab');
+    }
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('4');
+    await page.keyboard.press('Tab');
+    assert.equal(new URL(page.url()).searchParams.get('diameter'), '4');
+    // The chart tabs switch with the arrow keys.
+    await page.locator('#tab-obliquity').focus();
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('#tab-thickness').getAttribute('aria-selected'), 'true');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'tab-thickness');
+    assert.equal(await page.locator('#panel-thickness').isVisible(), true);
+    // The print-list button answers Enter.
+    await page.locator('#add-sheet').focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#sheet-list li').count(), 1);
+    await page.screenshot({ path: join(output, 'page.png'), fullPage: true });
+    await page.close();
+  });
+
+  test('readable at 320 pixels wide', async () => {
+    const page = await openPage('', { width: 320, height: 900 });
+    await chartDrawn(page, 'chart-obliquity');
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(overflow <= 0, `the page is ${overflow} pixels wider than the window`);
+    await page.screenshot({ path: join(output, 'page-320.png'), fullPage: true });
+    await page.close();
+  });
+});
+

@@ -1,0 +1,96 @@
+// The two charts of the current inputs: the limit and the remaining
+// velocity against obliquity, and the thickest plate defeated against
+// striking velocity. Every point comes from the model module.
+
+import { drawLineChart, runsOf } from './line_chart.js';
+import { toDisplayUnits, unitWords } from './units.js';
+
+// Fills `table` with a header row and rows of texts: the chart's figures
+// for readers who cannot see the chart.
+function fillTable(table, header, rows) {
+  const head = document.createElement('tr');
+  for (const text of header) {
+    const cell = document.createElement('th');
+    cell.scope = 'col';
+    cell.textContent = text;
+    head.append(cell);
+  }
+  const body = rows.map((row) => {
+    const tr = document.createElement('tr');
+    for (const text of row) {
+      const cell = document.createElement('td');
+      cell.textContent = text;
+      tr.append(cell);
+    }
+    return tr;
+  });
+  table.replaceChildren(head, ...body);
+}
+
+// Striking velocities of the thickness chart, feet/second.
+const VELOCITY_STEP = 50;
+const VELOCITY_MAX = 3500;
+// Plates scanned per thickness chart at most; thicker ranges are scanned in
+// coarser steps of whole thousandths of an inch.
+const CANDIDATE_BUDGET = 20000;
+
+export function chartVelocities() {
+  const velocities = [];
+  for (let v = VELOCITY_STEP; v <= VELOCITY_MAX; v += VELOCITY_STEP) velocities.push(v);
+  return velocities;
+}
+
+// The thousandths of an inch between two plates the thickness chart scans.
+export function thicknessStep(diameter) {
+  return Math.max(1, Math.ceil((6 * diameter * 1000) / CANDIDATE_BUDGET));
+}
+
+export function drawObliquityChart(svg, table, model, inputs, results, units) {
+  const sweep = model.obliquitySweep(inputs);
+  const velocity = (v) => toDisplayUnits(v, 'velocity', units);
+  const limit = sweep.obliquity.map((ob, i) => [ob, velocity(sweep.nbl[i])]);
+  const remaining = sweep.obliquity.map((ob, i) => [ob,
+    sweep.complete[i] ? velocity(sweep.remainingVelocity[i]) : null]);
+  const velocityUnit = unitWords('velocity', units)[1];
+  const current = [{ x: inputs.obliquity, y: velocity(results.nbl), label: 'Navy Ballistic Limit of the current inputs' }];
+  if (results.complete) {
+    current.push({ x: inputs.obliquity, y: velocity(results.remainingVelocity), label: 'Remaining velocity of the current inputs' });
+  }
+  drawLineChart(svg, {
+    title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, 0 to 80 degrees`,
+    xLabel: 'Obliquity (degrees)',
+    yLabel: `Velocity (${velocityUnit})`,
+    xRange: [0, 80],
+    series: [
+      { name: 'nbl', runs: runsOf(limit) },
+      { name: 'remaining_velocity', runs: runsOf(remaining) },
+    ],
+    current,
+  });
+  const format = (value) => model.formatFigure(value);
+  fillTable(table, ['Obliquity (degrees)', `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
+    sweep.obliquity.map((ob, i) => [String(ob), format(limit[i][1]),
+      remaining[i][1] === null ? 'no complete penetration' : format(remaining[i][1])]));
+}
+
+export function drawThicknessChart(svg, table, model, inputs, results, units) {
+  const step = thicknessStep(inputs.diameter);
+  const curve = model.thicknessDefeated(inputs, chartVelocities(), step);
+  const velocity = (v) => toDisplayUnits(v, 'velocity', units);
+  const length = (t) => toDisplayUnits(t, 'length', units);
+  const points = curve.velocity.map((v, i) => [velocity(v), Number.isNaN(curve.thickness[i]) ? null : length(curve.thickness[i])]);
+  const velocityUnit = unitWords('velocity', units)[1];
+  const lengthUnit = units === 'metric' ? 'mm' : 'inches';
+  drawLineChart(svg, {
+    title: `Thickest plate completely penetrated (${lengthUnit}) against striking velocity (${velocityUnit})`,
+    xLabel: `Striking velocity (${velocityUnit})`,
+    yLabel: `Plate thickness (${lengthUnit})`,
+    xRange: [0, velocity(VELOCITY_MAX)],
+    series: [{ name: 'thickness', runs: runsOf(points) }],
+    current: [{ x: velocity(results.vsRounded), y: length(inputs.thickness), label: 'The current plate at the current striking velocity' }],
+  });
+  const format = (value) => model.formatFigure(value);
+  fillTable(table, [`Striking velocity (${velocityUnit})`, `Thickest plate penetrated (${lengthUnit})`],
+    points.map(([v, t]) => [format(v), t === null ? 'none' : format(t)]));
+  return step;
+}

@@ -1,0 +1,111 @@
+// A small SVG line chart: axes with ticks, one or more series drawn as
+// polylines (a series may have gaps: it is a list of runs of points), and a
+// marked current point. The SVG scales with its box (viewBox).
+
+const SVG = 'http://www.w3.org/2000/svg';
+const WIDTH = 640;
+const HEIGHT = 360;
+const MARGIN = { left: 64, right: 16, top: 16, bottom: 48 };
+
+function element(name, attributes = {}, text) {
+  const node = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// Tick values at a 1, 2 or 5 step covering [low, high] with about `count`
+// ticks.
+function ticks(low, high, count) {
+  const rough = (high - low) / count;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= rough);
+  const values = [];
+  for (let v = Math.ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+    values.push(Math.round(v / step) * step);
+  }
+  return values;
+}
+
+// The upper end of a value axis: a little above the largest value.
+function niceTop(values) {
+  const largest = Math.max(0, ...values.filter(Number.isFinite));
+  if (largest === 0) return 1;
+  const power = 10 ** Math.floor(Math.log10(largest));
+  return Math.ceil((largest * 1.05) / power) * power;
+}
+
+function tickLabel(value) {
+  return Number(value.toPrecision(6)).toString();
+}
+
+// Draws the chart into `svg`, replacing what it held.
+//   spec = { title, xLabel, yLabel, xRange: [lo, hi],
+//            series: [{ name, label, runs: [[[x, y], ...], ...] }],
+//            current: [{ x, y, label }, ...] }  (the marked points)
+export function drawLineChart(svg, spec) {
+  svg.replaceChildren();
+  svg.setAttribute('viewBox', `0 0 ${WIDTH} ${HEIGHT}`);
+  svg.setAttribute('role', 'img');
+  svg.setAttribute('aria-label', spec.title);
+
+  const [x0, x1] = spec.xRange;
+  const allY = spec.series.flatMap((s) => s.runs.flat().map((p) => p[1]));
+  const marks = spec.current || [];
+  for (const mark of marks) allY.push(mark.y);
+  const y1 = niceTop(allY);
+  const plotW = WIDTH - MARGIN.left - MARGIN.right;
+  const plotH = HEIGHT - MARGIN.top - MARGIN.bottom;
+  const sx = (x) => MARGIN.left + ((x - x0) / (x1 - x0)) * plotW;
+  const sy = (y) => MARGIN.top + plotH - (y / y1) * plotH;
+
+  const axes = element('g', { class: 'axes' });
+  for (const t of ticks(x0, x1, 8)) {
+    axes.append(element('line', { x1: sx(t), x2: sx(t), y1: MARGIN.top, y2: MARGIN.top + plotH, class: 'grid' }));
+    axes.append(element('text', { x: sx(t), y: MARGIN.top + plotH + 18, 'text-anchor': 'middle' }, tickLabel(t)));
+  }
+  for (const t of ticks(0, y1, 6)) {
+    axes.append(element('line', { x1: MARGIN.left, x2: MARGIN.left + plotW, y1: sy(t), y2: sy(t), class: 'grid' }));
+    axes.append(element('text', { x: MARGIN.left - 6, y: sy(t) + 4, 'text-anchor': 'end' }, tickLabel(t)));
+  }
+  axes.append(element('rect', { x: MARGIN.left, y: MARGIN.top, width: plotW, height: plotH, class: 'frame' }));
+  axes.append(element('text', { x: MARGIN.left + plotW / 2, y: HEIGHT - 8, 'text-anchor': 'middle', class: 'axis-label' }, spec.xLabel));
+  axes.append(element('text', {
+    x: 14, y: MARGIN.top + plotH / 2, 'text-anchor': 'middle', class: 'axis-label',
+    transform: `rotate(-90 14 ${MARGIN.top + plotH / 2})`,
+  }, spec.yLabel));
+  svg.append(axes);
+
+  spec.series.forEach((series, index) => {
+    const group = element('g', { class: `series series-${index}`, 'data-series': series.name });
+    for (const run of series.runs) {
+      if (run.length === 0) continue;
+      const points = run.map(([x, y]) => `${sx(x).toFixed(2)},${sy(y).toFixed(2)}`).join(' ');
+      group.append(element(run.length === 1 ? 'circle' : 'polyline',
+        run.length === 1
+          ? { cx: sx(run[0][0]), cy: sy(run[0][1]), r: 2.5, 'data-points': 1 }
+          : { points, 'data-points': run.length }));
+    }
+    svg.append(group);
+  });
+
+  for (const { x, y, label } of marks) {
+    const mark = element('g', { class: 'current', 'data-current': '' });
+    mark.append(element('circle', { cx: sx(x), cy: sy(y), r: 6 }));
+    mark.append(element('title', {}, label));
+    svg.append(mark);
+  }
+}
+
+// Splits points [x, y|null] into runs of defined points.
+export function runsOf(points) {
+  const runs = [[]];
+  for (const [x, y] of points) {
+    if (y === null || !Number.isFinite(y)) {
+      if (runs[runs.length - 1].length) runs.push([]);
+    } else {
+      runs[runs.length - 1].push([x, y]);
+    }
+  }
+  return runs.filter((run) => run.length);
+}
