@@ -3,7 +3,12 @@
 #  1. configure build-windows with cmake/mingw-w64-x86_64.cmake (warnings as
 #     errors) and build it;
 #  2. run the unit tests with ctest, each test program under wine;
-#  3. run armorpen-table.exe and the Linux armorpen-table with the same
+#  3. run each golden session script through armorpen.exe and the Linux
+#     armorpen, piped, and compare the transcripts, printer files and exit
+#     statuses byte for byte;
+#  4. drive a whole session of armorpen.exe at wine's console in a terminal
+#     (tests/wine/console_session_test.sh);
+#  5. run armorpen-table.exe and the Linux armorpen-table with the same
 #     arguments and compare standard output, standard error and exit status
 #     byte for byte.
 # Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
@@ -57,14 +62,43 @@ run_captured() {
   echo "$status" >"$work/$name.status"
 }
 
+# Two files with the same bytes, or both missing.
 same_files() {
   local what=$1 linux=$2 windows=$3
+  [[ ! -e $linux && ! -e $windows ]] && return 0
   if ! cmp -s "$linux" "$windows"; then
     echo "windows-check: $what differs from Linux:" >&2
     diff <(od -c "$linux") <(od -c "$windows") | head -20 >&2 || true
     exit 1
   fi
 }
+
+echo "-- piped sessions of armorpen.exe against Linux's armorpen"
+sessions=0
+for script in "$root"/tests/dialogue/sessions/*.script; do
+  name=$(basename "$script" .script)
+  for side in linux windows; do
+    if [[ $side == linux ]]; then
+      program=("$linux_build/app/armorpen")
+      printer=$work/$name-linux.printer
+    else
+      program=(wine "$build_dir/app/armorpen.exe")
+      printer=$(windows_path "$work/$name-windows.printer")
+    fi
+    status=0
+    ARMORPEN_PRINTER=$printer "${program[@]}" <"$script" >"$work/$name-$side.console" 2>"$work/$name-$side.err" ||
+      status=$?
+    echo "$status" >"$work/$name-$side.status"
+  done
+  for part in console err printer status; do
+    same_files "session $name ($part)" "$work/$name-linux.$part" "$work/$name-windows.$part"
+  done
+  sessions=$((sessions + 1))
+done
+echo "$sessions sessions byte for byte the same"
+
+echo "-- a session at wine's console, typed in a terminal"
+bash "$root/tests/wine/console_session_test.sh" "$build_dir/app/armorpen.exe" "$work"
 
 echo "-- armorpen-table.exe against Linux's armorpen-table"
 table_cases=(

@@ -1,13 +1,17 @@
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <string>
 
 #include "armorpen/armorpen.h"
 #include "dialogue/program_flow.h"
+#ifdef _WIN32
+#include "platform/windows/handle_streams.h"
+#else
+#include <unistd.h>
+
 #include "platform/posix/fd_streams.h"
+#endif
 #include "platform/quoted.h"
 
 namespace armorpen {
@@ -21,16 +25,33 @@ constexpr const char* kDescription =
     "and remaining velocity of a solid AP shot against homogeneous plate. Answer the\n"
     "questions at the console; with standard input not a terminal, it reads a script.";
 
+#ifdef _WIN32
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+constexpr const char* kFooter =
+    "Printer: result sheets go to the default printer through the print spooler, or, when\n"
+    "ARMORPEN_PRINTER names a file, are appended to it.\n"
+    "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
+    "argument, 3 when console output (or input) was lost; after Ctrl-C, Ctrl-Break or\n"
+    "closing the console window, 0xC000013A (STATUS_CONTROL_C_EXIT).";
+#else
+constexpr int kStandardOutput = STDOUT_FILENO;
+constexpr int kStandardError = STDERR_FILENO;
 constexpr const char* kFooter =
     "Printer: result sheets go to the print spooler (lp), or, when ARMORPEN_PRINTER names a\n"
     "file or device, are appended to it.\n"
     "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
     "argument, 3 when console output (or input) was lost; after SIGINT, SIGTERM, SIGHUP or\n"
     "SIGQUIT the program ends by that signal. See armorpen(1).";
+#endif
 
 // Returns 0 when all went out, else the status for a lost output.
 int printOn(int fd, const std::string& text) {
+#ifdef _WIN32
+  return platform::writeStandardStream(fd, text) ? 0 : kExitConsoleFailed;
+#else
   return platform::writeAll(fd, text) == 0 ? 0 : kExitConsoleFailed;
+#endif
 }
 
 }  // namespace
@@ -50,12 +71,12 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // CLI11's words on one line, with whatever the user typed made safe.
-    printOn(STDERR_FILENO, std::string(kProgramName) + ": " + platform::oneConsoleLine(error.what()) +
+    printOn(kStandardError, std::string(kProgramName) + ": " + platform::oneConsoleLine(error.what()) +
                                " (armorpen takes no arguments; see armorpen --help)\n");
     return kExitUsage;
   }
-  if (help) return printOn(STDOUT_FILENO, app.help());
-  return printOn(STDOUT_FILENO, std::string(kProgramName) + " " + armorpen::version() + "\n");
+  if (help) return printOn(kStandardOutput, app.help());
+  return printOn(kStandardOutput, std::string(kProgramName) + " " + armorpen::version() + "\n");
 }
 
 }  // namespace armorpen
