@@ -6,9 +6,13 @@
 #  3. run each golden session script through armorpen.exe and the Linux
 #     armorpen, piped, and compare the transcripts, printer files and exit
 #     statuses byte for byte;
-#  4. drive a whole session of armorpen.exe at wine's console in a terminal
+#  4. print with ARMORPEN_PRINTER unset (wine here has no printer, so each
+#     page must be reported once, in one console line, and the transcript
+#     be Linux's otherwise), and to a .pdf file (which this build cannot
+#     draw, and says so once a page);
+#  5. drive a whole session of armorpen.exe at wine's console in a terminal
 #     (tests/wine/console_session_test.sh);
-#  5. run armorpen-table.exe and the Linux armorpen-table with the same
+#  6. run armorpen-table.exe and the Linux armorpen-table with the same
 #     arguments and compare standard output, standard error and exit status
 #     byte for byte.
 # Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
@@ -96,6 +100,26 @@ for script in "$root"/tests/dialogue/sessions/*.script; do
   sessions=$((sessions + 1))
 done
 echo "$sessions sessions byte for byte the same"
+
+echo "-- printer faults: one console line a page"
+script=$root/tests/dialogue/sessions/page-halves.script
+pages=$(tr -cd '\f' <"$work/page-halves-linux.printer" | wc -c)
+((pages > 0)) || fail "the page-halves session printed no page"
+check_fault_lines() {
+  local what=$1 message=$2 transcript=$3
+  local count
+  count=$(grep -cxF -- "$message" "$transcript" || true)
+  ((count == pages)) || fail "$what: $count lines \"$message\" for $pages pages"
+  grep -vxF -- "$message" "$transcript" >"$transcript.rest" || true
+  same_files "$what (transcript without the fault lines)" "$work/page-halves-linux.console" "$transcript.rest"
+}
+env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/default-printer.console"
+check_fault_lines "default printer" "Printer error: no default printer is set in Windows" \
+  "$work/default-printer.console"
+ARMORPEN_PRINTER='C:\pages.pdf' wine "$build_dir/app/armorpen.exe" <"$script" >"$work/pdf-printer.console"
+check_fault_lines "PDF printer file" "PDF files need cairo, not available in this cross build" \
+  "$work/pdf-printer.console"
+echo "each of $pages pages reported once"
 
 echo "-- a session at wine's console, typed in a terminal"
 bash "$root/tests/wine/console_session_test.sh" "$build_dir/app/armorpen.exe" "$work"
