@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the console dialogue: builds the libFuzzer target of tests/fuzz with
-# clang (AddressSanitizer and UndefinedBehaviorSanitizer on), runs it for
-# 60 s from the seed corpus of real sessions and fails on any crash,
-# time-out or sanitizer report. The corpus is copied to a temporary folder,
+# clang (CMake option ARMORPEN_FUZZ: AddressSanitizer and
+# UndefinedBehaviorSanitizer on), runs it for 60 s from the seed corpus of
+# real sessions and fails on any crash, time-out or sanitizer report. The corpus is copied to a temporary folder,
 # so the repository stays as it is and the script can run again.
 #
-# Usage: .ci/fuzz-check.sh [build-dir]   (the target goes to build-dir/fuzz)
+# Usage: .ci/fuzz-check.sh [build-dir]   (the fuzz build goes to build-dir/fuzz)
+# ARMORPEN_BUILD_JOBS sets the parallel compile jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}
@@ -13,51 +14,16 @@ out_dir=$build_dir/fuzz
 seconds=${ARMORPEN_FUZZ_SECONDS:-60}
 
 # clang and its runtime libraries (the fuzzer's among them), when missing.
-packages=(clang libclang-rt-14-dev)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  echo "fuzz check: installing ${missing[*]}"
-  if [[ $(id -u) -eq 0 ]]; then apt_get=(apt-get); else apt_get=(sudo apt-get); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${apt_get[@]}" update -qq
-  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$root/scripts/ensure-deps.sh" clang
 
-# The dialogue with everything it calls, and the in-memory devices; none of
-# the code that reaches the real terminal, files or the spooler.
-sources=(
-  "$root"/model/*.cpp
-  "$root"/report/*.cpp
-  "$root"/dialogue/*.cpp
-  "$root"/platform/number_form.cpp
-  "$root"/platform/devices.cpp
-  "$root"/platform/scripted_console.cpp
-  "$root"/tests/support/memory_streams.cpp
-  "$root"/tests/support/memory_printer.cpp
-  "$root"/tests/fuzz/armorpen_fuzz.cpp
-)
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-fast-math
-       -Wall -Wextra -Wpedantic -Wfloat-conversion
-       -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
-       -I"$root" -I"$root/include")
-mkdir -p "$out_dir/objects"
-echo "fuzz check: building $out_dir/armorpen_fuzz"
-objects=()
-pids=()
-for source in "${sources[@]}"; do
-  relative=${source#"$root"/}
-  object=$out_dir/objects/${relative//\//_}.o
-  objects+=("$object")
-  clang++ "${flags[@]}" -c "$source" -o "$object" &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-clang++ "${flags[@]}" "${objects[@]}" -o "$out_dir/armorpen_fuzz"
+# The fuzz target of tests/fuzz, in a build of its own where every target is
+# instrumented (ARMORPEN_FUZZ).
+echo "fuzz check: building $out_dir/tests/fuzz/armorpen_fuzz"
+cmake -S "$root" -B "$out_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DARMORPEN_FUZZ=ON -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_BENCHMARKS=OFF \
+  -DARMORPEN_TEST_SUITES=fuzz >/dev/null
+cmake --build "$out_dir" --target armorpen_fuzz -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" >/dev/null
+fuzzer=$out_dir/tests/fuzz/armorpen_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,7 +31,7 @@ cp -r "$root/tests/fuzz/corpus" "$work/corpus"
 log=$work/fuzz.log
 echo "fuzz check: running for $seconds s from $(ls "$work/corpus" | wc -l) seed sessions"
 status=0
-(cd "$work" && "$out_dir/armorpen_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+(cd "$work" && "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
    -dict="$root/tests/fuzz/armorpen.dict" -artifact_prefix="$work/" corpus) >"$log" 2>&1 || status=$?
 
 grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done [0-9]+ runs|^stat::' "$log" || true

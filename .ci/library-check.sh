@@ -200,7 +200,7 @@ version=$(sed -n 's/^Version: //p' "$pc_file")
 
 info=$(dpkg-deb --info "$deb")
 echo "$info" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
-for dependency in libc6 libstdc++6; do
+for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core; do
   grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "the package does not depend on $dependency"
 done
 contents=$(dpkg-deb --contents "$deb")

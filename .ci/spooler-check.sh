@@ -8,8 +8,17 @@
 # left to its default (the spooler). Then it checks that the spooler got
 # one job per page, each exactly the page as the same session writes it to
 # a file printer: the page up to and including its form feed, without the
-# line end after it. Leaves the system as it found it (queue removed,
-# scheduler stopped if this script started it), so it can run again.
+# line end after it.
+#
+# Then the same with a queue that takes documents (a PPD of the project's
+# own, .ci/armorpen-pdf-printer.ppd, that takes PDF as it is) as the
+# default, on A4 and on Letter: the spooler must get one one-page PDF job
+# per page, and a PDF printer file (ARMORPEN_PRINTER=....pdf) the same
+# pages; each page shows the words of its text page, the top sheet above the
+# middle and the bottom sheet below it (.ci/check-pdf-page.pl).
+#
+# Leaves the system as it found it (queues removed, scheduler stopped if
+# this script started it), so it can run again.
 #
 # Usage: .ci/spooler-check.sh [path/to/armorpen]   (default build/app/armorpen)
 # Needs root (it installs a backend and manages the scheduler).
@@ -18,6 +27,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-build/app/armorpen}
 queue=armorpen-check
+document_queue=armorpen-check-pdf
 scheme=armorpen-capture
 
 fail() {
@@ -35,11 +45,18 @@ if ! command -v cupsd >/dev/null 2>&1 || ! command -v lp >/dev/null 2>&1 || ! co
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends cups-daemon cups-client >/dev/null
 fi
+if ! command -v pdftotext >/dev/null 2>&1 || ! command -v pdfinfo >/dev/null 2>&1; then
+  echo "spooler check: installing poppler-utils"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends poppler-utils >/dev/null
+fi
 
 work=$(mktemp -d)
 started_pid=
 cleanup() {
   lpadmin -x "$queue" >/dev/null 2>&1 || true
+  lpadmin -x "$document_queue" >/dev/null 2>&1 || true
   if [ -n "$started_pid" ]; then
     kill -TERM "$started_pid" 2>/dev/null || true
     wait "$started_pid" 2>/dev/null || true
@@ -91,12 +108,15 @@ env -u LPDEST -u PRINTER -u ARMORPEN_PRINTER "$program" < "$work/session" > "$wo
 cmp -s "$work/file-console" "$work/spool-console" ||
   fail "the console output differs between the two printers (a printer error?): $(diff "$work/file-console" "$work/spool-console" | head -5)"
 
-tries=0
-while [ -n "$(lpstat -o "$queue" 2>/dev/null)" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 300 ] || fail "jobs still waiting after 30 s: $(lpstat -o "$queue")"
-  sleep 0.1
-done
+wait_for_queue() {
+  tries=0
+  while [ -n "$(lpstat -o "$1" 2>/dev/null)" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || fail "jobs still waiting after 30 s: $(lpstat -o "$1")"
+    sleep 0.1
+  done
+}
+wait_for_queue "$queue"
 
 # Split the file printer's output into pages, each ending in its form feed,
 # the line end after it dropped.
@@ -118,4 +138,44 @@ for job in $(ls "$work" | grep '^spooled\.job-' | sort); do
   page=$(printf 'page-%06d' "$i")
   cmp -s "$work/$job" "$work/$page" || fail "job $i differs from page $i: $(cmp "$work/$job" "$work/$page" 2>&1)"
 done
-echo "spooler check: passed ($jobs jobs, one per page, each exactly its page)"
+echo "spooler check: raw queue passed ($jobs jobs, one per page, each exactly its page)"
+
+# A queue that takes documents, as the default destination.
+lpadmin -p "$document_queue" -E -v "$scheme:$work/pdf-spooled" -P "$here/armorpen-pdf-printer.ppd" 2>/dev/null
+lpadmin -d "$document_queue"
+for paper in a4 letter; do
+  case $paper in
+    a4) width=595.276 height=841.89 ;;
+    letter) width=612 height=792 ;;
+  esac
+  rm -f "$work"/pdf-spooled*
+  sheets=$work/sheets-$paper.pdf
+  ARMORPEN_PAPER=$paper ARMORPEN_PRINTER=$sheets "$program" < "$work/session" > "$work/pdf-file-console" ||
+    fail "$paper: the session with a PDF printer file ended with status $?"
+  env -u LPDEST -u PRINTER -u ARMORPEN_PRINTER -u ARMORPEN_PRINT_FORMAT ARMORPEN_PAPER=$paper \
+    "$program" < "$work/session" > "$work/pdf-spool-console" ||
+    fail "$paper: the session with the document queue ended with status $?"
+  for console in pdf-file-console pdf-spool-console; do
+    cmp -s "$work/file-console" "$work/$console" ||
+      fail "$paper: the console output of $console differs (a printer error?): $(diff "$work/file-console" "$work/$console" | head -5)"
+  done
+  wait_for_queue "$document_queue"
+
+  pdf_pages=$(pdfinfo "$sheets" 2>/dev/null | sed -n 's/^Pages: *//p')
+  [ "$pdf_pages" = "$pages" ] || fail "$paper: the PDF printer file has ${pdf_pages:-no} pages, not $pages"
+  pdf_jobs=$(ls "$work" | grep -c '^pdf-spooled\.job-' || true)
+  [ "$pdf_jobs" -eq "$pages" ] || fail "$paper: expected $pages PDF jobs, the spooler got $pdf_jobs"
+  i=0
+  for job in $(ls "$work" | grep '^pdf-spooled\.job-' | sort); do
+    i=$((i + 1))
+    page=$(printf 'page-%06d' "$i")
+    job_pages=$(pdfinfo "$work/$job" 2>/dev/null | sed -n 's/^Pages: *//p')
+    [ "$job_pages" = 1 ] || fail "$paper: job $i is not a one-page PDF"
+    perl "$here/check-pdf-page.pl" "$work/$job" 1 "$work/$page" "$width" "$height" ||
+      fail "$paper: job $i does not show page $i"
+    perl "$here/check-pdf-page.pl" "$sheets" "$i" "$work/$page" "$width" "$height" ||
+      fail "$paper: page $i of the PDF printer file does not show page $i"
+  done
+  echo "spooler check: document queue on $paper passed ($pdf_jobs PDF jobs and a $pdf_pages-page PDF file, each page its text, each sheet in its half)"
+done
+echo "spooler check: passed"

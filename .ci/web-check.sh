@@ -16,7 +16,7 @@ fail() {
   exit 1
 }
 
-scripts/ensure-deps.sh core web
+scripts/ensure-deps.sh
 if ! command -v npm >/dev/null; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
 fi

@@ -7,8 +7,9 @@ if(NOT TARGET armorpen)
   message(FATAL_ERROR "the Windows ZIP needs the armorpen program")
 endif()
 install(TARGETS armorpen RUNTIME DESTINATION .)
-# armorpen-table installs itself (table/CMakeLists.txt) into
-# CMAKE_INSTALL_BINDIR, which is the archive's top on Windows.
+if(TARGET armorpen-table)
+  install(TARGETS armorpen-table RUNTIME DESTINATION .)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)

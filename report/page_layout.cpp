@@ -58,6 +58,13 @@ std::vector<std::string> printerPageLines(std::string_view pageText) {
   return lines;
 }
 
+bool pageShowsText(std::string_view pageText) {
+  for (const std::string& line : printerPageLines(pageText)) {
+    if (line.find_first_not_of(' ') != std::string::npos) return true;
+  }
+  return false;
+}
+
 PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const FontMetrics& font) {
   PageLayout layout;
   layout.paper = paper;

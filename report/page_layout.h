@@ -80,6 +80,10 @@ PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const F
 // The lines of a printer page, without line ends and without the form feed.
 std::vector<std::string> printerPageLines(std::string_view pageText);
 
+// Whether any line of the page shows anything (an eject of an empty page
+// shows nothing, and needs no sheet of paper of its own).
+bool pageShowsText(std::string_view pageText);
+
 }  // namespace armorpen
 
 #endif

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "platform/posix/fd_streams.h"
-#include "platform/posix/file_printer.h"
 #include "platform/scripted_console.h"
 #include "platform/posix/signal_watch.h"
-#include "platform/posix/spooler_printer.h"
+#include "platform/posix/session_printer.h"
 #include "platform/posix/terminal_console.h"
 
 namespace armorpen::platform {
@@ -43,12 +42,7 @@ SessionPlatform openSessionPlatform() {
   } else {
     platform.console = std::make_unique<PipedConsole>(*end);
   }
-  const char* printerPath = std::getenv("ARMORPEN_PRINTER");
-  if (printerPath != nullptr && printerPath[0] != '\0') {
-    platform.printer = std::make_unique<FilePrinter>(printerPath, end);
-  } else {
-    platform.printer = std::make_unique<SpoolerPrinter>(end);
-  }
+  platform.printer = openSessionPrinter(end);
   return platform;
 }
 

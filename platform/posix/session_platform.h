@@ -11,11 +11,12 @@ namespace armorpen::platform {
 
 // The real devices of one program session, chosen from the environment:
 // a terminal console when standard input is a terminal, the scripted
-// console otherwise; the printer named by ARMORPEN_PRINTER, or the system
-// print spooler when it is unset or empty. All of them are handed the
-// session's one SessionEnd. The console installs the signal handling
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session; SIGTSTP and SIGCONT
-// hand the terminal back and forth) for as long as it lives.
+// console otherwise; the printer of openSessionPrinter() (a PDF or text
+// file named by ARMORPEN_PRINTER, or the system print spooler when it is
+// unset or empty). All of them are handed the session's one SessionEnd.
+// The console installs the signal handling (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT end the session; SIGTSTP and SIGCONT hand the terminal back and
+// forth) for as long as it lives.
 struct SessionPlatform {
   std::unique_ptr<SessionEnd> end;
   std::unique_ptr<Console> console;

@@ -88,8 +88,8 @@ struct FileActions {
 }  // namespace
 
 SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end,
-                               SpoolerWaits waits)
-    : command_(std::move(command)), end_(end), waits_(waits) {
+                               SpoolerWaits waits, JobPreparer prepare)
+    : command_(std::move(command)), end_(end), waits_(waits), prepare_(std::move(prepare)) {
   // A spooler that quits early must give EPIPE, not end the program.
   ignoreBrokenPipes();
 }
@@ -114,7 +114,7 @@ std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
     afterFormFeed_ = true;
     std::string job;
     job.swap(page_);
-    if (auto message = submit(job)) result = std::move(message);
+    if (auto message = send(std::move(job))) result = std::move(message);
   }
   return result;
 }
@@ -123,7 +123,17 @@ std::optional<std::string> SpoolerPrinter::finish() {
   if (page_.empty()) return std::nullopt;
   std::string job;
   job.swap(page_);
-  return submit(job);
+  return send(std::move(job));
+}
+
+std::optional<std::string> SpoolerPrinter::send(std::string job) {
+  std::optional<std::string> message;
+  if (prepare_) message = prepare_(job);
+  if (job.empty()) return message;
+  if (std::optional<std::string> failure = submit(job)) {
+    message = message ? *message + "\n" + *failure : std::move(failure);
+  }
+  return message;
 }
 
 std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {

@@ -2,6 +2,7 @@
 #define ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,22 +36,31 @@ struct SpoolerWaits {
 // once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
  public:
+  // Turns a completed page (its text, as above) into the bytes of its job:
+  // a document drawn from it, say. Gives a line for the console (a failure
+  // or a notice), if any, and leaves `job` empty when nothing is to be
+  // sent for the page.
+  using JobPreparer = std::function<std::optional<std::string>(std::string& job)>;
+
   explicit SpoolerPrinter(const SessionEnd* end = nullptr) : SpoolerPrinter({"lp", "-s"}, end) {}
   // Runs `command` (an argument vector, found through PATH) instead of
-  // `lp -s`: for tests, with a stand-in for lp.
+  // `lp -s`: for tests, with a stand-in for lp. Without `prepare`, each job
+  // is the page's text.
   explicit SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end = nullptr,
-                          SpoolerWaits waits = {});
+                          SpoolerWaits waits = {}, JobPreparer prepare = {});
 
   std::optional<std::string> write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
   std::optional<std::string> finish() override;
 
  private:
+  std::optional<std::string> send(std::string job);
   std::optional<std::string> submit(std::string_view job);
 
   std::vector<std::string> command_;
   const SessionEnd* end_;
   SpoolerWaits waits_;
+  JobPreparer prepare_;
   // The page in progress.
   std::string page_;
   // Whether the next byte, if a line end, follows a form feed and is left

@@ -27,6 +27,7 @@ void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
 class IdleWaitTest : public ::testing::TestWithParam<IdleCase> {};
 
 TEST_P(IdleWaitTest, UsesAlmostNoCpuWhileWaiting) {
+  if (!haveProcFiles()) GTEST_SKIP() << "no /proc here";
   TempDir dir;
   PtySession session(programOptions(dir));
   if (GetParam().atKeyPrompt) {

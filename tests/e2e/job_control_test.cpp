@@ -22,7 +22,9 @@ void stopAndContinue(PtySession& session) {
   int status = 0;
   ASSERT_TRUE(session.waitForStatus(status));
   ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << describeStatus(status);
-  EXPECT_EQ(session.processState(), 'T');
+  if (haveProcFiles()) {
+    EXPECT_EQ(session.processState(), 'T');
+  }
   const termios stopped = session.termiosNow();
   EXPECT_NE(stopped.c_lflag & ICANON, 0u);
   EXPECT_NE(stopped.c_lflag & ECHO, 0u);
@@ -91,7 +93,9 @@ TEST(JobControlTest, SessionLeaderThatCannotStopKeepsItsKeyMode) {
 
   session.signal(SIGTSTP);
   session.pump(milliseconds(300));
-  EXPECT_NE(session.processState(), 'T');
+  if (haveProcFiles()) {
+    EXPECT_NE(session.processState(), 'T');
+  }
   ASSERT_TRUE(waitForMode(session, TerminalMode::key));
   session.send("y");
   ASSERT_TRUE(awaitKeyQuestion(session, kIntroductionQuestion, mark));

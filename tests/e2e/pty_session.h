@@ -128,6 +128,10 @@ class TempDir {
 // The whole content of a file, or an empty text when it does not exist.
 std::string readFile(const std::string& path);
 
+// Whether this system has /proc, which processState() and cpuTime() read;
+// tests skip what needs them where there is none.
+bool haveProcFiles();
+
 // A wait status in words ("exit 1", "signal 2", "stopped by 20").
 std::string describeStatus(int status);
 

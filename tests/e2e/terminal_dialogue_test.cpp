@@ -131,7 +131,9 @@ TEST_P(IgnoredKeyTest, IsDroppedWholeWithoutEchoAndTheNextKeyAnswers) {
   session.send(key.bytes);
   session.pump(key.answerMayFollowAtOnce ? milliseconds(300) : milliseconds(1000));
   EXPECT_EQ(session.output().substr(mark), "") << "after " << key.name;
-  EXPECT_EQ(session.processState(), 'S');
+  if (haveProcFiles()) {
+    EXPECT_EQ(session.processState(), 'S');
+  }
 
   session.send(key.answerMayFollowAtOnce ? key.bytes + "y" : std::string("y"));
   ASSERT_TRUE(awaitKeyQuestion(session, kIntroductionQuestion, mark));

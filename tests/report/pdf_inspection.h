@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,28 +85,36 @@ inline std::string unescapeXml(std::string text) {
   return text;
 }
 
+// The number in the attribute `name="..."` of the tag that starts at `tag`.
+inline double attribute(const std::string& html, std::size_t tag, const std::string& name) {
+  const std::size_t at = html.find(name + "=\"", tag);
+  return at == std::string::npos ? 0 : std::strtod(html.c_str() + at + name.size() + 2, nullptr);
+}
+
 // Every page of the PDF with its words gathered into lines (words whose
 // boxes share a top edge).
 inline std::vector<PdfTextPage> readPdfText(const std::string& pdfPath) {
   const std::string html = commandOutput("pdftotext -bbox '" + pdfPath + "' - 2>/dev/null");
   std::vector<PdfTextPage> pages;
-  const std::regex tag(R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (m[1].matched) {
-      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
-      continue;
+  std::size_t at = 0;
+  while ((at = html.find('<', at)) != std::string::npos) {
+    if (html.compare(at, 6, "<page ") == 0) {
+      pages.push_back({attribute(html, at, "width"), attribute(html, at, "height"), {}});
+    } else if (html.compare(at, 6, "<word ") == 0 && !pages.empty()) {
+      const std::size_t textStart = html.find('>', at) + 1;
+      const std::size_t textEnd = html.find("</word>", textStart);
+      Word word{unescapeXml(html.substr(textStart, textEnd - textStart)), attribute(html, at, "xMin"),
+                attribute(html, at, "yMin"), attribute(html, at, "xMax"), attribute(html, at, "yMax")};
+      std::vector<TextLine>& lines = pages.back().lines;
+      auto line = std::find_if(lines.begin(), lines.end(),
+                               [&](const TextLine& l) { return std::abs(l.yMin() - word.yMin) < 0.5; });
+      if (line == lines.end()) {
+        lines.push_back({{word}});
+      } else {
+        line->words.push_back(word);
+      }
     }
-    if (pages.empty()) continue;
-    Word word{unescapeXml(m[7]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])};
-    std::vector<TextLine>& lines = pages.back().lines;
-    auto line = std::find_if(lines.begin(), lines.end(),
-                             [&](const TextLine& l) { return std::abs(l.yMin() - word.yMin) < 0.5; });
-    if (line == lines.end()) {
-      lines.push_back({{word}});
-    } else {
-      line->words.push_back(word);
-    }
+    ++at;
   }
   for (PdfTextPage& page : pages) {
     std::sort(page.lines.begin(), page.lines.end(),

@@ -194,6 +194,13 @@ TEST(ProgressTest, LineText) {
 // made row by row, piped into head, and ends by the broken pipe. (A POSIX
 // shell's ulimit, head and wc.)
 TEST(StreamingBinaryTest, AHugeSweepStreamsUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
   const std::string command =
       "ulimit -v 2000000; " ARMORPEN_TABLE_PROGRAM
       " --max-rows 18446744073709551615 --velocity 1:3500:1e-300 --jobs 4 | head -n 3 | wc -l";

@@ -366,7 +366,7 @@ describe('charts', () => {
 
 describe('print', () => {
   test('sheets carry the printed report text, two to a page, each in its half', async () => {
-    const chosen = [CASES[1], CASES[5], CASES[8]].map((c) => c.entries);
+    const chosen = CASES.map((c) => c.entries);
     const session = consoleSession(chosen);
     const page = await openPage();
     for (const entries of chosen) {
@@ -383,18 +383,21 @@ describe('print', () => {
     await page.close();
 
     const pages = pdfWords(pdf);
-    assert.equal(pages.length, 2);
-    const [first, second] = pages;
-    const inputsAt = (p) => p.words.flatMap((w, i) => (w.text === '**INPUTS:' ? [i] : []));
-    const [top, bottom] = inputsAt(first);
-    assert.equal(inputsAt(first).length, 2);
-    const half = first.height / 2;
-    assert.ok(first.words.slice(0, bottom).every((w) => w.yMax <= half), 'first sheet in the top half');
-    assert.ok(first.words.slice(bottom).every((w) => w.yMin >= half), 'second sheet in the bottom half');
-    assert.ok(first.words[top].yMin < first.height / 8, 'first sheet starts at the top');
-    assert.ok(first.words[bottom].yMin < half + first.height / 8, 'second sheet starts at the middle');
-    assert.equal(inputsAt(second).length, 1);
-    assert.ok(second.words.every((w) => w.yMax <= second.height / 2), 'third sheet in the top half');
+    assert.equal(pages.length, Math.ceil(chosen.length / 2));
+    pages.forEach(({ height, words }, index) => {
+      const half = height / 2;
+      const starts = words.flatMap((w, i) => (w.text === '**INPUTS:' ? [i] : []));
+      const sheets = Math.min(2, chosen.length - 2 * index);
+      assert.equal(starts.length, sheets, `page ${index + 1}`);
+      const [top, bottom = words.length] = starts;
+      assert.ok(words.slice(0, bottom).every((w) => w.yMax <= half), `page ${index + 1}: top sheet in the top half`);
+      assert.ok(words[top].yMin < height / 8, `page ${index + 1}: top sheet starts at the top`);
+      if (sheets === 2) {
+        assert.ok(words.slice(bottom).every((w) => w.yMin >= half && w.yMax <= height),
+          `page ${index + 1}: bottom sheet in the bottom half`);
+        assert.ok(words[bottom].yMin < half + height / 8, `page ${index + 1}: bottom sheet starts at the middle`);
+      }
+    });
     // The words of the report, line by line down each page, as printed.
     const printedWords = session.printer.split(/\s+/).filter(Boolean);
     const downThePage = (p) => [...p.words].sort((a, b) => a.yMin - b.yMin || a.xMin - b.xMin);
@@ -417,6 +420,26 @@ function pdfWords(pdf) {
 function decodeEntities(text) {
   return text.replace(/&amp;/g, '&').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'");
 }
+
+describe('offline', () => {
+  test('the page loads only from its own folder and computes offline once loaded', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(baseUrl);
+    await page.waitForSelector('body[data-ready="true"]');
+    await context.setOffline(true);
+    await enter(page, CASES[3].entries);
+    const [ref] = reference([CASES[3].entries]);
+    assert.equal((await shownFigures(page)).remaining_velocity, ref.figures.remaining_velocity);
+    await page.locator('#tab-thickness').click();
+    await chartDrawn(page, 'chart-thickness');
+    const foreign = requests.filter((url) => !url.startsWith(baseUrl) && !url.startsWith('data:'));
+    assert.deepEqual(foreign, []);
+    await context.close();
+  });
+});
 
 describe('access', () => {
   test('every input has a label and the page works with the keyboard alone', async () => {

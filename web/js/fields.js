@@ -25,12 +25,16 @@ export function fieldUnit(field, units) {
   }
 }
 
-// The entry limits as the dialogue's prompts state them.
-export function fieldLimitNote(field) {
+// The entry limits as the dialogue's prompts state them; in metric units
+// with the metric value beside the model's. `metric(value, quantity)`
+// gives the metric text of a model value.
+export function fieldLimitNote(field, units, metric) {
+  const inMetric = (text, value, quantity) =>
+    (units === 'metric' ? `${text} (${metric(value, quantity)})` : text);
   switch (field.name) {
     case 'thickness': return '0.001 to 6 calibers of the diameter';
     case 'obliquity': return '80 degrees maximum';
-    case 'velocity': return '3500 feet/second maximum';
+    case 'velocity': return `${inMetric('3500 feet/second', 3500, 'velocity')} maximum`;
     case 'elongation': return '10% minimum';
     default: return 'greater than 0';
   }

@@ -38,8 +38,17 @@ function buildFields() {
         <span class="unit" id="${field.name}-unit"></span></label>
       <input id="${field.name}" name="${field.name}" type="text" inputmode="decimal"
         autocomplete="off" spellcheck="false" aria-describedby="${field.name}-limits ${field.name}-problem">
-      <span class="limits" id="${field.name}-limits">${fieldLimitNote(field)}</span>
+      <span class="limits" id="${field.name}-limits"></span>
       <span class="problem" id="${field.name}-problem" aria-live="polite"></span>`;
+    if (field.name === 'thickness') {
+      // The dialogue's two limit lines for the diameter entered.
+      const lines = document.createElement('span');
+      lines.id = 'thickness-limit-lines';
+      lines.className = 'limit-lines';
+      row.querySelector('.limits').after(lines);
+      row.querySelector('input').setAttribute('aria-describedby',
+        'thickness-limits thickness-limit-lines thickness-problem');
+    }
     container.append(row);
   }
 }
@@ -53,8 +62,11 @@ function entryTexts() {
 }
 
 function showUnits() {
+  const metric = (value, quantity) =>
+    `${format(toDisplayUnits(value, quantity, 'metric'))} ${unitWords(quantity, 'metric')[1]}`;
   for (const field of FIELDS) {
     document.getElementById(`${field.name}-unit`).textContent = `(${fieldUnit(field, state.units)})`;
+    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, state.units, metric);
   }
   for (const radio of document.querySelectorAll('input[name="units"]')) {
     radio.checked = radio.value === state.units;
@@ -75,22 +87,27 @@ function showProblems(problems) {
     const input = fieldInput(field.name);
     const message = document.getElementById(`${field.name}-problem`);
     input.setAttribute('aria-invalid', reason ? 'true' : 'false');
-    message.textContent = reason ? `Not accepted: ${field.label.toLowerCase()} ${reason}.` : '';
+    // The library states its limits in inches, pounds and feet/second.
+    const unitsNote = reason && state.units === 'metric' ? ' (limits in imperial units)' : '';
+    message.textContent = reason ? `Not accepted: ${field.label.toLowerCase()} ${reason}${unitsNote}.` : '';
   }
 }
 
 // The thickness limits for the diameter entered, as the dialogue shows
-// them before its thickness question.
+// them before its thickness question (in millimetres in metric units).
 function showThicknessLimits(diameter) {
-  const note = document.getElementById('thickness-limits');
+  const note = document.getElementById('thickness-limit-lines');
   if (!(diameter > 0) || !Number.isFinite(diameter)) {
-    note.textContent = '';
+    note.replaceChildren();
     return;
   }
+  const metric = state.units === 'metric';
   const largest = toDisplayUnits(Math.fround(6 * diameter), 'length', state.units);
   const smallest = toDisplayUnits(Math.fround(Math.fround(0.001) * diameter), 'length', state.units);
-  const unit = state.units === 'metric' ? 'mm' : 'inches';
-  note.textContent = `For this diameter the plate may be ${format(smallest)} to ${format(largest)} ${unit} thick.`;
+  note.replaceChildren(
+    `MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = ${format(largest)} ${metric ? 'MM' : 'INCHES'}`,
+    document.createElement('br'),
+    `MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = ${format(smallest)} ${metric ? 'MM' : 'INCH'}`);
 }
 
 // --- Results --------------------------------------------------------------
@@ -259,7 +276,8 @@ function switchUnits(units) {
 buildFields();
 setUpTabs();
 const printList = createPrintList(document.getElementById('sheet-list'),
-  document.getElementById('print-pages'), format);
+  document.getElementById('print-pages'), format,
+  [document.getElementById('print'), document.getElementById('clear-sheets')]);
 
 document.getElementById('inputs').addEventListener('input', (event) => {
   if (event.target.name !== 'units') compute();

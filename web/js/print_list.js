@@ -4,7 +4,8 @@
 
 import { lineText, sheetLines } from './report_lines.js';
 
-export function createPrintList(listElement, pagesElement, format) {
+// `buttons` are disabled while the list is empty.
+export function createPrintList(listElement, pagesElement, format, buttons = []) {
   const sheets = [];
 
   function sheetText(sheet, index) {
@@ -12,6 +13,7 @@ export function createPrintList(listElement, pagesElement, format) {
   }
 
   function render() {
+    for (const button of buttons) button.disabled = sheets.length === 0;
     listElement.replaceChildren();
     pagesElement.replaceChildren();
     sheets.forEach((sheet, index) => {
@@ -41,6 +43,7 @@ export function createPrintList(listElement, pagesElement, format) {
     });
   }
 
+  render();
   return {
     add(inputs, results) {
       sheets.push({ inputs: { ...inputs }, results: { ...results } });

@@ -1,0 +1,28 @@
+#ifndef ARMORPEN_PLATFORM_POSIX_PRINT_FORMAT_H
+#define ARMORPEN_PLATFORM_POSIX_PRINT_FORMAT_H
+
+#include <optional>
+#include <string>
+
+namespace armorpen::platform {
+
+// What a spooler job carries: the page's text byte for byte (for a raw
+// queue, whose printer takes text), or the page drawn as a one-page PDF
+// (for every queue that takes documents).
+enum class PrintFormat { text, pdf };
+
+// The format forced by ARMORPEN_PRINT_FORMAT ("text" or "pdf"); nothing
+// when it is unset or empty. Another value is passed over, and `notice`
+// says so.
+std::optional<PrintFormat> forcedPrintFormat(std::string& notice);
+
+// The format for the destination lp prints to (LPDEST, PRINTER, else the
+// default destination), asked of the CUPS scheduler: text for a raw queue
+// ("Local Raw Printer"), PDF for any other. Text when the scheduler cannot
+// be reached in a few seconds or has no such destination, so lp then
+// gives its own message as it always has.
+PrintFormat destinationPrintFormat();
+
+}  // namespace armorpen::platform
+
+#endif

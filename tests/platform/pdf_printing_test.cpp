@@ -1,0 +1,226 @@
+// Printing to PDF: the PDF printer file, PDF jobs for the spooler, the
+// paper setting and the choice of printer from the environment.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/page_collector.h"
+#include "platform/posix/paper_setting.h"
+#include "platform/posix/pdf_file_printer.h"
+#include "platform/posix/session_printer.h"
+#include "platform/posix/spooler_printer.h"
+#include "tests/platform/temp_dir.h"
+
+namespace armorpen::platform {
+namespace {
+
+using test_support::fileText;
+using test_support::TempDir;
+using test_support::writeFile;
+
+const std::string kSheet = "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **\n\n  **INPUTS:\nNBL = 1583\n\n** ** ** ** ** ** **\n\n";
+const std::string kBottom = "  **INPUTS:\nNBL = 1644\n\f\n";
+
+// The page count that pdfinfo reads from a file, or -1 if it is no PDF.
+int pdfPages(const std::string& path) {
+  const std::string command = "pdfinfo '" + path + "' 2>/dev/null | sed -n 's/^Pages: *//p'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  int pages = -1;
+  if (std::fscanf(pipe, "%d", &pages) != 1) pages = -1;
+  ::pclose(pipe);
+  return pages;
+}
+
+std::size_t filesIn(const TempDir& dir) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.file(""))) ++count;
+  return count;
+}
+
+// Sets an environment variable for one scope, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PageCollectorTest, PagesEndWithTheirFormFeedAndTheLineEndAfterItGoes) {
+  PageCollector pages;
+  EXPECT_TRUE(pages.add("top\n").empty());
+  EXPECT_EQ(pages.add("bottom\n\f"), std::vector<std::string>{"top\nbottom\n\f"});
+  EXPECT_TRUE(pages.add("\n").empty()) << "the line end of the form feed";
+  EXPECT_TRUE(pages.empty());
+  EXPECT_EQ(pages.add("\nnext\n\f\n\f\nrest"), (std::vector<std::string>{"\nnext\n\f", "\f"}));
+  EXPECT_EQ(pages.takeRest(), "rest");
+  EXPECT_TRUE(pages.empty());
+}
+
+TEST(PdfFilePrinterTest, TheFileIsACompletePdfAfterEveryPage) {
+  TempDir dir;
+  const std::string path = dir.file("sheets.pdf");
+  PdfFilePrinter printer(path, a4Paper());
+  EXPECT_EQ(printer.write(kSheet), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "no file before the first page is complete";
+  EXPECT_EQ(printer.write(kBottom), std::nullopt);
+  EXPECT_EQ(pdfPages(path), 1);
+  EXPECT_EQ(printer.write("\f\n"), std::nullopt);  // an empty page: no sheet
+  EXPECT_EQ(pdfPages(path), 1);
+  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt);
+  EXPECT_EQ(pdfPages(path), 2);
+  EXPECT_EQ(printer.write(kSheet), std::nullopt);
+  EXPECT_EQ(printer.finish(), std::nullopt) << "a page left without its form feed";
+  EXPECT_EQ(pdfPages(path), 3);
+  EXPECT_EQ(filesIn(dir), 1u) << "nothing left beside the file";
+  EXPECT_EQ(printer.target(), path);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << "permissions of an ordinary new file";
+}
+
+TEST(PdfFilePrinterTest, AnEarlierFileIsNeverReplaced) {
+  TempDir dir;
+  const std::string path = dir.file("sheets.pdf");
+  writeFile(path, "mine");
+  writeFile(dir.file("sheets-2.pdf"), "mine too");
+  PdfFilePrinter printer(path, letterPaper());
+  EXPECT_EQ(printer.write(kSheet + "\f\n"),
+            "Printer: \"" + path + "\" exists already; the pages go to \"" + dir.file("sheets-3.pdf") + "\"");
+  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt) << "said once";
+  EXPECT_EQ(fileText(path), "mine");
+  EXPECT_EQ(fileText(dir.file("sheets-2.pdf")), "mine too");
+  EXPECT_EQ(pdfPages(dir.file("sheets-3.pdf")), 2);
+}
+
+TEST(PdfFilePrinterTest, NumberedNamesKeepTheExtension) {
+  EXPECT_EQ(numberedPath("sheets.pdf", 2), "sheets-2.pdf");
+  EXPECT_EQ(numberedPath("/tmp/run.1/sheets.PDF", 12), "/tmp/run.1/sheets-12.PDF");
+  EXPECT_EQ(numberedPath("/tmp/run.1/sheets", 3), "/tmp/run.1/sheets-3");
+  for (const auto& [path, isPdf] : {std::pair{"sheets.pdf", true}, std::pair{"out/Sheets.PDF", true},
+                                    std::pair{"sheets.txt", false}, std::pair{"/dev/lp0", false},
+                                    std::pair{"dir/.pdf", false}, std::pair{".pdf", false}}) {
+    EXPECT_EQ(namesPdfFile(path), isPdf) << path;
+  }
+}
+
+TEST(PdfFilePrinterTest, FailuresAreReportedOncePerPageAndTheFileCatchesUpLater) {
+  TempDir dir;
+  {
+    // No usable font: every page says so, and no file appears.
+    const std::string path = dir.file("nofont.pdf");
+    PdfFilePrinter printer(path, a4Paper(), "", "No Such Font Family Anywhere");
+    const std::optional<std::string> first = printer.write(kSheet + kBottom);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(first->find("Printer error: no font No Such Font Family Anywhere"), std::string::npos) << *first;
+    EXPECT_EQ(std::count(first->begin(), first->end(), '\n'), 0) << "one line";
+    EXPECT_EQ(printer.write(kSheet), std::nullopt) << "nothing more until the page is complete";
+    EXPECT_TRUE(printer.write("\f\n").has_value());
+    EXPECT_TRUE(printer.finish().has_value()) << "the pages still are not in the file";
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  {
+    // A folder that is not there yet: the pages wait in memory and go
+    // into the file as soon as it can be written.
+    const std::string folder = dir.file("later");
+    const std::string path = folder + "/sheets.pdf";
+    PdfFilePrinter printer(path, a4Paper());
+    const std::optional<std::string> failure = printer.write(kSheet + kBottom);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, "Printer error: cannot write \"" + path + "\": No such file or directory");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(printer.finish(), std::nullopt);
+    EXPECT_EQ(pdfPages(path), 1);
+  }
+}
+
+TEST(PdfFilePrinterTest, APaperNoticeComesWithTheFirstPage) {
+  TempDir dir;
+  PdfFilePrinter printer(dir.file("sheets.pdf"), a4Paper(), "Printer: unknown paper size");
+  EXPECT_EQ(printer.write("\f\n"), std::nullopt) << "an empty page prints nothing";
+  EXPECT_EQ(printer.write(kSheet + "\f\n"), "Printer: unknown paper size");
+  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt);
+}
+
+// The spooler's jobs as a preparer makes them: what lp gets, and when.
+TEST(SpoolerPrinterTest, APreparedJobIsWhatTheSpoolerGets) {
+  TempDir dir;
+  const std::string lp = dir.file("lp");
+  writeFile(lp, "#!/bin/sh\n{ printf '['; cat; printf ']'; } >> '" + dir.file("jobs") + "'\n");
+  ::chmod(lp.c_str(), 0700);
+  int calls = 0;
+  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job) -> std::optional<std::string> {
+    ++calls;
+    if (job == "skip\n\f") {
+      job.clear();
+      return "Printer: skipped";
+    }
+    job = "drawn(" + job + ")";
+    return std::nullopt;
+  });
+  EXPECT_EQ(printer.write("one\n\f\nskip\n\f\n"), "Printer: skipped");
+  EXPECT_EQ(printer.write("left"), std::nullopt);
+  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(fileText(dir.file("jobs")), "[drawn(one\n\f)][drawn(left)]");
+}
+
+TEST(PaperSettingTest, ArmorpenPaperOverridesTheSystemSetting) {
+  ScopedEnv systemSetting("PAPERSIZE", "letter");
+  struct Case {
+    const char* override;
+    const char* paper;
+    bool notice;
+  };
+  for (const Case& c : {Case{"a4", "a4", false}, Case{"A4", "a4", false}, Case{"Letter", "letter", false},
+                        Case{nullptr, "letter", false}, Case{"", "letter", false},
+                        Case{"no-such-paper", "letter", true}}) {
+    ScopedEnv override("ARMORPEN_PAPER", c.override);
+    const PaperChoice choice = choosePaper();
+    const std::string shown = c.override == nullptr ? "(unset)" : c.override;
+    EXPECT_EQ(choice.paper.name, c.paper) << shown;
+    EXPECT_EQ(choice.notice.empty(), !c.notice) << shown << ": " << choice.notice;
+  }
+  ScopedEnv override("ARMORPEN_PAPER", "a4");
+  const PaperSize a4 = choosePaper().paper;
+  EXPECT_NEAR(a4.width, 595.276, 0.01);
+  EXPECT_NEAR(a4.height, 841.89, 0.01);
+}
+
+TEST(PaperSettingTest, WithoutAnySettingTheLocaleDecides) {
+  ScopedEnv override("ARMORPEN_PAPER", nullptr);
+  ScopedEnv systemSetting("PAPERSIZE", nullptr);
+  ScopedEnv noFile("PAPERCONF", "/nonexistent/papersize");
+  ScopedEnv locale("LC_ALL", "C");
+  const PaperChoice choice = choosePaper();
+  EXPECT_EQ(choice.paper.name, "a4") << "the C locale's paper";
+  EXPECT_EQ(choice.notice, "");
+}
+
+}  // namespace
+}  // namespace armorpen::platform
