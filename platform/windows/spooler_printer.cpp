@@ -93,27 +93,15 @@ std::optional<std::string> printOnDefaultPrinter(std::string_view pageText) {
 
 std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
   std::optional<std::string> result;
-  for (const char c : text) {
-    if (afterFormFeed_) {
-      afterFormFeed_ = false;
-      if (c == '\n') continue;
-    }
-    page_ += c;
-    if (c == '\f') {
-      afterFormFeed_ = true;
-      std::string page;
-      page.swap(page_);
-      if (auto failure = printOnDefaultPrinter(page); failure && !result) result = std::move(failure);
-    }
+  for (const std::string& page : pages_.add(text)) {
+    if (auto failure = printOnDefaultPrinter(page); failure && !result) result = std::move(failure);
   }
   return result;
 }
 
 std::optional<std::string> SpoolerPrinter::finish() {
-  if (page_.empty()) return std::nullopt;
-  std::string page;
-  page.swap(page_);
-  return printOnDefaultPrinter(page);
+  if (pages_.empty()) return std::nullopt;
+  return printOnDefaultPrinter(pages_.takeRest());
 }
 
 }  // namespace armorpen::platform

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/page_collector.h"
 
 namespace armorpen::platform {
 
@@ -24,10 +25,7 @@ class SpoolerPrinter : public Printer {
   std::optional<std::string> finish() override;
 
  private:
-  // The page in progress.
-  std::string page_;
-  // Whether the next byte, if a line end, is the form feed's own.
-  bool afterFormFeed_ = false;
+  PageCollector pages_;
 };
 
 // Prints one page, the text up to and including its form feed, on the
