@@ -54,8 +54,8 @@ class WindowsConsole : public Console {
   bool ended_ = false;
 };
 
-// Puts the console input mode saved by a Windows console back, if it is
-// still around. For the last moments of the process.
+// Puts the console input mode and output code page saved by a Windows
+// console back, if it is still around. For the last moments of the process.
 void restoreConsoleMode();
 
 }  // namespace armorpen::platform
