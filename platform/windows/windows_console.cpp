@@ -169,7 +169,9 @@ void WindowsConsole::clearScreen() {
 
 void WindowsConsole::write(std::string_view text) {
   if (outputFailed_ || text.empty()) return;
-  if (const DWORD error = writeAll(output_, text); error != 0) {
+  const DWORD error = writeAll(output_, text, end_, outputStalled_);
+  if (error == ERROR_OPERATION_ABORTED && outputStalled_) return;  // the bound on an ending wait
+  if (error != 0) {
     // Later text is dropped; the session ends at its next console step.
     outputFailed_ = true;
     if (end_ != nullptr) end_->consoleFailed("cannot write standard output: " + systemMessage(error));

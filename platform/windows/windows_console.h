@@ -45,6 +45,7 @@ class WindowsConsole : public Console {
   ConsoleControl& control_;
   SessionEnd* end_;
   bool outputFailed_ = false;
+  bool outputStalled_ = false;
   bool outputIsConsole_ = false;
   unsigned long savedMode_ = 0;
   bool saved_ = false;
