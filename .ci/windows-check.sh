@@ -6,11 +6,17 @@
 #  3. run each golden session script through armorpen.exe and the Linux
 #     armorpen, piped, and compare the transcripts, printer files and exit
 #     statuses byte for byte;
-#  4. drive a whole session of armorpen.exe at wine's console in a terminal
+#  4. print with ARMORPEN_PRINTER unset (wine here has no printer, so each
+#     page must be reported once, in one console line, and the transcript
+#     be Linux's otherwise), and to a .pdf file (which this build cannot
+#     draw, and says so once a page);
+#  5. drive a whole session of armorpen.exe at wine's console in a terminal
 #     (tests/wine/console_session_test.sh);
-#  5. run armorpen-table.exe and the Linux armorpen-table with the same
+#  6. run armorpen-table.exe and the Linux armorpen-table with the same
 #     arguments and compare standard output, standard error and exit status
-#     byte for byte.
+#     byte for byte;
+#  7. build the ZIP with CPack, check what it holds, and run the programs
+#     unpacked from it.
 # Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
 # programs to compare with; default build). Runnable again and again.
 set -euo pipefail
@@ -97,6 +103,26 @@ for script in "$root"/tests/dialogue/sessions/*.script; do
 done
 echo "$sessions sessions byte for byte the same"
 
+echo "-- printer faults: one console line a page"
+script=$root/tests/dialogue/sessions/page-halves.script
+pages=$(tr -cd '\f' <"$work/page-halves-linux.printer" | wc -c)
+((pages > 0)) || fail "the page-halves session printed no page"
+check_fault_lines() {
+  local what=$1 message=$2 transcript=$3
+  local count
+  count=$(grep -cxF -- "$message" "$transcript" || true)
+  ((count == pages)) || fail "$what: $count lines \"$message\" for $pages pages"
+  grep -vxF -- "$message" "$transcript" >"$transcript.rest" || true
+  same_files "$what (transcript without the fault lines)" "$work/page-halves-linux.console" "$transcript.rest"
+}
+env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/default-printer.console"
+check_fault_lines "default printer" "Printer error: no default printer is set in Windows" \
+  "$work/default-printer.console"
+ARMORPEN_PRINTER='C:\pages.pdf' wine "$build_dir/app/armorpen.exe" <"$script" >"$work/pdf-printer.console"
+check_fault_lines "PDF printer file" "PDF files need cairo, not available in this cross build" \
+  "$work/pdf-printer.console"
+echo "each of $pages pages reported once"
+
 echo "-- a session at wine's console, typed in a terminal"
 bash "$root/tests/wine/console_session_test.sh" "$build_dir/app/armorpen.exe" "$work"
 
@@ -125,4 +151,45 @@ for args in "${table_cases[@]}"; do
   done
 done
 echo "${#table_cases[@]} tables byte for byte the same"
+echo "-- the ZIP"
+(cd "$build_dir" && cpack -G ZIP >/dev/null)
+version=$(sed -n 's/^project(armorpen VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+zip=$build_dir/armorpen-$version-windows-x86_64.zip
+[[ -f $zip ]] || fail "no $zip"
+expected="armorpen.exe armorpen-table.exe README.md"
+[[ -f $root/LICENSE ]] && expected="$expected LICENSE"
+unpacked=$work/unpacked
+rm -rf "$unpacked"
+python3 - "$zip" "$unpacked" "armorpen-$version-windows-x86_64" $expected <<'PYTHON'
+import sys, zipfile
+archive, target, folder, *expected = sys.argv[1:]
+with zipfile.ZipFile(archive) as z:
+    names = sorted(n for n in z.namelist() if not n.endswith("/"))
+    want = sorted(folder + "/" + n for n in expected)
+    if names != want:
+        sys.exit(f"windows-check: the ZIP holds {names}, not {want}")
+    z.extractall(target)
+PYTHON
+folder=$unpacked/armorpen-$version-windows-x86_64
+cmp -s "$folder/README.md" "$root/README.md" || fail "the ZIP's README is not the README"
+# The unpacked programs on their own: the same session and table as Linux.
+ARMORPEN_PRINTER=$(windows_path "$work/unpacked.printer") wine "$folder/armorpen.exe" \
+  <"$root/tests/dialogue/sessions/rejected-entries.script" >"$work/unpacked.console" 2>/dev/null || true
+same_files "a session of the unpacked armorpen.exe" "$work/rejected-entries-linux.console" "$work/unpacked.console"
+same_files "the printer file of the unpacked armorpen.exe" "$work/rejected-entries-linux.printer" \
+  "$work/unpacked.printer"
+wine "$folder/armorpen-table.exe" --obliquity 0:80:5 --velocity 500:3500:250 >"$work/unpacked.table"
+same_files "a table of the unpacked armorpen-table.exe" "$work/table-2-linux.out" "$work/unpacked.table"
+# Only Windows' own DLLs: the runtimes are linked in.
+for program in "$folder"/*.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  for dll in $dlls; do
+    case $dll in
+      kernel32.dll | msvcrt.dll | gdi32.dll | winspool.drv | user32.dll | advapi32.dll) ;;
+      *) fail "$(basename "$program") needs $dll, which a clean Windows lacks" ;;
+    esac
+  done
+done
+echo "$(basename "$zip"): $expected"
+
 echo "windows-check: all checks passed"

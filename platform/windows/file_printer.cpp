@@ -33,7 +33,7 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) {
-        result = failure("Printer error: cannot open " + quoted(path_) + ": " + systemMessage(::GetLastError()));
+        result = failure("Printer error: cannot open " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
       } else {
         file_ = file;
       }
@@ -42,7 +42,7 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(lines.size() < 65536 ? lines.size() : 65536);
       if (!::WriteFile(file_, lines.data(), chunk, &written, nullptr) || written == 0) {
-        result = failure("Printer error: cannot write to " + quoted(path_) + ": " + systemMessage(::GetLastError()));
+        result = failure("Printer error: cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
         // Opened again for the next page: the trouble may have passed.
         close();
         break;

@@ -100,6 +100,34 @@ unsigned long writeAll(void* handle, std::string_view text) {
   return 0;
 }
 
+unsigned long writeAll(void* handle, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding) {
+  if (end == nullptr || !end->mustEnd()) return writeAll(handle, text);
+  if (stalledWhileEnding) return ERROR_OPERATION_ABORTED;
+  // Synchronous writes to pipes and consoles cannot be made to give up by
+  // themselves: a watchdog cancels this thread's write when it stalls.
+  HANDLE self = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &self, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool cancelled = false;
+  std::thread watchdog([&] {
+    if (::WaitForSingleObject(done, kEndingOutputWaitMs) == WAIT_TIMEOUT) {
+      cancelled = true;
+      ::CancelSynchronousIo(self);
+    }
+  });
+  const DWORD error = writeAll(handle, text);
+  ::SetEvent(done);
+  watchdog.join();
+  ::CloseHandle(done);
+  ::CloseHandle(self);
+  if (cancelled && error != 0) {
+    stalledWhileEnding = true;  // the rest is dropped
+    return ERROR_OPERATION_ABORTED;
+  }
+  return error;
+}
+
 bool writeStandardStream(int fd, std::string_view text) {
   HANDLE handle = ::GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -121,10 +149,12 @@ HandleOutput::~HandleOutput() {
 
 void HandleOutput::write(std::string_view text) {
   if (failed_ || text.empty()) return;
-  if (const DWORD error = writeAll(handle_, text); error != 0) {
-    failed_ = true;
-    if (end_ != nullptr) end_->consoleFailed("cannot write " + name_ + ": " + systemMessage(error));
-  }
+  const DWORD error = writeAll(handle_, text, end_, stalled_);
+  // A stall once the session must end is the bound on the wait, not a
+  // failure of the output.
+  if (error == 0 || (error == ERROR_OPERATION_ABORTED && stalled_)) return;
+  failed_ = true;
+  if (end_ != nullptr) end_->consoleFailed("cannot write " + name_ + ": " + systemMessage(error));
 }
 
 }  // namespace armorpen::platform

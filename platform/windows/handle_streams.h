@@ -42,7 +42,8 @@ class HandleInput : public ByteInput {
 // Output to a file, pipe or console handle (standard output). Bytes are
 // written as they stand. A console gets ANSI codes (isTerminal) when it
 // takes virtual terminal sequences, which is switched on for the session
-// and off again at its end. The first write that fails is a console
+// and off again at its end. Once the session must end, a write stalls
+// for kEndingOutputWaitMs at most (see writeAll). The first write that fails is a console
 // failure, recorded in `end` as "cannot write `name`: <reason>"; later text
 // is dropped, and the session ends at its next console step.
 class HandleOutput : public ByteOutput {
@@ -61,12 +62,24 @@ class HandleOutput : public ByteOutput {
   unsigned long savedMode_ = 0;
   SessionEnd* end_;
   std::string name_;
+  bool stalled_ = false;
   bool failed_ = false;
 };
 
 // Writes all of the text to a handle. Returns 0, or the error code
 // (GetLastError) of the failure.
 unsigned long writeAll(void* handle, std::string_view text);
+
+// The same for an output that lives on, in a session that may have to end:
+// once it must (SessionEnd::mustEnd), a write that has not completed within
+// kEndingOutputWaitMs (a pipe nobody reads, a console paused by a
+// selection) is cancelled. After one stall, which it records in
+// stalledWhileEnding, that output's later writes drop their text at once. A
+// write the stall cut short returns ERROR_OPERATION_ABORTED.
+unsigned long writeAll(void* handle, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding);
+
+// How long output may stall once the session must end.
+inline constexpr unsigned kEndingOutputWaitMs = 1000;
 
 // Writes all of the text to standard output (fd 1) or standard error
 // (fd 2). Returns whether it all went out.

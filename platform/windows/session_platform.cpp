@@ -12,6 +12,7 @@
 #include "platform/scripted_console.h"
 #include "platform/windows/file_printer.h"
 #include "platform/windows/handle_streams.h"
+#include "platform/windows/spooler_printer.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_console.h"
 
@@ -74,7 +75,7 @@ SessionPlatform openSessionPlatform() {
       platform.printer = std::make_unique<FilePrinter>(path);
     }
   } else {
-    platform.printer = std::make_unique<UnavailablePrinter>("Printer error: no printer spooler in this build");
+    platform.printer = std::make_unique<SpoolerPrinter>();
   }
   return platform;
 }

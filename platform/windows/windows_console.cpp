@@ -29,11 +29,13 @@
 // is the end of input too.
 //
 // Output: bytes written as they stand with WriteFile; the console shows
-// "\n" as a line end. A write that fails is a console failure (SessionEnd). clearScreen fills the screen buffer with blanks and
+// "\n" as a line end. The program's text is UTF-8 (a system message in the
+// user's language can hold any character), so a console's output code
+// page is UTF-8 (65001) for the session and put back afterwards. A write that fails is a console failure (SessionEnd). clearScreen fills the screen buffer with blanks and
 // puts the cursor at the top left; when output is not a console, it writes
 // ESC [ H ESC [ 2 J, as on other terminals.
 //
-// The saved mode is put back on every way out: when the console is
+// The saved mode and code page are put back on every way out: when the console is
 // destroyed (normal end, end of input, a control event, which unwinds the
 // program), by an atexit backstop and by endProcess.
 
@@ -64,8 +66,16 @@ struct SavedConsole {
   HANDLE input = nullptr;
   DWORD mode = 0;
   bool changed = false;
+  // The console's output code page before the session, or 0 if unchanged.
+  UINT outputCodePage = 0;
 };
 SavedConsole savedConsole;
+
+void restoreOutputCodePage() {
+  if (savedConsole.outputCodePage == 0) return;
+  ::SetConsoleOutputCP(savedConsole.outputCodePage);
+  savedConsole.outputCodePage = 0;
+}
 
 void restoreSaved() {
   if (savedConsole.input == nullptr || !savedConsole.changed) return;
@@ -73,25 +83,35 @@ void restoreSaved() {
   savedConsole.changed = false;
 }
 
-extern "C" void restoreAtExit() { restoreSaved(); }
+extern "C" void restoreAtExit() {
+  restoreSaved();
+  restoreOutputCodePage();
+}
 
 }  // namespace
 
-void restoreConsoleMode() { restoreSaved(); }
+void restoreConsoleMode() {
+  restoreSaved();
+  restoreOutputCodePage();
+}
 
 WindowsConsole::WindowsConsole(void* input, void* output, ConsoleControl& control, SessionEnd* end)
     : input_(input), output_(output), control_(control), end_(end) {
+  static bool backstopRegistered = false;
+  if (!backstopRegistered) {
+    std::atexit(restoreAtExit);
+    backstopRegistered = true;
+  }
   DWORD outputMode = 0;
   outputIsConsole_ = ::GetConsoleMode(output_, &outputMode) != 0;
+  if (outputIsConsole_) {
+    const UINT codePage = ::GetConsoleOutputCP();
+    if (codePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) savedConsole.outputCodePage = codePage;
+  }
   DWORD mode = 0;
   if (::GetConsoleMode(input_, &mode)) {
     saved_ = true;
     savedMode_ = mode;
-    static bool backstopRegistered = false;
-    if (!backstopRegistered) {
-      std::atexit(restoreAtExit);
-      backstopRegistered = true;
-    }
     savedConsole.input = input_;
     savedConsole.mode = mode;
     savedConsole.changed = false;
@@ -100,6 +120,7 @@ WindowsConsole::WindowsConsole(void* input, void* output, ConsoleControl& contro
 
 WindowsConsole::~WindowsConsole() {
   restoreSaved();
+  restoreOutputCodePage();
   savedConsole.input = nullptr;
 }
 
@@ -148,7 +169,9 @@ void WindowsConsole::clearScreen() {
 
 void WindowsConsole::write(std::string_view text) {
   if (outputFailed_ || text.empty()) return;
-  if (const DWORD error = writeAll(output_, text); error != 0) {
+  const DWORD error = writeAll(output_, text, end_, outputStalled_);
+  if (error == ERROR_OPERATION_ABORTED && outputStalled_) return;  // the bound on an ending wait
+  if (error != 0) {
     // Later text is dropped; the session ends at its next console step.
     outputFailed_ = true;
     if (end_ != nullptr) end_->consoleFailed("cannot write standard output: " + systemMessage(error));

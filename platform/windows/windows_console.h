@@ -45,6 +45,7 @@ class WindowsConsole : public Console {
   ConsoleControl& control_;
   SessionEnd* end_;
   bool outputFailed_ = false;
+  bool outputStalled_ = false;
   bool outputIsConsole_ = false;
   unsigned long savedMode_ = 0;
   bool saved_ = false;
@@ -54,8 +55,8 @@ class WindowsConsole : public Console {
   bool ended_ = false;
 };
 
-// Puts the console input mode saved by a Windows console back, if it is
-// still around. For the last moments of the process.
+// Puts the console input mode and output code page saved by a Windows
+// console back, if it is still around. For the last moments of the process.
 void restoreConsoleMode();
 
 }  // namespace armorpen::platform

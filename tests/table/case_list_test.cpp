@@ -96,9 +96,13 @@ TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
   const test_support::ProgramRun run = test_support::runTable({"--cases", "/nonexistent/cases\n.csv"});
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "armorpen-table: --cases: cannot read '/nonexistent/cases\\x0a.csv': No such file or "
-            "directory\n");
+#ifdef _WIN32
+  // A line end cannot be part of a Windows file name.
+  const std::string reason = "Invalid argument";
+#else
+  const std::string reason = "No such file or directory";
+#endif
+  EXPECT_EQ(run.err, "armorpen-table: --cases: cannot read '/nonexistent/cases\\x0a.csv': " + reason + "\n");
 }
 
 }  // namespace

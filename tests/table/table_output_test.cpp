@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -187,8 +189,10 @@ TEST(ProgressTest, LineText) {
             "armorpen-table: 3 of 10 rows (30%), 2 rows/s, 0:05 left");
 }
 
+#ifndef _WIN32
 // The program itself under a memory limit: a sweep of 2^64 - 1 rows is
-// made row by row, piped into head, and ends by the broken pipe.
+// made row by row, piped into head, and ends by the broken pipe. (A POSIX
+// shell's ulimit, head and wc.)
 TEST(StreamingBinaryTest, AHugeSweepStreamsUnderAMemoryLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
@@ -208,6 +212,7 @@ TEST(StreamingBinaryTest, AHugeSweepStreamsUnderAMemoryLimit) {
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+#endif
 
 }  // namespace
 }  // namespace armorpen::table

@@ -8,9 +8,9 @@
 #    N answer;
 #  - typeahead: a key and a whole entry typed before their questions are
 #    kept;
-#  - Ctrl-C in an entry line ends the session in order: the half page goes
-#    to the printer file and the exit status is STATUS_CONTROL_C_EXIT (its
-#    low byte, 58, under wine).
+#  - Ctrl-C in an entry line, and in a second session at a key prompt, ends
+#    the session in order: the half page goes to the printer file and the
+#    exit status is STATUS_CONTROL_C_EXIT (its low byte, 58, under wine).
 # Usage: console_session_test.sh ARMORPEN_EXE WORK_DIR. WINEPREFIX and
 # WINEDEBUG come from the environment.
 set -euo pipefail
@@ -20,7 +20,6 @@ mkdir -p "$work"
 socket=armorpen-wine-$$
 printer=$work/console-session.printer
 status_file=$work/console-session.status
-rm -f "$printer" "$status_file"
 
 tmux_() { tmux -L "$socket" "$@"; }
 cleanup() { tmux_ kill-server >/dev/null 2>&1 || true; }
@@ -43,9 +42,30 @@ wait_for() {
   fail "never showed: $text"
 }
 
-printer_windows=$(winepath -w "$printer" 2>/dev/null)
-tmux_ new-session -d -s session -x 100 -y 60 \
-  "ARMORPEN_PRINTER='$printer_windows' wine '$program'; echo \$? >'$status_file'; sleep 600"
+# Starts the program at wine's console, printing to $printer.
+start_session() {
+  rm -f "$printer" "$status_file"
+  tmux_ kill-server >/dev/null 2>&1 || true
+  local printer_windows
+  printer_windows=$(winepath -w "$printer" 2>/dev/null)
+  tmux_ new-session -d -s session -x 100 -y 60 \
+    "ARMORPEN_PRINTER='$printer_windows' wine '$program'; echo \$? >'$status_file'; sleep 600"
+}
+
+# After Ctrl-C: the program ended in order, with the half page ejected.
+expect_orderly_end_after_ctrl_c() {
+  for _ in $(seq 100); do [[ -s $status_file ]] && break; sleep 0.1; done
+  [[ -s $status_file ]] || fail "the program did not end after Ctrl-C"
+  wait_for "Printing Out Last Unprinted Top Half Page Results to Printer."
+  local status
+  status=$(cat "$status_file")
+  [[ $status == 58 ]] || fail "exit status $status after Ctrl-C, not 58 (STATUS_CONTROL_C_EXIT)"
+  [[ -s $printer ]] || fail "no printer file"
+  grep -qF "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **" "$printer" || fail "the printer file has no page header"
+  [[ $(tail -c 2 "$printer" | od -An -c | tr -d ' ') == '\f\n' ]] || fail "the half page was not ejected"
+}
+
+start_session
 
 wait_for "Projectile Diameter (Inches):"
 # Line editing is the console's: "37" then Backspace gives "3".
@@ -78,12 +98,15 @@ wait_for "Plate Thickness (Inches):"
 tmux_ send-keys -t session "1"
 sleep 0.3
 tmux_ send-keys -t session C-c
-for _ in $(seq 100); do [[ -s $status_file ]] && break; sleep 0.1; done
-[[ -s $status_file ]] || fail "the program did not end after Ctrl-C"
-wait_for "Printing Out Last Unprinted Top Half Page Results to Printer."
-status=$(cat "$status_file")
-[[ $status == 58 ]] || fail "exit status $status after Ctrl-C, not 58 (STATUS_CONTROL_C_EXIT)"
-[[ -s $printer ]] || fail "no printer file"
-grep -qF "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **" "$printer" || fail "the printer file has no page header"
-[[ $(tail -c 2 "$printer" | od -An -c | tr -d ' ') == '\f\n' ]] || fail "the half page was not ejected"
-echo "console session under wine: 1 passed, 0 failed"
+expect_orderly_end_after_ctrl_c
+
+# Ctrl-C at a key prompt, with a sheet on the top half.
+start_session
+wait_for "Projectile Diameter (Inches):"
+for _ in 1 2 3 4 5 6 7; do tmux_ send-keys -t session Enter; sleep 0.2; done
+wait_for "Print Copy of Results on Printer (Y or N)?"
+tmux_ send-keys -t session y
+wait_for "Print A Header-Only Introduction Page on Printer (Y or N)?"
+tmux_ send-keys -t session C-c
+expect_orderly_end_after_ctrl_c
+echo "console sessions under wine: 2 passed, 0 failed"

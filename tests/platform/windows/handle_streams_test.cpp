@@ -105,6 +105,27 @@ TEST(HandleStreamsTest, AControlEventEndsAWaitOnASilentPipe) {
   EXPECT_EQ(signalNumber, SIGBREAK);
 }
 
+// Once the session must end, a pipe nobody reads holds a write for a
+// bounded time only; later writes drop their text at once, and the stall
+// is not taken for lost output.
+TEST(HandleStreamsTest, AStalledWriteGivesUpOnceTheSessionMustEnd) {
+  ConsoleControl control;
+  SessionEnd end(control);
+  Pipe out;  // nobody reads it: its buffer fills
+  HandleOutput output(out.write, &end);
+  ConsoleControl::handle(CTRL_C_EVENT, 0);
+  ASSERT_TRUE(end.mustEnd());
+  const std::string lines(1 << 20, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  output.write(lines);
+  const auto firstWrite = std::chrono::steady_clock::now() - start;
+  output.write(lines);
+  const auto bothWrites = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(firstWrite, std::chrono::milliseconds(kEndingOutputWaitMs / 2));
+  EXPECT_LT(bothWrites, std::chrono::milliseconds(10 * kEndingOutputWaitMs));
+  EXPECT_FALSE(end.consoleFailed()) << end.consoleFailure();
+}
+
 TEST(HandleStreamsTest, OutputToAClosedPipeIsDropped) {
   Pipe out;
   out.closeRead();
