@@ -7,9 +7,11 @@
 #     the same Navy Ballistic Limit, energy limit and remaining velocity as a
 #     piped session of the installed armorpen, for three input sets;
 #  3. lint the manual page;
-#  4. build the .deb with CPack, inspect it, lint it (lintian, when present),
-#     install it with apt-get, run the installed program and consumer
-#     against it, and remove it again.
+#  4. build the two Debian packages with CPack (armorpen: the programs and
+#     their manual pages; libarmorpen-dev: the static library under the
+#     multiarch folder, the header, the CMake and pkg-config files), inspect
+#     and lint them (lintian, when present), install both with apt-get, run
+#     the installed programs and consumers against them, and remove them.
 # Runs from the repository root; an argument (a configured build folder) is
 # accepted and not needed. Runnable again and again.
 set -euo pipefail
@@ -47,7 +49,7 @@ work=$(mktemp -d)
 package_installed=0
 cleanup() {
   if ((package_installed)); then
-    apt-get remove -y -qq armorpen >/dev/null || true
+    apt-get remove -y -qq armorpen libarmorpen-dev >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -71,8 +73,9 @@ cmake --install "$build_dir" --prefix "$stage" >/dev/null
 pc_file=$(find "$stage" -name armorpen.pc -print -quit)
 config_file=$(find "$stage" -name armorpenConfig.cmake -print -quit)
 library=$(find "$stage" -name libarmorpen_model.a -print -quit)
-for path in "$stage/bin/armorpen" "$stage/include/armorpen/armorpen.h" \
-  "$stage/share/man/man1/armorpen.1.gz" "$pc_file" "$config_file" "$library"; do
+for path in "$stage/bin/armorpen" "$stage/bin/armorpen-table" \
+  "$stage/include/armorpen/armorpen.h" "$stage/share/man/man1/armorpen.1.gz" \
+  "$stage/share/man/man1/armorpen-table.1.gz" "$pc_file" "$config_file" "$library"; do
   [[ -n $path && -e $path ]] || fail "not installed: ${path:-a file}"
 done
 
@@ -187,50 +190,95 @@ if command -v man >/dev/null; then
   done
 fi
 
-# --- Debian package --------------------------------------------------------------
-echo "-- Debian package"
-rm -f "$build_dir"/armorpen_*.deb
+# --- Debian packages -------------------------------------------------------------
+echo "-- Debian packages"
+rm -f "$build_dir"/armorpen_*.deb "$build_dir"/libarmorpen-dev_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-debs=("$build_dir"/armorpen_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single armorpen .deb"
-deb=${debs[0]}
 version=$(sed -n 's/^Version: //p' "$pc_file")
-[[ $(basename "$deb") == "armorpen_${version}_$(dpkg --print-architecture).deb" ]] ||
-  fail "unexpected package name $(basename "$deb")"
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+program_deb=$build_dir/armorpen_${version}_${arch}.deb
+dev_deb=$build_dir/libarmorpen-dev_${version}_${arch}.deb
+for deb in "$program_deb" "$dev_deb"; do
+  [[ -f $deb ]] || fail "cpack made no $(basename "$deb"); it made: $(ls "$build_dir"/*.deb 2>/dev/null)"
+done
+[[ $(find "$build_dir" -maxdepth 1 -name '*.deb' | wc -l) -eq 2 ]] ||
+  fail "cpack made other packages too: $(ls "$build_dir"/*.deb)"
 
-info=$(dpkg-deb --info "$deb")
-echo "$info" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
+# in_package DEB PATH...: every PATH (a fixed string) is in DEB.
+in_package() {
+  local deb=$1 contents path
+  shift
+  contents=$(dpkg-deb --contents "$deb")
+  for path in "$@"; do
+    grep -qF -- "$path" <<<"$contents" || fail "$(basename "$deb") lacks $path"
+  done
+  if grep -E '^[^ ]+ [^ ]+/[^ ]+' <<<"$contents" | grep -vE ' root/root ' >/dev/null; then
+    fail "files in $(basename "$deb") not owned by root"
+  fi
+}
+# not_in_package DEB PATTERN: no path of DEB matches the extended PATTERN.
+not_in_package() {
+  if dpkg-deb --contents "$1" | grep -qE -- "$2"; then
+    fail "$(basename "$1") holds files matching $2"
+  fi
+}
+
+for deb in "$program_deb" "$dev_deb"; do
+  dpkg-deb --info "$deb" |
+    sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
+done
+info=$(dpkg-deb --info "$program_deb")
 for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core; do
-  grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "the package does not depend on $dependency"
+  grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "armorpen does not depend on $dependency"
 done
-contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/armorpen ./usr/include/armorpen/armorpen.h \
-  ./usr/share/man/man1/armorpen.1.gz ./usr/share/doc/armorpen/copyright \
-  ./usr/share/doc/armorpen/changelog.gz /libarmorpen_model.a /pkgconfig/armorpen.pc \
-  /cmake/armorpen/armorpenConfig.cmake /cmake/armorpen/armorpenTargets.cmake; do
-  grep -qF "$path" <<<"$contents" || fail "the package lacks $path"
+in_package "$program_deb" ./usr/bin/armorpen ./usr/bin/armorpen-table \
+  ./usr/share/man/man1/armorpen.1.gz ./usr/share/man/man1/armorpen-table.1.gz \
+  ./usr/share/doc/armorpen/copyright ./usr/share/doc/armorpen/changelog.gz
+not_in_package "$program_deb" '/include/|\.a$|pkgconfig|cmake'
+in_package "$dev_deb" ./usr/include/armorpen/armorpen.h \
+  "./usr/lib/$multiarch/libarmorpen_model.a" "./usr/lib/$multiarch/pkgconfig/armorpen.pc" \
+  "./usr/lib/$multiarch/cmake/armorpen/armorpenConfig.cmake" \
+  "./usr/lib/$multiarch/cmake/armorpen/armorpenTargets.cmake" \
+  ./usr/share/doc/libarmorpen-dev/copyright ./usr/share/doc/libarmorpen-dev/changelog.gz
+not_in_package "$dev_deb" '/bin/|/man/'
+for deb in "$program_deb" "$dev_deb"; do
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./control | grep -q '^Maintainer: ' ||
+    fail "$(basename "$deb") has no maintainer"
 done
-if grep -E '^[^ ]+ [^ ]+/[^ ]+' <<<"$contents" | grep -vE ' root/root ' >/dev/null; then
-  fail "files in the package not owned by root"
-fi
+dpkg-deb --field "$dev_deb" Section | grep -qx libdevel || fail "libarmorpen-dev is not in libdevel"
+# The licence, in the copyright files and in the pkg-config and CMake metadata.
+for deb in "$program_deb" "$dev_deb"; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/doc/*/copyright' |
+    grep -q '^License: Expat$' || fail "$(basename "$deb") does not name the MIT (Expat) licence"
+done
+grep -q '^License: MIT$' "$pc_file" || fail "armorpen.pc names no licence"
+grep -q 'armorpen_LICENSE "MIT"' "$config_file" || fail "armorpenConfig.cmake names no licence"
 
 if command -v lintian >/dev/null; then
   echo "-- lintian"
   # Warnings are reported; errors fail the check.
-  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
+  for deb in "$program_deb" "$dev_deb"; do
+    lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
+  done
 else
   echo "-- lintian not installed: skipped"
 fi
 
-echo "-- install the package"
+echo "-- install the packages"
 if [[ $(id -u) -ne 0 ]]; then
-  echo "   not root: the package is not installed"
-  echo "== library check passed (without installing the package)"
+  echo "   not root: the packages are not installed"
+  echo "== library check passed (without installing the packages)"
   exit 0
 fi
 package_installed=1
-(cd "$build_dir" && apt-get install -y -qq "./$(basename "$deb")" >/dev/null)
+(cd "$build_dir" && apt-get install -y -qq "./$(basename "$program_deb")" \
+  "./$(basename "$dev_deb")" >/dev/null)
 [[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
+[[ -x /usr/bin/armorpen-table ]] || fail "the package installed no /usr/bin/armorpen-table"
+[[ -f /usr/lib/$multiarch/libarmorpen_model.a ]] || fail "no library in /usr/lib/$multiarch"
+/usr/bin/armorpen-table --version | grep -q "^armorpen-table $version\$" ||
+  fail "the installed armorpen-table does not run"
 warnings=$(MANWIDTH=80 man --warnings armorpen 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man armorpen warns:"$'\n'"$warnings"
 man -w armorpen | grep -q '^/usr/share/man/man1/armorpen.1.gz$' || fail "man does not find armorpen(1)"
@@ -246,7 +294,8 @@ g++ -std=c++17 -O2 "$work/consumer/main.cpp" $(pkg-config --cflags armorpen) \
 consumers=("$work/consumer-system/armorpen_consumer" "$work/consumer-system-pc")
 compare_all /usr/bin/armorpen
 
-apt-get remove -y -qq armorpen >/dev/null
+apt-get remove -y -qq armorpen libarmorpen-dev >/dev/null
 package_installed=0
 [[ ! -e /usr/bin/armorpen ]] || fail "apt-get remove left /usr/bin/armorpen"
+[[ ! -e /usr/include/armorpen/armorpen.h ]] || fail "apt-get remove left the header"
 echo "== library check passed"

@@ -99,11 +99,12 @@ bool splitDecimal(std::string_view text, Decimal& number) {
 std::int64_t exponentValue(const Decimal& number, std::int64_t bound) {
   std::int64_t value = 0;
   for (char c : number.exponentDigits) {
-    value = value * 10 + (c - '0');
-    if (value > bound) {
+    const int digit = c - '0';
+    if (value > (bound - digit) / 10) {
       value = bound;
       break;
     }
+    value = value * 10 + digit;
   }
   return number.exponentNegative ? -value : value;
 }

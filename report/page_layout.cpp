@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "report/sheet_texts.h"
+
 namespace armorpen {
 
 namespace {
-
-// The lines that open and close the top sheet of a page, and the first line
-// of a sheet printed on the bottom half.
-constexpr std::string_view kPageHeader = "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **";
-constexpr std::string_view kSeparator = "** ** ** ** ** ** **";
-constexpr std::string_view kSheetStart = "  **INPUTS:";
 
 // Characters, not bytes, decide a line's width.
 std::size_t characterCount(std::string_view text) {
@@ -83,7 +79,7 @@ PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const F
   // header holds a bottom sheet alone (its top half went out on the page
   // before). Anything else fills the paper from the top.
   if (!texts.empty() && texts.front() == kPageHeader) {
-    const auto separator = std::find(texts.begin(), texts.end(), kSeparator);
+    const auto separator = std::find(texts.begin(), texts.end(), kSheetSeparator);
     if (separator != texts.end()) {
       std::size_t topEnd = static_cast<std::size_t>(separator - texts.begin()) + 1;
       if (topEnd < texts.size() && texts[topEnd].empty()) ++topEnd;

@@ -5,6 +5,7 @@
 #include "model/stored_value.h"
 #include "report/program_texts.h"
 #include "report/result_lines.h"
+#include "report/sheet_texts.h"
 
 namespace armorpen {
 
@@ -32,7 +33,7 @@ SheetInputs roundSheetInputs(const RunInputs& inputs) {
 }
 
 void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecord& results) {
-  devices.writeLine(kPrinter, "  **INPUTS:");
+  devices.writeLine(kPrinter, kSheetStart);
   writeValueLine(devices, kPrinter, "PLATE Actual Thickness =", sheet.thickness, "inch", "inches");
   devices.writeText(kPrinter, "PLATE Quality Factor   =");
   devices.writeNumber(kPrinter, sheet.qualityFactor);
@@ -81,7 +82,7 @@ void printResultSheet(Devices& devices, const RunInputs& inputs, const RunRecord
                       PrinterPageState& page) {
   const SheetInputs sheet = roundSheetInputs(inputs);
   if (page.pageHalf == 1) {
-    devices.writeLine(kPrinter, "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **");
+    devices.writeLine(kPrinter, kPageHeader);
     devices.writeLine(kPrinter, "");
   }
   writeInputsBlock(devices, sheet, results);
@@ -93,7 +94,7 @@ void printResultSheet(Devices& devices, const RunInputs& inputs, const RunRecord
   } else {
     page.pageHalf = -1;
     devices.writeLine(kPrinter, "");
-    devices.writeLine(kPrinter, "** ** ** ** ** ** **");
+    devices.writeLine(kPrinter, kSheetSeparator);
     devices.writeLine(kPrinter, "");
   }
 }

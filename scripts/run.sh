@@ -4,7 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 
-"$root/scripts/ensure-deps.sh" >&2
+# Only what configuring and building the programs needs; scripts/test.sh
+# installs the rest (the other builds and the browser tests).
+"$root/scripts/ensure-deps.sh" core numbers pdf table >&2
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" --target armorpen -j "$(nproc)" >/dev/null
 exec "$build_dir/app/armorpen"

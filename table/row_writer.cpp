@@ -8,16 +8,14 @@
 namespace armorpen::table {
 namespace {
 
-struct Column {
-  std::string_view name;
-  Quantity quantity;
-};
-
-constexpr Column kInputColumns[7] = {
-    {"diameter", Quantity::length},  {"weight", Quantity::weight},
-    {"thickness", Quantity::length}, {"quality", Quantity::none},
-    {"obliquity", Quantity::angle},  {"velocity", Quantity::velocity},
-    {"elongation", Quantity::percent}};
+constexpr ColumnInfo kInputColumns[7] = {
+    {"diameter", Quantity::length, "Projectile diameter"},
+    {"weight", Quantity::weight, "Projectile weight"},
+    {"thickness", Quantity::length, "Plate thickness"},
+    {"quality", Quantity::none, "Plate quality factor"},
+    {"obliquity", Quantity::angle, "Obliquity"},
+    {"velocity", Quantity::velocity, "Striking velocity"},
+    {"elongation", Quantity::percent, "Percent elongation"}};
 
 // The figures of a run after the mode, in column order ("complete" sits
 // between energy_ratio and exit_angle).
@@ -27,18 +25,22 @@ enum ResultFigure {
   kRemainingVelocity, kResultFigures
 };
 
-constexpr Column kResultColumns[kResultFigures] = {
-    {"nbl", Quantity::velocity},
-    {"nbl_nose_first", Quantity::velocity},
-    {"nose_first_ratio", Quantity::none},
-    {"velocity_ratio", Quantity::none},
-    {"energy_density", Quantity::energyDensity},
-    {"normal_energy_density", Quantity::energyDensity},
-    {"energy_nbl", Quantity::velocity},
-    {"energy_ratio", Quantity::none},
-    {"exit_angle", Quantity::angle},
-    {"deflection", Quantity::angle},
-    {"remaining_velocity", Quantity::velocity}};
+constexpr ColumnInfo kResultColumns[kResultFigures] = {
+    {"nbl", Quantity::velocity, "Navy ballistic limit"},
+    {"nbl_nose_first", Quantity::velocity, "Nose-first ballistic limit"},
+    {"nose_first_ratio", Quantity::none, "NBL(N.F.) / NBL"},
+    {"velocity_ratio", Quantity::none, "VS / NBL"},
+    {"energy_density", Quantity::energyDensity, "Energy density"},
+    {"normal_energy_density", Quantity::energyDensity, "Normal energy density"},
+    {"energy_nbl", Quantity::velocity, "Energy NBL"},
+    {"energy_ratio", Quantity::none, "Energy NBL / NBL"},
+    {"exit_angle", Quantity::angle, "Exit angle"},
+    {"deflection", Quantity::angle, "Deflection"},
+    {"remaining_velocity", Quantity::velocity, "Remaining velocity"}};
+
+constexpr ColumnInfo kSolvedColumns[2] = {
+    {"solved_thickness", Quantity::length, "Thickest plate penetrated"},
+    {"solved_obliquity", Quantity::angle, "Largest obliquity penetrated"}};
 
 float resultFigure(const RunResults& r, int figure) {
   switch (figure) {
@@ -71,7 +73,7 @@ bool definesEnergyRatio(PenetrationMode mode) {
 }
 
 // Room for the fixed part of one row: 22 fields of at most 24 chars plus
-// their JSON keys.
+// their JSON keys, and a figure's whole text buffer copied at the last one.
 constexpr std::size_t kRowRoom = 2048;
 
 bool needsCsvQuotes(std::string_view text) {
@@ -104,7 +106,9 @@ class FieldEmitter {
       entry.bits = bits;
       entry.valid = true;
     }
-    std::memcpy(p_, entry.text, entry.length);
+    // A fixed-size copy is a few moves; the bytes past the figure lie in
+    // the row's reserved room and are written over by what follows.
+    std::memcpy(p_, entry.text, sizeof entry.text);
     p_ += entry.length;
   }
   void empty() {
@@ -188,6 +192,21 @@ class FieldEmitter {
 
 }  // namespace
 
+const ColumnInfo (&inputColumns())[7] { return kInputColumns; }
+
+const ColumnInfo* findFigureColumn(std::string_view base) {
+  for (const ColumnInfo& column : kInputColumns) {
+    if (column.base == base) return &column;
+  }
+  for (const ColumnInfo& column : kResultColumns) {
+    if (column.base == base) return &column;
+  }
+  for (const ColumnInfo& column : kSolvedColumns) {
+    if (column.base == base) return &column;
+  }
+  return nullptr;
+}
+
 std::string figureText(float value) {
   char text[kFigureMaxLength];
   return std::string(text, writeFigure(text, value));
@@ -197,17 +216,16 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
   const UnitSystem units = layout_.units;
   names_ = layout_.passThrough;
   if (layout_.solved != SolvedInput::none) {
-    names_.push_back(layout_.solved == SolvedInput::thickness
-                         ? columnName("solved_thickness", Quantity::length, units)
-                         : columnName("solved_obliquity", Quantity::angle, units));
+    const ColumnInfo& solved = kSolvedColumns[layout_.solved == SolvedInput::thickness ? 0 : 1];
+    names_.push_back(columnName(solved.base, solved.quantity, units));
   }
-  for (const Column& column : kInputColumns) {
-    names_.push_back(columnName(column.name, column.quantity, units));
+  for (const ColumnInfo& column : kInputColumns) {
+    names_.push_back(columnName(column.base, column.quantity, units));
   }
   names_.push_back("mode");
   for (int i = 0; i < kResultFigures; ++i) {
     if (i == kExitAngle) names_.push_back("complete");
-    names_.push_back(columnName(kResultColumns[i].name, kResultColumns[i].quantity, units));
+    names_.push_back(columnName(kResultColumns[i].base, kResultColumns[i].quantity, units));
   }
   names_.push_back("rejected");
 

@@ -55,6 +55,18 @@ struct TableLayout {
   std::vector<std::string> passThrough;  // names of the passed-through columns
 };
 
+// What a column holds, by its base name (its name in imperial units).
+struct ColumnInfo {
+  std::string_view base;
+  Quantity quantity;
+  std::string_view title;  // for chart axes, "Striking velocity"
+};
+
+// The input columns in order, and every column with figures (inputs,
+// results, solved values); nullptr for a name that is none of them.
+const ColumnInfo (&inputColumns())[7];
+const ColumnInfo* findFigureColumn(std::string_view base);
+
 // The figure of a value as a row shows it.
 std::string figureText(float value);
 

@@ -18,6 +18,8 @@
 #include <armorpen/armorpen.h>
 
 #include "case_list.h"
+#include "chart_data.h"
+#include "chart_plot.h"
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -47,7 +49,7 @@ constexpr InputOption kInputOptions[kInputCount] = {
     {"--diameter", "diameter", "Projectile diameter, inches or mm (> 0)", "3", Quantity::length},
     {"--weight", "weight", "Projectile total weight, pounds or kg (> 0)", "15", Quantity::weight},
     {"--thickness", "thickness",
-     "Plate thickness, inches or mm (0.001 to 6 calibres of the diameter)", "3", Quantity::length},
+     "Plate thickness, inches or mm (above 0.001 and at most 6 calibres of the diameter)", "3", Quantity::length},
     {"--quality", "quality", "Plate quality factor, dimensionless (> 0)", "1", Quantity::none},
     {"--obliquity", "obliquity", "Obliquity, degrees (0 to 80)", "0", Quantity::angle},
     {"--velocity", "velocity", "Striking velocity, feet/second or m/s (> 0, at most 3500 ft/s)",
@@ -176,12 +178,22 @@ std::string solveDiameterProblem(float diameter) {
   return "";
 }
 
+// The most rows one chart is drawn from.
+constexpr std::uint64_t kMaxChartRows = 200'000;
+
+struct ChartRequest {
+  std::string path;
+  std::string x;  // an input's base name
+  std::string y;  // a figure column's base name
+};
+
 struct Command {
   RowPlan plan;
   TableLayout layout;
   bool header = true;
   unsigned jobs = 1;
   std::uint64_t evaluationsPerRow = 1;  // at most
+  std::optional<ChartRequest> chart;
 };
 
 // What the command line asks for: a command, a rejection (its message
@@ -275,6 +287,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
                  "Refuse commands with more rows (or, with --solve, model runs) than this")
       ->type_name("N")
       ->capture_default_str();
+  std::string plotPath, plotX, plotY;
+  app.add_option("--plot", plotPath,
+                 "Draw a chart into this file (.svg, .png or .pdf) instead of writing the table")
+      ->type_name("FILE");
+  app.add_option("--x", plotX, "The chart's horizontal axis: an input (default: the input with "
+                               "the most values)")
+      ->type_name("INPUT");
+  app.add_option("--y", plotY, "The chart's curves: a result column (default: nbl, or the "
+                               "solved value with --solve)")
+      ->type_name("COLUMN");
   std::string jobsText = std::to_string(std::max(io.processors, 1u));
   app.add_option("--jobs", jobsText, "Compute rows on this many threads")
       ->type_name("N")
@@ -437,6 +459,75 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
                     " candidates), more than the bound of " + std::to_string(maxRows));
     }
   }
+  // A chart: which input along x, which column up y.
+  if (plotPath.empty()) {
+    if (!plotX.empty()) return reject("--x: only for a chart (--plot)");
+    if (!plotY.empty()) return reject("--y: only for a chart (--plot)");
+  } else {
+    if (chartDevice(plotPath).empty()) {
+      return reject("--plot: " + quotedText(plotPath) + " does not end in .svg, .png or .pdf");
+    }
+    if (!chartsAvailable()) return reject("--plot: " + drawChart(Chart{}, plotPath));
+    if (plan.rowCount > kMaxChartRows) {
+      return reject("--plot: the command has " + countText(plan.rowCount) +
+                    " rows, more than a chart is drawn from (" + std::to_string(kMaxChartRows) +
+                    ")");
+    }
+    // How many values each input takes.
+    std::array<std::uint64_t, kInputCount> valueCounts{};
+    for (int i = 0; i < kInputCount; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (i == solvedField) continue;
+      if (plan.cases.given[k]) {
+        std::vector<float> values;
+        for (const Case& entry : plan.cases.cases) values.push_back(entry.values[k]);
+        std::sort(values.begin(), values.end());
+        valueCounts[k] = static_cast<std::uint64_t>(
+            std::unique(values.begin(), values.end()) - values.begin());
+      } else {
+        valueCounts[k] = plan.sweeps[k].size();
+      }
+    }
+    int x = -1;
+    if (plotX.empty()) {
+      for (int i = 0; i < kInputCount; ++i) {
+        if (valueCounts[static_cast<std::size_t>(i)] > 1 &&
+            (x < 0 || valueCounts[static_cast<std::size_t>(i)] >= valueCounts[static_cast<std::size_t>(x)])) {
+          x = i;
+        }
+      }
+      if (x < 0) return reject("--plot: a chart needs an input with more than one value");
+    } else {
+      for (int i = 0; i < kInputCount; ++i) {
+        if (plotX == kInputOptions[i].column) x = i;
+      }
+      if (x < 0) {
+        return reject("--x: " + quotedText(plotX) +
+                      " is not an input (diameter, weight, thickness, quality, obliquity, "
+                      "velocity, elongation)");
+      }
+      if (x == solvedField) return reject("--x: " + plotX + " is what --solve searches");
+      if (valueCounts[static_cast<std::size_t>(x)] < 2) {
+        return reject("--x: " + plotX + " has only one value");
+      }
+    }
+    std::string y = plotY;
+    if (y.empty()) {
+      y = plan.solve == SolvedInput::thickness   ? "solved_thickness"
+          : plan.solve == SolvedInput::obliquity ? "solved_obliquity"
+                                                 : "nbl";
+    }
+    const ColumnInfo* yColumn = findFigureColumn(y);
+    bool isInput = false;
+    for (const ColumnInfo& column : inputColumns()) isInput = isInput || column.base == y;
+    const bool solvedColumn = y == "solved_thickness" || y == "solved_obliquity";
+    if (yColumn == nullptr || isInput ||
+        (solvedColumn && y != (plan.solve == SolvedInput::thickness ? "solved_thickness"
+                                                                     : "solved_obliquity"))) {
+      return reject("--y: " + quotedText(y) + " is not a result column of this table");
+    }
+    command.chart = ChartRequest{plotPath, kInputOptions[x].column, y};
+  }
   outcome.command = std::move(command);
   return outcome;
 }
@@ -456,11 +547,20 @@ void writeLine(ByteSink& sink, const std::string& text) {
 constexpr std::uint64_t kRunsPerChunk = 4096;
 
 int writeTable(const Command& command, const ProgramIo& io) {
-  const RowWriter writer(command.layout);
-  if (command.header) {
+  // A chart is drawn from the table as CSV, held in memory (the rows are
+  // bounded for charts).
+  TableLayout layout = command.layout;
+  StringSink chartTable;
+  if (command.chart) {
+    layout.format = RowFormat::csv;
+    layout.crlf = false;
+  }
+  ByteSink& sink = command.chart ? static_cast<ByteSink&>(chartTable) : io.out;
+  const RowWriter writer(layout);
+  if (command.header || command.chart) {
     RowText header;
     writer.writeHeader(header);
-    if (!io.out.write(header.view().data(), header.size())) {
+    if (!sink.write(header.view().data(), header.size())) {
       writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
       return kExitWriteFailed;
     }
@@ -476,7 +576,7 @@ int writeTable(const Command& command, const ProgramIo& io) {
   };
   const std::uint64_t chunkRows = std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
   const PipelineOutcome outcome =
-      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, io.out, progress);
+      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
   if (!outcome.written) {
     writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
     return kExitWriteFailed;
@@ -486,6 +586,21 @@ int writeTable(const Command& command, const ProgramIo& io) {
     writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
                           std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
                           " rejected (the rejected column says why)");
+  }
+  if (command.chart) {
+    const ChartRequest& request = *command.chart;
+    const std::string_view solved = plan.solve == SolvedInput::thickness   ? "thickness"
+                                    : plan.solve == SolvedInput::obliquity ? "obliquity"
+                                                                           : "";
+    const ChartBuild chart = buildChart(chartTable.text, request.x, request.y,
+                                        layout.passThrough.size(), plan.units, solved);
+    std::string problem = chart.error;
+    if (problem.empty()) problem = drawChart(chart.chart, request.path);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
+                            " could not be written: " + problem);
+      return kExitWriteFailed;
+    }
   }
   return rejected == outcome.rows ? kExitAllRejected : kExitSuccess;
 }

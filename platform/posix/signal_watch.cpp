@@ -172,6 +172,15 @@ void ignoreBrokenPipes() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void keepChildExitStatus() {
+  struct sigaction current {};
+  if (::sigaction(SIGCHLD, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return;
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  ::sigaction(SIGCHLD, &defaultAction, nullptr);
+}
+
 void addHandledSignals(sigset_t& set) {
   for (const int signalNumber : kSignals) sigaddset(&set, signalNumber);
 }

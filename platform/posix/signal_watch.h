@@ -11,7 +11,8 @@ namespace armorpen::platform {
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session in order;
 //   SIGPIPE is ignored for the whole process, so a closed pipe, FIFO or
 //     spooler gives EPIPE, which is reported as a failure like any other;
-//   SIGTSTP, SIGCONT (with job control) hand the terminal back and forth.
+//   SIGTSTP, SIGCONT (with job control) hand the terminal back and forth;
+//   SIGCHLD is put back to its default where it was ignored.
 inline constexpr int kSignalWatchCount = 7;
 
 // What a console does around a job-control stop: hand the terminal back
@@ -58,6 +59,11 @@ const SignalSource& processSignals();
 // Ignores SIGPIPE from now on (see the list above); called by every part
 // that writes to a pipe, before it writes.
 void ignoreBrokenPipes();
+
+// Makes sure the exit status of a child (the spooler) can be collected: a
+// SIGCHLD ignored by whoever started the program would have the system
+// reap children itself, and waitpid would fail.
+void keepChildExitStatus();
 
 // Adds every signal the program catches or ignores to `set`: a child
 // process is started with their default actions.

@@ -90,8 +90,10 @@ struct FileActions {
 SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end,
                                SpoolerWaits waits, JobPreparer prepare)
     : command_(std::move(command)), end_(end), waits_(waits), prepare_(std::move(prepare)) {
-  // A spooler that quits early must give EPIPE, not end the program.
+  // A spooler that quits early must give EPIPE, not end the program, and
+  // its exit status must be there to collect.
   ignoreBrokenPipes();
+  keepChildExitStatus();
 }
 
 std::optional<std::string> SpoolerPrinter::write(std::string_view text) {

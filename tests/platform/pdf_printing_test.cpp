@@ -222,5 +222,61 @@ TEST(PaperSettingTest, WithoutAnySettingTheLocaleDecides) {
   EXPECT_EQ(choice.notice, "");
 }
 
+// The printer a session gets from its environment, and what each one
+// makes of the same pages. lp is a stand-in found through PATH that keeps
+// each job in a file of its own.
+TEST(SessionPrinterTest, TheEnvironmentChoosesThePrinterAndTheJobFormat) {
+  TempDir dir;
+  const std::string lp = dir.file("lp");
+  writeFile(lp, "#!/bin/sh\nn=$(ls '" + dir.file("") + "' | grep -c '^job-')\ncat > '" + dir.file("job-") +
+                    "'$n\n");
+  ::chmod(lp.c_str(), 0700);
+  const std::string path = std::string(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
+  ScopedEnv searchPath("PATH", (dir.file("") + ":" + path).c_str());
+  ScopedEnv paper("ARMORPEN_PAPER", "letter");
+  const std::string page = kSheet + kBottom;
+
+  {
+    ScopedEnv printer("ARMORPEN_PRINTER", nullptr);
+    ScopedEnv format("ARMORPEN_PRINT_FORMAT", "pdf");
+    std::unique_ptr<Printer> spooler = openSessionPrinter();
+    EXPECT_EQ(spooler->write(page + "\f\n"), std::nullopt) << "the empty page sends no job";
+    ASSERT_TRUE(std::filesystem::exists(dir.file("job-0")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("job-1")));
+    EXPECT_EQ(pdfPages(dir.file("job-0")), 1);
+    const std::string info = [&] {
+      FILE* pipe = ::popen(("pdfinfo '" + dir.file("job-0") + "'").c_str(), "r");
+      std::string text;
+      char buffer[512];
+      std::size_t count = 0;
+      while (pipe != nullptr && (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
+      if (pipe != nullptr) ::pclose(pipe);
+      return text;
+    }();
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+  }
+  {
+    ScopedEnv printer("ARMORPEN_PRINTER", "");
+    ScopedEnv format("ARMORPEN_PRINT_FORMAT", "text");
+    std::unique_ptr<Printer> spooler = openSessionPrinter();
+    EXPECT_EQ(spooler->write(page), std::nullopt);
+    EXPECT_EQ(fileText(dir.file("job-1")), page.substr(0, page.size() - 1)) << "the text byte for byte";
+  }
+  {
+    ScopedEnv printer("ARMORPEN_PRINTER", dir.file("Sheets.PDF").c_str());
+    std::unique_ptr<Printer> file = openSessionPrinter();
+    EXPECT_EQ(file->write(page), std::nullopt);
+    EXPECT_EQ(pdfPages(dir.file("Sheets.PDF")), 1);
+  }
+  {
+    ScopedEnv printer("ARMORPEN_PRINTER", dir.file("sheets.txt").c_str());
+    std::unique_ptr<Printer> file = openSessionPrinter();
+    EXPECT_EQ(file->write(page), std::nullopt);
+    EXPECT_EQ(file->finish(), std::nullopt);
+    EXPECT_EQ(fileText(dir.file("sheets.txt")), page);
+  }
+  EXPECT_EQ(filesIn(dir), 5u) << "lp, two jobs, two printer files";
+}
+
 }  // namespace
 }  // namespace armorpen::platform

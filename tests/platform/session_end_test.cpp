@@ -73,9 +73,9 @@ TEST(SessionEndTest, DevicesEndTheSessionAtTheNextConsoleStep) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
     MemorySession session("3\ny\n");
-    session.signals.number = SIGTERM;
+    session.signals.number = SIGINT;
     session.devices.writeLine(OutputDevice::printer, "sheet line");
-    EXPECT_EQ(endSignalOf([&] { s.step(session.devices); }), SIGTERM);
+    EXPECT_EQ(endSignalOf([&] { s.step(session.devices); }), SIGINT);
     EXPECT_EQ(session.consoleOutput(), "");
     EXPECT_EQ(session.printerOutput(), "sheet line\n");
     // The input is still there: nothing was read after the signal.

@@ -176,6 +176,16 @@ TEST(SpoolerPrinterTest, EndingSessionBoundsTheWait) {
   }
 }
 
+// Started with SIGCHLD ignored, the system would collect lp itself and its
+// exit status would be lost.
+TEST(SpoolerPrinterTest, ExitStatusIsKeptWhenChildSignalsWereIgnored) {
+  ::signal(SIGCHLD, SIG_IGN);
+  FakeLp lp("cat > /dev/null\nexit 3");
+  SpoolerPrinter printer = lp.printer();
+  EXPECT_EQ(printer.write("page\n\f\n"), "Printer error: " + lp.path() + " failed with exit status 3");
+  ::signal(SIGCHLD, SIG_DFL);
+}
+
 TEST(SpoolerPrinterTest, MissingLpIsNamed) {
   TempDir dir;
   const std::string missing = dir.file("no-such-lp");
