@@ -270,6 +270,23 @@ describe('URL and history', () => {
     await page.close();
   });
 
+  test('a link with an entry that is not accepted shows its reason and the initial values\' results', async () => {
+    const initial = await openPage();
+    const figures = await shownFigures(initial);
+    await initial.close();
+    for (const query of ['?velocity=4000', '?weight=1e39', '?thickness=0.003']) {
+      const page = await openPage(query);
+      const field = query.slice(1, query.indexOf('='));
+      assert.equal(await page.locator(`#${field}`).inputValue(), query.slice(query.indexOf('=') + 1), query);
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', query);
+      assert.match(await page.locator(`#${field}-problem`).textContent(), /^Not accepted: /, query);
+      assert.match(await page.locator('#results-state').textContent(), /last accepted/, query);
+      assert.deepEqual(await shownFigures(page), figures, query);
+      assert.deepEqual(page.errors, [], query);
+      await page.close();
+    }
+  });
+
   test('Back and Forward return to the earlier and later calculations', async () => {
     const page = await openPage();
     const { entries } = CASES[3];

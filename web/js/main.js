@@ -161,8 +161,12 @@ function compute() {
   } else {
     status.textContent = 'Some entries are not accepted: the results are those of the last accepted entries.';
   }
-  renderResults();
-  scheduleCharts();
+  // A link whose entries are not accepted has no accepted calculation yet:
+  // loadFromLocation then computes the initial values first.
+  if (state.accepted) {
+    renderResults();
+    scheduleCharts();
+  }
   return outcome.accepted;
 }
 
