@@ -32,7 +32,7 @@ export function fieldLimitNote(field, units, metric) {
   const inMetric = (text, value, quantity) =>
     (units === 'metric' ? `${text} (${metric(value, quantity)})` : text);
   switch (field.name) {
-    case 'thickness': return '0.001 to 6 calibers of the diameter';
+    case 'thickness': return 'above 0.001 and at most 6 calibers of the diameter';
     case 'obliquity': return '80 degrees maximum';
     case 'velocity': return `${inMetric('3500 feet/second', 3500, 'velocity')} maximum`;
     case 'elongation': return '10% minimum';
