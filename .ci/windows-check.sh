@@ -31,6 +31,8 @@ fail() {
   echo "windows-check: $*" >&2
   exit 1
 }
+# A command that fails on its own says where.
+trap 'echo "windows-check: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 scripts/ensure-deps.sh windows
 
@@ -152,7 +154,10 @@ for args in "${table_cases[@]}"; do
 done
 echo "${#table_cases[@]} tables byte for byte the same"
 echo "-- the ZIP"
-(cd "$build_dir" && cpack -G ZIP >/dev/null)
+if ! (cd "$build_dir" && cpack -G ZIP >"$work/cpack.log" 2>&1); then
+  cat "$work/cpack.log" >&2
+  fail "cpack could not build the ZIP"
+fi
 version=$(sed -n 's/^project(armorpen VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 zip=$build_dir/armorpen-$version-windows-x86_64.zip
 [[ -f $zip ]] || fail "no $zip"

@@ -18,9 +18,10 @@
 // Keys: only key-down records count, decoded by decodeKeyRecord: a key
 // that types an ASCII character is that character, Enter is "\n"; arrows,
 // function keys and keys that type other characters are dropped whole. A
-// record standing for several presses (a held key) gives its presses to the
-// next key reads (an entry line drops them). Every wait is WaitForMultipleObjects on the input handle and
-// the control handler's event: no timers, no spinning.
+// record standing for several presses (a held key) gives its presses to
+// the next key reads (an entry line drops them). Every wait is
+// WaitForMultipleObjects on the input handle and the control handler's
+// event: no timers, no spinning.
 //
 // Entry lines: the line comes without its "\r\n". A line that starts with
 // Ctrl-Z (the console's end-of-input character) is the end of input:
@@ -30,14 +31,17 @@
 //
 // Output: bytes written as they stand with WriteFile; the console shows
 // "\n" as a line end. The program's text is UTF-8 (a system message in the
-// user's language can hold any character), so a console's output code
-// page is UTF-8 (65001) for the session and put back afterwards. A write that fails is a console failure (SessionEnd). clearScreen fills the screen buffer with blanks and
-// puts the cursor at the top left; when output is not a console, it writes
-// ESC [ H ESC [ 2 J, as on other terminals.
+// user's language can hold any character), so a console's output code page
+// is UTF-8 (65001) for the session and put back afterwards. A write that
+// fails is a console failure (SessionEnd); once the session must end, a
+// write that stalls gives up after a second (handle_streams.h). clearScreen
+// fills the screen buffer with blanks and puts the cursor at the top left;
+// when output is not a console, it writes ESC [ H ESC [ 2 J, as on other
+// terminals.
 //
-// The saved mode and code page are put back on every way out: when the console is
-// destroyed (normal end, end of input, a control event, which unwinds the
-// program), by an atexit backstop and by endProcess.
+// The saved mode and code page are put back on every way out: when the
+// console is destroyed (normal end, end of input, a control event, which
+// unwinds the program), by an atexit backstop and by endProcess.
 
 #include "platform/windows/windows_console.h"
 
