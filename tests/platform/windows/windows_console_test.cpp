@@ -21,7 +21,9 @@ TEST(WindowsConsoleTest, EntryFromAConsoleLine) {
       {L"\u00e9\u20ac\r\n", "\xc3\xa9\xe2\x82\xac"},
       // Ctrl-Z and Enter: the end of input, also with text after it.
       {L"\x1a\r\n", std::nullopt},
-      {L"\x1a" L"12\r\n", std::nullopt},
+      {L"\x1a"
+       L"12\r\n",
+       std::nullopt},
       // Ctrl-Z after text is part of the entry (it states no number).
       {L"12\x1a\r\n", "12\x1a"},
   };
