@@ -23,6 +23,7 @@ build_site() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   # fast_float is header-only: the host's copy serves the WebAssembly build
   # as it serves the Windows cross build.
+  # shellcheck disable=SC2086 # the extra options are split into words
   emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
     -DFastFloat_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
