@@ -198,7 +198,7 @@ function drawThicknessIfStale() {
   svg.dataset.step = String(step);
   document.getElementById('thickness-note').textContent = step === 1
     ? 'Plates are scanned in whole thousandths of an inch, as the table program solves them.'
-    : `Plates are scanned in steps of ${step} thousandths of an inch for this diameter.`;
+    : `Plates are scanned in steps of ${format(step)} thousandths of an inch for this diameter.`;
   thicknessChartStale = false;
 }
 
