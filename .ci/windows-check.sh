@@ -122,7 +122,7 @@ env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/de
 check_fault_lines "default printer" "Printer error: no default printer is set in Windows" \
   "$work/default-printer.console"
 ARMORPEN_PRINTER='C:\pages.pdf' wine "$build_dir/app/armorpen.exe" <"$script" >"$work/pdf-printer.console"
-check_fault_lines "PDF printer file" "PDF files need cairo, not available in this cross build" \
+check_fault_lines "PDF printer file" "Printer error: PDF files need cairo, not available in this cross build" \
   "$work/pdf-printer.console"
 echo "each of $pages pages reported once"
 

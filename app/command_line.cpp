@@ -32,8 +32,9 @@ constexpr const char* kFooter =
     "Printer: result sheets go to the default printer through the print spooler, or, when\n"
     "ARMORPEN_PRINTER names a file, are appended to it.\n"
     "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-    "argument, 3 when console output (or input) was lost; after Ctrl-C, Ctrl-Break or\n"
-    "closing the console window, 0xC000013A (STATUS_CONTROL_C_EXIT).";
+    "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
+    "reported a fault; after Ctrl-C, Ctrl-Break or closing the console window, 0xC000013A\n"
+    "(STATUS_CONTROL_C_EXIT).";
 #else
 constexpr int kStandardOutput = STDOUT_FILENO;
 constexpr int kStandardError = STDERR_FILENO;
@@ -41,8 +42,9 @@ constexpr const char* kFooter =
     "Printer: result sheets go to the print spooler (lp), or, when ARMORPEN_PRINTER names a\n"
     "file or device, are appended to it.\n"
     "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-    "argument, 3 when console output (or input) was lost; after SIGINT, SIGTERM, SIGHUP or\n"
-    "SIGQUIT the program ends by that signal. See armorpen(1).";
+    "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
+    "reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the program ends by that\n"
+    "signal. See armorpen(1).";
 #endif
 
 // Returns 0 when all went out, else the status for a lost output.

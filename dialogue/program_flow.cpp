@@ -102,7 +102,7 @@ SessionOutcome runProgram(Devices& devices) {
   endProgram(devices, state);
 
   // A signal decides how the process ends, whenever it came; then a lost
-  // console, then the end of input.
+  // console, then the end of input, then a printer fault.
   SessionOutcome outcome;
   outcome.signalNumber = end.signalNumber();
   if (end.consoleFailed()) {
@@ -110,6 +110,8 @@ SessionOutcome runProgram(Devices& devices) {
     outcome.failure = end.consoleFailure();
   } else if (endedEarly) {
     outcome.exitStatus = kExitAtEndOfInput;
+  } else if (end.printerFaulted()) {
+    outcome.exitStatus = kExitPrinterFault;
   } else {
     outcome.exitStatus = kExitAfterLastRun;
   }

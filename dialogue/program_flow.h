@@ -21,6 +21,9 @@ inline constexpr int kExitAfterLastRun = 0;   // "No" to another run
 inline constexpr int kExitAtEndOfInput = 1;   // the input ended
 inline constexpr int kExitUsage = 2;          // an argument the program does not take
 inline constexpr int kExitConsoleFailed = 3;  // console output (or input) was lost
+// "No" to another run, but the printer reported a fault on the way (a page
+// that may not have been printed): a script can tell that from success.
+inline constexpr int kExitPrinterFault = 4;
 
 // The whole program: start-up, runs until the user declines another, and
 // the end (a half-filled printer page is ejected). An early end of the

@@ -49,6 +49,11 @@ class PrinterNotices {
 // in one write(), so an implementation that writes each call in one piece
 // keeps sheets whole even when several sessions share one destination.
 // Other writes are single lines.
+// Whether a printer's message reports a fault (a page that may not have
+// been printed) rather than only informing: one of its lines begins with
+// "Printer error: ".
+bool reportsPrinterFault(std::string_view message);
+
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -56,7 +61,10 @@ class Printer {
   // Takes the text. Returns a message for the console when the printer
   // failed; a failure is reported once, not again for the same page.
   // The message names what failed, with any name from outside in quotes
-  // (see quoteName()), and holds no line end.
+  // (see quoteName()), and holds no line end. A fault's message begins
+  // with "Printer error: "; a message that only informs (a paper size put
+  // right, another file name chosen) begins with "Printer: ". Lines of
+  // both kinds may be joined in one message, a line end between them.
   virtual std::optional<std::string> write(std::string_view text) = 0;
 
   // Hands over whatever is still held (at the end of the program).

@@ -4,6 +4,17 @@
 
 namespace armorpen::platform {
 
+bool reportsPrinterFault(std::string_view message) {
+  constexpr std::string_view kFault = "Printer error: ";
+  for (std::size_t start = 0; start <= message.size();) {
+    if (message.substr(start).starts_with(kFault)) return true;
+    const std::size_t lineEnd = message.find('\n', start);
+    if (lineEnd == std::string_view::npos) break;
+    start = lineEnd + 1;
+  }
+  return false;
+}
+
 Devices::Devices(Console& console, Printer& printer, SessionEnd& end)
     : console_(console), printer_(printer), end_(end) {
   printer_.showNoticesOn(this);
@@ -123,6 +134,7 @@ void Devices::writePrinter(std::string_view text) {
 }
 
 void Devices::reportPrinterFailure(std::string message) {
+  if (reportsPrinterFault(message)) end_.recordPrinterFault();
   pendingFailures_.push_back(std::move(message));
   if (!consoleLineOpen_) showPendingFailures();
 }

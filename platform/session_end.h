@@ -54,6 +54,11 @@ class SessionEnd {
   bool consoleFailed() const { return !consoleFailure_.empty(); }
   const std::string& consoleFailure() const { return consoleFailure_; }
 
+  // Records that the printer reported a fault (a page that may not have
+  // been printed). It does not end the session; it tells how it ends.
+  void recordPrinterFault() { printerFaulted_ = true; }
+  bool printerFaulted() const { return printerFaulted_; }
+
   // The check before every console read and write. While the dialogue
   // runs, throws SessionEnded once the session must end; after that (the
   // orderly end is under way) and after endBegun() it passes, so the end
@@ -68,6 +73,7 @@ class SessionEnd {
   const SignalSource* signals_ = nullptr;
   std::string consoleFailure_;
   bool inputEnded_ = false;
+  bool printerFaulted_ = false;
   bool announced_ = false;
 };
 

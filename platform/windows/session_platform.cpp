@@ -70,7 +70,7 @@ SessionPlatform openSessionPlatform() {
     const std::string path = toUtf8(printerPath);
     if (endsWithPdf(path)) {
       platform.printer =
-          std::make_unique<UnavailablePrinter>("PDF files need cairo, not available in this cross build");
+          std::make_unique<UnavailablePrinter>("Printer error: PDF files need cairo, not available in this cross build");
     } else {
       platform.printer = std::make_unique<FilePrinter>(path);
     }

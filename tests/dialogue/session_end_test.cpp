@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,6 +115,50 @@ TEST(EarlyEndTest, ExitStatusesOfTheOtherEnds) {
   const SessionOutcome ended = runProgram(endOfInput.devices);
   EXPECT_EQ(ended.exitStatus, kExitAtEndOfInput);
   EXPECT_TRUE(ended.failure.empty());
+}
+
+// A printer that reports a fault for every write holding a form feed (the
+// end of a page) or, when told, for every write.
+class FaultyPrinter : public platform::Printer {
+ public:
+  explicit FaultyPrinter(bool everyWrite) : everyWrite_(everyWrite) {}
+  std::optional<std::string> write(std::string_view text) override {
+    if (everyWrite_ || text.find(platform::formFeed) != std::string_view::npos) {
+      return "Printer error: out of paper";
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool everyWrite_;
+};
+
+// A printer fault is told apart from success by the exit status, whether
+// every page failed or only the half page the end ejects; the other ends
+// keep their own status.
+TEST(EarlyEndTest, PrinterFaultTurnsSuccessIntoItsOwnStatus) {
+  const struct {
+    const char* name;
+    std::string script;
+    bool everyWrite;
+    int exitStatus;
+  } cases[] = {
+      {"every page fails", kTopHalfRun + "y\n" + kBottomHalfRun + "n\n", true, kExitPrinterFault},
+      {"only the ejected half page fails", kTopHalfRun + "n\n", false, kExitPrinterFault},
+      {"nothing printed", "\n\n\n\n\n\n\nn\nn\nn\n", true, kExitAfterLastRun},
+      {"the input ends after a fault", kTopHalfRun + "y\n\n", true, kExitAtEndOfInput},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::MemorySession session(c.script);
+    FaultyPrinter printer(c.everyWrite);
+    platform::Devices devices(session.console, printer, session.end);
+    const SessionOutcome outcome = runProgram(devices);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_EQ(outcome.signalNumber, 0);
+    EXPECT_TRUE(outcome.failure.empty());
+    EXPECT_EQ(session.end.printerFaulted(), c.exitStatus != kExitAfterLastRun);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -302,6 +303,66 @@ TEST(SignalEndTest, HangingSpoolerDoesNotHoldBackASignal) {
   EXPECT_TRUE(endedBySignal(status, SIGTERM)) << describeStatus(status);
   EXPECT_EQ(countOf(seen, "Printer error: lp did not finish with the page in time; it may not have been printed\n"), 2)
       << seen;
+}
+
+// --- Printer faults ------------------------------------------------------------
+
+// A session whose pages could not be printed ends with its own status, not
+// with success, wherever the fault lives: a spooler that fails, a printer
+// file that cannot be written or opened, a PDF file without its font. The
+// end of input keeps its status; a session that printed fine keeps 0.
+TEST(PrinterFaultTest, ExitStatusTellsAFaultFromSuccess) {
+  TempDir dir;
+  const std::string lp = dir.path("lp");
+  writeFileText(lp, "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - no default destination available.' >&2\nexit 1\n");
+  ::chmod(lp.c_str(), 0700);
+  writeFileText(dir.path("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  const char* path = std::getenv("PATH");
+  const std::string failingPath = dir.path("") + ":" + (path ? path : "/usr/bin:/bin");
+  const std::string declined = kTopHalfRun + "y\n" + kBottomHalfRun + "n\n";
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::string script;
+    int exitStatus;
+    const char* fault;  // a console line the session must show, or ""
+  } cases[] = {
+      {"failing lp", {{"ARMORPEN_PRINTER", ""}, {"ARMORPEN_PRINT_FORMAT", "text"}, {"PATH", failingPath}},
+       declined, 4, "Printer error: lp failed with exit status 1: lp: Error - no default destination available.\n"},
+      {"printer file that cannot be written", {{"ARMORPEN_PRINTER", "/dev/full"}},
+       declined, 4, "Printer error: cannot write to \"/dev/full\": No space left on device\n"},
+      {"printer file in no folder", {{"ARMORPEN_PRINTER", dir.path("none/printer.txt")}},
+       declined, 4, "Printer error: cannot open \""},
+      {"PDF file without its font",
+       {{"ARMORPEN_PRINTER", dir.path("sheets.pdf")}, {"FONTCONFIG_FILE", dir.path("fonts.conf")}},
+       declined, 4, "Printer error: no font "},
+      {"failing lp, then the input ends",
+       {{"ARMORPEN_PRINTER", ""}, {"ARMORPEN_PRINT_FORMAT", "text"}, {"PATH", failingPath}},
+       kTopHalfRun + "y\n" + kBottomHalfRun, 1, "Printer error: lp failed"},
+      {"printer file that takes the pages", {{"ARMORPEN_PRINTER", printerPath(dir)}}, declined, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPipe input;
+    TestPipe output;
+    int status = 0;
+    std::string seen;
+    {
+      ProgramProcess program({{}, c.environment, input.read, output.write, -1});
+      input.closeRead();
+      output.closeWrite();
+      writeText(input.write, c.script);
+      input.closeWrite();
+      seen = readUntilEnd(output.read, 20s);
+      ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+    }
+    EXPECT_TRUE(exitedWith(status, c.exitStatus)) << describeStatus(status) << "\n" << seen;
+    if (c.fault[0] != '\0') {
+      EXPECT_NE(seen.find(std::string("\n") + c.fault), std::string::npos) << seen;
+    } else {
+      EXPECT_EQ(seen.find("Printer error"), std::string::npos) << seen;
+    }
+  }
 }
 
 // --- Concurrent sessions on one printer file ---------------------------------

@@ -147,5 +147,27 @@ TEST(DevicesTest, FinishPrinterShowsTheFinalFailure) {
   EXPECT_EQ(output.text(), "Another Run (Y or N)? \nPrinter error: last page\n");
 }
 
+// Only faults count against the session's success; a printer's notice
+// (another file name, a paper size put right) is shown but is no fault.
+TEST(DevicesTest, OnlyFaultMessagesAreRecordedAsPrinterFaults) {
+  const struct {
+    const char* message;
+    bool fault;
+  } cases[] = {
+      {"Printer error: cannot open \"p.txt\": Permission denied", true},
+      {"Printer: unknown paper size \"bogus\"; A4 is used", false},
+      {"Printer: unknown paper size \"bogus\"; A4 is used\nPrinter error: no font", true},
+      {"a message that says Printer error: in its middle", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(reportsPrinterFault(c.message), c.fault);
+    MemorySession session("");
+    session.printer.failWith(c.message);
+    session.devices.writeLine(OutputDevice::printer, "VS =");
+    EXPECT_EQ(session.end.printerFaulted(), c.fault);
+  }
+}
+
 }  // namespace
 }  // namespace armorpen::platform

@@ -63,12 +63,12 @@ TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
 }
 
 TEST(UnavailablePrinterTest, SaysSoOncePerPage) {
-  UnavailablePrinter printer("PDF files need cairo, not available in this cross build");
+  UnavailablePrinter printer("Printer error: PDF files need cairo, not available in this cross build");
   EXPECT_EQ(printer.write("** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **\n"),
-            "PDF files need cairo, not available in this cross build");
+            "Printer error: PDF files need cairo, not available in this cross build");
   EXPECT_EQ(printer.write("line\n"), std::nullopt);
   EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-  EXPECT_EQ(printer.write("  **INPUTS:\n"), "PDF files need cairo, not available in this cross build");
+  EXPECT_EQ(printer.write("  **INPUTS:\n"), "Printer error: PDF files need cairo, not available in this cross build");
   EXPECT_EQ(printer.write("\f\n"), std::nullopt);
   EXPECT_EQ(printer.finish(), std::nullopt);
 }
