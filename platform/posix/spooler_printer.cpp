@@ -98,34 +98,15 @@ SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEn
 
 std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
   std::optional<std::string> result;
-  while (!text.empty()) {
-    if (afterFormFeed_) {
-      afterFormFeed_ = false;
-      if (text.front() == '\n') {
-        text.remove_prefix(1);
-        continue;
-      }
-    }
-    const std::size_t formFeed = text.find('\f');
-    if (formFeed == std::string_view::npos) {
-      page_ += text;
-      break;
-    }
-    page_ += text.substr(0, formFeed + 1);
-    text.remove_prefix(formFeed + 1);
-    afterFormFeed_ = true;
-    std::string job;
-    job.swap(page_);
-    if (auto message = send(std::move(job))) result = std::move(message);
+  for (std::string& page : pages_.add(text)) {
+    if (auto message = send(std::move(page))) result = std::move(message);
   }
   return result;
 }
 
 std::optional<std::string> SpoolerPrinter::finish() {
-  if (page_.empty()) return std::nullopt;
-  std::string job;
-  job.swap(page_);
-  return send(std::move(job));
+  if (pages_.empty()) return std::nullopt;
+  return send(pages_.takeRest());
 }
 
 std::optional<std::string> SpoolerPrinter::send(std::string job) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/page_collector.h"
 
 namespace armorpen::platform {
 
@@ -62,10 +63,7 @@ class SpoolerPrinter : public Printer {
   SpoolerWaits waits_;
   JobPreparer prepare_;
   // The page in progress.
-  std::string page_;
-  // Whether the next byte, if a line end, follows a form feed and is left
-  // out of the jobs.
-  bool afterFormFeed_ = false;
+  PageCollector pages_;
 };
 
 }  // namespace armorpen::platform

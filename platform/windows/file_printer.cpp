@@ -9,72 +9,39 @@ namespace armorpen::platform {
 
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
 
-FilePrinter::~FilePrinter() { close(); }
+FilePrinter::~FilePrinter() { closeFile(); }
 
-void FilePrinter::close() {
+void FilePrinter::closeFile() {
   if (file_ != nullptr) ::CloseHandle(file_);
   file_ = nullptr;
 }
 
-std::optional<std::string> FilePrinter::failure(std::string message) {
-  if (pageFailed_) return std::nullopt;
-  pageFailed_ = true;
-  return message;
+std::optional<std::string> FilePrinter::openFile() {
+  if (file_ != nullptr) return std::nullopt;
+  // Appending: every write goes to the end, whoever else writes there.
+  HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return "Printer error: cannot open " + quoteName(path_) + ": " + systemMessage(::GetLastError());
+  }
+  file_ = file;
+  return std::nullopt;
 }
 
-std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
-  std::optional<std::string> result;
-  // The page ends after its form feed; a failure of the next one is news.
-  const bool endsPage = lines.find('\f') != std::string_view::npos;
-  if (!pageFailed_) {
-    if (file_ == nullptr) {
-      // Appending: every write goes to the end, whoever else writes there.
-      HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) {
-        result = failure("Printer error: cannot open " + quoteName(path_) + ": " +
-                         systemMessage(::GetLastError()));
-      } else {
-        file_ = file;
-      }
+std::optional<std::string> FilePrinter::appendToFile(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
+    if (!::WriteFile(file_, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      const std::string message =
+          "Printer error: cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError());
+      // Opened again for the next page: the trouble may have passed.
+      closeFile();
+      return message;
     }
-    while (file_ != nullptr && !lines.empty()) {
-      DWORD written = 0;
-      const DWORD chunk = static_cast<DWORD>(lines.size() < 65536 ? lines.size() : 65536);
-      if (!::WriteFile(file_, lines.data(), chunk, &written, nullptr) || written == 0) {
-        result = failure("Printer error: cannot write to " + quoteName(path_) + ": " +
-                         systemMessage(::GetLastError()));
-        // Opened again for the next page: the trouble may have passed.
-        close();
-        break;
-      }
-      lines.remove_prefix(written);
-    }
+    bytes.remove_prefix(written);
   }
-  if (endsPage) pageFailed_ = false;
-  return result;
-}
-
-std::optional<std::string> FilePrinter::write(std::string_view text) {
-  const std::size_t lastLineEnd = text.rfind('\n');
-  if (lastLineEnd == std::string_view::npos) {
-    pendingLine_ += text;
-    return std::nullopt;
-  }
-  std::string lines = std::move(pendingLine_);
-  lines += text.substr(0, lastLineEnd + 1);
-  pendingLine_ = std::string(text.substr(lastLineEnd + 1));
-  return writeLines(lines);
-}
-
-std::optional<std::string> FilePrinter::finish() {
-  std::optional<std::string> result;
-  if (!pendingLine_.empty()) {
-    result = writeLines(pendingLine_);
-    pendingLine_.clear();
-  }
-  close();
-  return result;
+  return std::nullopt;
 }
 
 std::optional<std::string> UnavailablePrinter::write(std::string_view text) {

@@ -5,38 +5,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/appending_printer.h"
 #include "platform/console.h"
 
 namespace armorpen::platform {
 
-// A printer that is a file named by its path (UTF-8), as on other systems:
-// lines are appended (the file is created if missing) and written through
-// at every line end, so a line is on its way as soon as it is complete. The
-// bytes are the printer's own: "\n" line ends, no translation. The file is
-// opened at the first line, so a session that prints nothing leaves no
-// file. A failure to open or write is reported once per page; the rest of
-// that page is dropped, and the next page tries again.
-class FilePrinter : public Printer {
+// A printer that is a file named by its path (UTF-8), appended to as on
+// other systems (the file is created if missing). The bytes are the
+// printer's own: "\n" line ends, no translation.
+class FilePrinter : public AppendingPrinter {
  public:
   explicit FilePrinter(std::string path);
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  std::optional<std::string> write(std::string_view text) override;
-  std::optional<std::string> finish() override;
-
  private:
-  std::optional<std::string> writeLines(std::string_view lines);
-  std::optional<std::string> failure(std::string message);
-  void close();
+  std::optional<std::string> openFile() override;
+  std::optional<std::string> appendToFile(std::string_view bytes) override;
+  void closeFile() override;
 
   std::string path_;
   void* file_ = nullptr;
-  // The line in progress: it goes out with its line end.
-  std::string pendingLine_;
-  // Whether the current page has failed (and said so).
-  bool pageFailed_ = false;
 };
 
 // A printer that cannot print: each page that reaches it is reported with
