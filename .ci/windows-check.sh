@@ -118,10 +118,19 @@ check_fault_lines() {
   grep -vxF -- "$message" "$transcript" >"$transcript.rest" || true
   same_files "$what (transcript without the fault lines)" "$work/sessions-page-halves-linux.console" "$transcript.rest"
 }
-env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/default-printer.console"
+# A session whose pages all failed ends with status 4, not with success.
+expect_printer_fault_status() {
+  local what=$1 status=$2
+  ((status == 4)) || fail "$what: the session ended with status $status, not 4 (a printer fault)"
+}
+status=0
+env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/default-printer.console" || status=$?
+expect_printer_fault_status "default printer" "$status"
 check_fault_lines "default printer" "Printer error: no default printer is set in Windows" \
   "$work/default-printer.console"
-ARMORPEN_PRINTER='C:\pages.pdf' wine "$build_dir/app/armorpen.exe" <"$script" >"$work/pdf-printer.console"
+status=0
+ARMORPEN_PRINTER='C:\pages.pdf' wine "$build_dir/app/armorpen.exe" <"$script" >"$work/pdf-printer.console" || status=$?
+expect_printer_fault_status "PDF printer file" "$status"
 check_fault_lines "PDF printer file" "Printer error: PDF files need cairo, not available in this cross build" \
   "$work/pdf-printer.console"
 echo "each of $pages pages reported once"
