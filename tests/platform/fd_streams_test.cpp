@@ -9,7 +9,7 @@
 
 #include "platform/posix/signal_watch.h"
 #include "platform/posix/standard_descriptors.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {

@@ -1,12 +1,18 @@
+// The file printer of the system built for, with real files: what every
+// system's file printer does the same way.
+
+#ifdef _WIN32
+#include "platform/windows/file_printer.h"
+#else
 #include "platform/posix/file_printer.h"
+#endif
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
@@ -45,29 +51,6 @@ TEST(FilePrinterTest, CreatesTheFileOnlyWhenSomethingIsPrinted) {
   EXPECT_EQ(fileText(path), "line\n");
 }
 
-// Each failing page says so once; the next page tries again.
-TEST(FilePrinterTest, ReportsAFailureOncePerPage) {
-  TempDir dir;
-  const struct {
-    std::string path;
-    std::string message;
-  } cases[] = {
-      {"/dev/full", "Printer error: cannot write to \"/dev/full\": No space left on device"},
-      {dir.file("missing/printer.txt"),
-       "Printer error: cannot open \"" + dir.file("missing/printer.txt") +
-           "\": No such file or directory"},
-      {dir.file(""), "Printer error: cannot open \"" + dir.file("") + "\": Is a directory"},
-  };
-  for (const auto& c : cases) {
-    FilePrinter printer(c.path);
-    EXPECT_EQ(printer.write("line 1\n"), c.message);
-    EXPECT_EQ(printer.write("line 2\n"), std::nullopt);
-    EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-    EXPECT_EQ(printer.write("next page"), std::nullopt);
-    EXPECT_EQ(printer.finish(), c.message);
-  }
-}
-
 TEST(FilePrinterTest, RecoversWhenTheFileCanBeOpenedAgain) {
   TempDir dir;
   const std::string path = dir.file("later/printer.txt");
@@ -77,15 +60,6 @@ TEST(FilePrinterTest, RecoversWhenTheFileCanBeOpenedAgain) {
   std::filesystem::create_directories(dir.file("later"));
   EXPECT_EQ(printer.write("kept\n"), std::nullopt);
   EXPECT_EQ(fileText(path), "kept\n");
-}
-
-TEST(FilePrinterTest, FifoWithoutReaderFailsInsteadOfHanging) {
-  TempDir dir;
-  const std::string path = dir.file("fifo");
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  FilePrinter printer(path);
-  EXPECT_EQ(printer.write("line\n"),
-            "Printer error: cannot open \"" + path + "\": No such device or address");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "platform/posix/pdf_file_printer.h"
 #include "platform/posix/session_printer.h"
 #include "platform/posix/spooler_printer.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/memory_devices.h"
 
 namespace armorpen::platform {

@@ -31,13 +31,13 @@ TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
   const std::vector<PageShape> shapes = test_support::pageShapes();
   std::vector<std::string> pages;
   for (const PageShape& shape : shapes) pages.push_back(shape.text);
-  test_support::ScratchDir dir;
+  test_support::TempDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
     const PdfDocument document = renderPdf(pages, paper);
     ASSERT_EQ(document.error, "");
     const std::string path = dir.file(paper.name + ".pdf");
-    test_support::writeBytes(path, document.bytes);
+    test_support::writeFile(path, document.bytes);
     const std::string info = test_support::commandOutput("pdfinfo '" + path + "'");
     EXPECT_NE(info.find("Pages:           " + std::to_string(pages.size()) + "\n"), std::string::npos) << info;
 
@@ -87,13 +87,13 @@ TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
 TEST(PdfPagesTest, TheInkOfEachSheetLiesInItsHalfOfThePicture) {
   const PageShape twoSheets = test_support::pageShapes()[0];
   const PageShape topAndIntroduction = test_support::pageShapes()[5];
-  test_support::ScratchDir dir;
+  test_support::TempDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
     const PdfDocument document = renderPdf({twoSheets.text, topAndIntroduction.text}, paper);
     ASSERT_EQ(document.error, "");
     const std::string path = dir.file("page.pdf");
-    test_support::writeBytes(path, document.bytes);
+    test_support::writeFile(path, document.bytes);
     int status = -1;
     test_support::commandOutput("pdftoppm -png -r 50 '" + path + "' '" + dir.file("page") + "'", &status);
     ASSERT_EQ(status, 0);

@@ -33,7 +33,7 @@ std::string trimmedRight(std::string text) {
 }
 
 TEST(PdfSessionTest, APdfFileHoldsTheSessionsPagesEachSheetInItsHalf) {
-  test_support::ScratchDir dir;
+  test_support::TempDir dir;
   for (const std::string session : {"page-halves", "unit-words"}) {
     const std::vector<std::string> textPages = test_support::splitPages(test_support::goldenPrinterOutput(session));
     std::vector<std::string> shown;

@@ -6,44 +6,13 @@
 #include <string>
 
 #include "platform/quoted.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
 
 using test_support::fileText;
 using test_support::TempDir;
-using test_support::writeFile;
-
-TEST(WindowsFilePrinterTest, AppendsTheBytesAndWritesThroughAtEachLineEnd) {
-  TempDir dir;
-  const std::string path = dir.file("printer.txt");
-  writeFile(path, "earlier\n");
-  FilePrinter printer(path);
-  EXPECT_EQ(printer.write("Diameter ="), std::nullopt);
-  EXPECT_EQ(printer.write(" 3 "), std::nullopt);
-  EXPECT_EQ(fileText(path), "earlier\n");
-  EXPECT_EQ(printer.write("inches\n"), std::nullopt);
-  EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n");
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-  EXPECT_EQ(printer.write("unfinished"), std::nullopt);
-  EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n\f\n");
-  EXPECT_EQ(printer.finish(), std::nullopt);
-  EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n\f\nunfinished");
-}
-
-TEST(WindowsFilePrinterTest, CreatesTheFileOnlyWhenSomethingIsPrinted) {
-  TempDir dir;
-  const std::string path = dir.file("new.txt");
-  {
-    FilePrinter idle(path);
-    EXPECT_EQ(idle.finish(), std::nullopt);
-  }
-  EXPECT_FALSE(std::filesystem::exists(path));
-  FilePrinter printer(path);
-  EXPECT_EQ(printer.write("line\n"), std::nullopt);
-  EXPECT_EQ(fileText(path), "line\n");
-}
 
 // A failing page says so once, in one line; the next page tries again.
 TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
