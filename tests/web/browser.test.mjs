@@ -270,6 +270,23 @@ describe('URL and history', () => {
     await page.close();
   });
 
+  test('a link with a refused entry shows it marked, with the initial values\' results', async () => {
+    const initial = await openPage();
+    const figures = await shownFigures(initial);
+    await initial.close();
+    for (const query of ['?velocity=4000', '?units=metric&thickness=460']) {
+      const page = await openPage(query);
+      const field = new URLSearchParams(query).has('velocity') ? 'velocity' : 'thickness';
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', query);
+      assert.match(await page.locator(`#${field}-problem`).textContent(), /^Not accepted/, query);
+      const shown = await shownFigures(page);
+      if (query.includes('metric')) assert.equal(shown.mode, figures.mode, query);
+      else assert.deepEqual(shown, figures, query);
+      assert.deepEqual(page.errors, [], query);
+      await page.close();
+    }
+  });
+
   test('Back and Forward return to the earlier and later calculations', async () => {
     const page = await openPage();
     const { entries } = CASES[3];
@@ -324,6 +341,86 @@ describe('units', () => {
     // Back to imperial: the entries of the case again.
     await page.locator('input[name="units"][value="imperial"]').check();
     assert.deepEqual(await fieldValues(page), CASES[3].entries);
+    await page.close();
+  });
+});
+
+describe('limits in the units typed in', () => {
+  // Whether the table program, over the same library, accepts the entries
+  // (name -> text) in `units`.
+  const tableAccepts = (units, entries) => spawnSync(TABLE_PROGRAM,
+    ['--units', units, ...Object.entries(entries).flatMap(([n, v]) => [`--${n}`, v])]).status === 0;
+
+  // Rejected entries in each unit system, with what the message must say.
+  const REJECTED = [
+    { units: 'imperial', field: 'velocity', text: '3501', says: 'at most 3500 feet/second' },
+    { units: 'imperial', field: 'thickness', text: '18.1', says: 'at most 18 inches)' },
+    { units: 'metric', field: 'velocity', text: '1066.8', says: /and (below|at most) ([\d.]+) m\/s$/ },
+    { units: 'metric', field: 'velocity', text: '-3', says: /and (below|at most) ([\d.]+) m\/s$/ },
+    { units: 'metric', field: 'thickness', text: '460', says: /and (below|at most) ([\d.]+) mm\)$/ },
+    { units: 'metric', field: 'thickness', text: '0.07', says: /\((above|at least) ([\d.]+) and/ },
+    { units: 'metric', field: 'weight', text: '0', says: 'must be greater than 0' },
+    { units: 'metric', field: 'velocity', text: 'fast', says: 'is not a number' },
+  ];
+
+  // A limit stated as "relation figure" must hold for the figure itself,
+  // as the table program judges it.
+  function assertLimitHolds(units, field, [, relation, figure], label) {
+    const acceptedAtFigure = tableAccepts(units, { diameter: units === 'metric' ? '76.2' : '3', [field]: figure });
+    const inclusive = relation === 'at most' || relation === 'at least';
+    assert.equal(acceptedAtFigure, inclusive, `${label}: ${relation} ${figure}`);
+  }
+
+  test('a rejected value\'s reason states the limits in the units typed in', async () => {
+    for (const units of ['imperial', 'metric']) {
+      const page = await openPage(units === 'metric' ? '?units=metric' : '');
+      const initial = await fieldValues(page);
+      for (const { field, text, says } of REJECTED.filter((r) => r.units === units)) {
+        const label = `${units} ${field} ${text}`;
+        await page.locator(`#${field}`).fill(text);
+        assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', label);
+        const message = (await page.locator(`#${field}-problem`).textContent()).replace(/\.$/, '');
+        assert.ok(!/imperial/.test(message), `${label}: ${message}`);
+        if (typeof says === 'string') {
+          assert.ok(message.includes(says), `${label}: ${message}`);
+        } else {
+          const match = says.exec(message);
+          assert.ok(match, `${label}: ${message}`);
+          assert.ok(!/feet|inch/.test(message), `${label}: ${message}`);
+          assertLimitHolds(units, field, match, label);
+        }
+        // The library's verdict on the value, which the page keeps.
+        const entries = Object.fromEntries(FIELD_NAMES.map((n, i) => [n, initial[i]]));
+        assert.equal(tableAccepts(units, { ...entries, [field]: text }), false, label);
+        await page.locator(`#${field}`).fill(initial[FIELD_NAMES.indexOf(field)]);
+        assert.equal(await page.locator(`#${field}-problem`).textContent(), '', label);
+      }
+      // The velocity limit under its field, in the same units.
+      const note = await page.locator('#velocity-limits').textContent();
+      if (units === 'imperial') {
+        assert.equal(note, '3500 feet/second maximum');
+      } else {
+        const match = /^(below) ([\d.]+) m\/s$|^([\d.]+) m\/s (maximum)$/.exec(note);
+        assert.ok(match, note);
+        assertLimitHolds(units, 'velocity', match[1] ? match : [, 'at most', match[3]], note);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test('switching units keeps an entry on a limit accepted', async () => {
+    const page = await openPage();
+    const { entries } = CASES[8];
+    await enter(page, entries);
+    const imperial = await shownFigures(page);
+    await page.locator('input[name="units"][value="metric"]').check();
+    const metric = await fieldValues(page);
+    assert.equal(await page.locator('[aria-invalid="true"]').count(), 0, metric.join(' '));
+    assert.ok(tableAccepts('metric', Object.fromEntries(FIELD_NAMES.map((n, i) => [n, metric[i]]))));
+    await page.locator('input[name="units"][value="imperial"]').check();
+    assert.deepEqual(await fieldValues(page), entries);
+    assert.deepEqual(await shownFigures(page), imperial);
     await page.close();
   });
 });
