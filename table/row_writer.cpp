@@ -42,23 +42,6 @@ constexpr ColumnInfo kSolvedColumns[2] = {
     {"solved_thickness", Quantity::length, "Thickest plate penetrated"},
     {"solved_obliquity", Quantity::angle, "Largest obliquity penetrated"}};
 
-float resultFigure(const RunResults& r, int figure) {
-  switch (figure) {
-    case kNbl: return r.nbl;
-    case kNblNoseFirst: return r.nblNoseFirst;
-    case kNoseFirstRatio: return r.noseFirstRatio;
-    case kVelocityRatio: return r.velocityRatio;
-    case kEnergyDensity: return r.energyDensity;
-    case kNormalEnergyDensity: return r.normalEnergyDensity;
-    case kEnergyNbl: return r.energyNbl;
-    case kEnergyRatio: return r.energyRatio;
-    case kExitAngle: return r.exitAngle;
-    case kDeflection: return r.deflection;
-    case kRemainingVelocity: return r.remainingVelocity;
-    default: return 0;
-  }
-}
-
 // The names of the modes, measured once.
 std::string_view modeWord(PenetrationMode mode) {
   static const std::string_view words[] = {
@@ -85,7 +68,11 @@ class FieldEmitter {
  public:
   FieldEmitter(char* out, RowFormat format, const std::vector<std::string>& keys,
                FigureMemo* memo)
-      : p_(out), format_(format), keys_(keys), memo_(memo) {}
+      : p_(out),
+        format_(format),
+        separator_(format == RowFormat::tsv ? '\t' : ','),
+        keys_(keys),
+        memo_(memo) {}
 
   void figure(float value) {
     const std::size_t column = next_;
@@ -101,10 +88,9 @@ class FieldEmitter {
     FigureMemo::Entry& entry = memo_->at(column);
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    if (!entry.valid || entry.bits != bits) {
+    if (entry.bits != bits) {
       entry.length = static_cast<std::uint8_t>(writeFigure(entry.text, value) - entry.text);
       entry.bits = bits;
-      entry.valid = true;
     }
     // A fixed-size copy is a few moves; the bytes past the figure lie in
     // the row's reserved room and are written over by what follows.
@@ -170,13 +156,12 @@ class FieldEmitter {
 
  private:
   void key() {
-    const std::string& key = keys_[next_++];
-    // A CSV or TSV separator is one character, or none before the first.
-    if (key.size() == 1) {
-      *p_++ = key[0];
-    } else {
-      put(key);
+    // CSV and TSV: a separator before every field but the first.
+    if (format_ != RowFormat::jsonLines) {
+      if (next_++ != 0) *p_++ = separator_;
+      return;
     }
+    put(keys_[next_++]);
   }
   void put(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
@@ -185,6 +170,7 @@ class FieldEmitter {
 
   char* p_;
   RowFormat format_;
+  char separator_;
   const std::vector<std::string>& keys_;
   FigureMemo* memo_;
   std::size_t next_ = 0;
@@ -277,17 +263,33 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
     f.text(row.rejected);
   } else {
     const RunResults& r = *row.results;
+    // One figure column in the table's units (a straight line of calls: this
+    // is the inner loop of every table).
+    const auto figure = [&](int column, float value) {
+      f.figure(metric ? toDisplayUnits(value, kResultColumns[column].quantity, units) : value);
+    };
     f.word(modeWord(r.mode), true);
-    const bool energyRatio = definesEnergyRatio(r.mode);
-    for (int i = 0; i < kResultFigures; ++i) {
-      if (i == kExitAngle) f.word(r.complete ? "true" : "false", false);
-      const bool shown = i == kEnergyRatio ? energyRatio : i >= kExitAngle ? r.complete : true;
-      if (shown) {
-        const float figure = resultFigure(r, i);
-        f.figure(metric ? toDisplayUnits(figure, kResultColumns[i].quantity, units) : figure);
-      } else {
-        f.empty();
-      }
+    figure(kNbl, r.nbl);
+    figure(kNblNoseFirst, r.nblNoseFirst);
+    figure(kNoseFirstRatio, r.noseFirstRatio);
+    figure(kVelocityRatio, r.velocityRatio);
+    figure(kEnergyDensity, r.energyDensity);
+    figure(kNormalEnergyDensity, r.normalEnergyDensity);
+    figure(kEnergyNbl, r.energyNbl);
+    if (definesEnergyRatio(r.mode)) {
+      figure(kEnergyRatio, r.energyRatio);
+    } else {
+      f.empty();
+    }
+    f.word(r.complete ? "true" : "false", false);
+    if (r.complete) {
+      figure(kExitAngle, r.exitAngle);
+      figure(kDeflection, r.deflection);
+      figure(kRemainingVelocity, r.remainingVelocity);
+    } else {
+      f.empty();
+      f.empty();
+      f.empty();
     }
     f.empty();
   }

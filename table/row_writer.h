@@ -86,11 +86,11 @@ struct RowOutput {
 class FigureMemo {
  public:
   static constexpr std::size_t kColumns = 64;
+  // Starts as the figure 0 (bits 0, text "0"), so every entry is valid.
   struct Entry {
     std::uint32_t bits = 0;
-    std::uint8_t length = 0;
-    bool valid = false;
-    char text[kFigureMaxLength];
+    std::uint8_t length = 1;
+    char text[kFigureMaxLength] = {'0'};
   };
   Entry& at(std::size_t column) { return entries_[column < kColumns ? column : kColumns - 1]; }
 
