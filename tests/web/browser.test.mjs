@@ -71,8 +71,10 @@ function reference(entryLists) {
 // Runs the console program over a piped session that enters each case and
 // prints its result sheet; gives the console transcript and the printer
 // output.
-function consoleSession(entryLists) {
-  const printer = join(mkdtempSync(join(tmpdir(), 'armorpen-printer-')), 'printer.txt');
+// `printerFile` ending in .pdf makes the program draw its pages as a PDF
+// (on the paper `env` names), whose name is given as `printerPath`.
+function consoleSession(entryLists, { printerFile = 'printer.txt', env = {} } = {}) {
+  const printer = join(mkdtempSync(join(tmpdir(), 'armorpen-printer-')), printerFile);
   const script = [];
   entryLists.forEach((entries, index) => {
     script.push(...entries, 'y', 'n');
@@ -82,10 +84,10 @@ function consoleSession(entryLists) {
   });
   const run = spawnSync(CONSOLE_PROGRAM, {
     input: script.join('\n') + '\n',
-    env: { ...process.env, ARMORPEN_PRINTER: printer },
+    env: { ...process.env, ...env, ARMORPEN_PRINTER: printer },
   });
   assert.equal(run.status, 0, `armorpen failed: ${run.stderr}`);
-  return { console: run.stdout.toString(), printer: readFileSync(printer, 'utf8') };
+  return { console: run.stdout.toString(), printer: readFileSync(printer, 'utf8'), printerPath: printer };
 }
 
 // Rows of the table program as objects of column texts (CSV, so every
@@ -502,15 +504,75 @@ describe('print', () => {
   });
 });
 
-// Pages of the PDF, each { height, words: [{ text, xMin, yMin, yMax }] },
+describe('paper', () => {
+  test('the paper defaults to the locale\'s: Letter in Letter countries, A4 elsewhere', async () => {
+    const locales = { 'en-US': 'letter', 'en-CA': 'letter', 'es-MX': 'letter', 'fr-CA': 'letter',
+      'en-GB': 'a4', 'de-DE': 'a4', 'fr-FR': 'a4', 'ja-JP': 'a4' };
+    for (const [locale, paper] of Object.entries(locales)) {
+      const context = await browser.newContext({ locale });
+      const page = await context.newPage();
+      await page.goto(baseUrl);
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.equal(await page.locator('#paper').inputValue(), paper, locale);
+      await context.close();
+    }
+  });
+
+  // Three sheets: a page with both halves and a page with its top half.
+  const chosen = CASES.slice(0, 3).map((c) => c.entries);
+  const PAPER_SIZES = { a4: { width: 595.276, height: 841.89 }, letter: { width: 612, height: 792 } };
+
+  for (const [paper, size] of Object.entries(PAPER_SIZES)) {
+    test(`on ${paper} paper each sheet stands in its half where the program prints it`, async () => {
+      const page = await openPage();
+      for (const entries of chosen) {
+        await enter(page, entries);
+        await page.locator('#add-sheet').click();
+      }
+      await page.locator('#paper').selectOption(paper);
+      await page.emulateMedia({ media: 'print' });
+      const pdf = join(output, `print-list-${paper}.pdf`);
+      await page.pdf({ path: pdf, preferCSSPageSize: true });
+      await page.close();
+
+      const pages = pdfWords(pdf);
+      assert.equal(pages.length, 2);
+      const native = pdfWords(consoleSession(chosen,
+        { printerFile: 'sheets.pdf', env: { ARMORPEN_PAPER: paper } }).printerPath);
+      assert.equal(native.length, pages.length);
+      const slack = 1;
+      pages.forEach(({ width, height, words }, index) => {
+        const label = `${paper} page ${index + 1}`;
+        assert.ok(Math.abs(width - size.width) < 0.5 && Math.abs(height - size.height) < 0.5,
+          `${label}: ${width} x ${height}`);
+        // Half-inch margins; 18 points clear on each side of the cut.
+        const starts = words.flatMap((w, i) => (w.text === '**INPUTS:' ? [i] : []));
+        const [, bottom = words.length] = starts;
+        for (const [i, w] of words.entries()) {
+          const [from, to] = i < bottom ? [36, height / 2 - 18] : [height / 2 + 18, height - 36];
+          assert.ok(w.yMin >= from - slack && w.yMax <= to + slack && w.xMin >= 36 - slack,
+            `${label}: ${w.text} at ${w.xMin}, ${w.yMin}..${w.yMax}`);
+        }
+        // Word for word where the program's own PDF on this paper puts it.
+        const theirs = native[index].words;
+        assert.deepEqual(words.map((w) => w.text), theirs.map((w) => w.text), label);
+        const off = words.map((w, i) => Math.max(Math.abs(w.xMin - theirs[i].xMin), Math.abs(w.yMin - theirs[i].yMin)));
+        assert.ok(Math.max(...off) < 1.5, `${label}: ${Math.max(...off)} points from the program's page`);
+      });
+    });
+  }
+});
+
+// Pages of the PDF, each { width, height, words: [{ text, xMin, yMin, yMax }] },
 // by pdftotext -bbox.
 function pdfWords(pdf) {
   const html = execFileSync('pdftotext', ['-bbox', pdf, '-']).toString();
   return html.split('<page ').slice(1).map((chunk) => {
+    const width = Number(/width="([\d.]+)"/.exec(chunk)[1]);
     const height = Number(/height="([\d.]+)"/.exec(chunk)[1]);
     const words = [...chunk.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
       .map((m) => ({ xMin: Number(m[1]), yMin: Number(m[2]), yMax: Number(m[3]), text: decodeEntities(m[4]) }));
-    return { height, words };
+    return { width, height, words };
   });
 }
 

@@ -7,6 +7,7 @@ import { toDisplayUnits, toModelUnits, unitWords } from './units.js';
 import { lineText, numberFormParts, screenLines, shownFigures } from './report_lines.js';
 import { queryFromState, stateFromQuery } from './url_state.js';
 import { createPrintList } from './print_list.js';
+import { paperOfLocale } from './print_layout.js';
 import { createUnitLimits } from './unit_limits.js';
 import { drawObliquityChart, drawThicknessChart } from './charts.js';
 
@@ -288,9 +289,14 @@ function switchUnits(units) {
 
 buildFields();
 setUpTabs();
+// The paper of the user's locale until another is chosen.
+const paperChoice = document.getElementById('paper');
+paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.languages : [navigator.language]);
 const printList = createPrintList(document.getElementById('sheet-list'),
   document.getElementById('print-pages'), format,
-  [document.getElementById('print'), document.getElementById('clear-sheets')]);
+  [document.getElementById('print'), document.getElementById('clear-sheets')],
+  document.getElementById('page-style'), paperChoice.value);
+paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
 
 document.getElementById('inputs').addEventListener('input', (event) => {
   if (event.target.name !== 'units') compute();
