@@ -600,6 +600,57 @@ describe('offline', () => {
   });
 });
 
+describe('reload offline', () => {
+  test('once loaded, the page reloads and computes with the network cut', { timeout: 90000 }, async () => {
+    // A server of its own, stopped for the reload: no file can come from
+    // the network, whatever the browser's offline emulation covers.
+    const own = await serveSite(site);
+    const stopServer = () => new Promise((resolve) => {
+      own.server.closeAllConnections();
+      own.server.close(() => resolve());
+    });
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      const { entries } = CASES[5];
+      const query = `?${FIELD_NAMES.map((n, i) => `${n}=${entries[i]}`).join('&')}`;
+      await page.goto(own.url + query);
+      await page.waitForSelector('body[data-ready="true"]');
+      const kept = await page.evaluate(async () => {
+        const registration = await Promise.race([navigator.serviceWorker.ready,
+          new Promise((resolve) => { setTimeout(resolve, 10000, null); })]);
+        if (!registration) return { scope: null, files: [] };
+        const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('armorpen-')));
+        return { scope: registration.scope, files: (await cache.keys()).map((r) => r.url) };
+      });
+      assert.equal(kept.scope, own.url, 'the service worker is ready');
+      // Only the page's own files are kept.
+      assert.ok(kept.files.every((url) => url.startsWith(own.url)), kept.files.join(' '));
+      assert.ok(kept.files.some((url) => url.endsWith('.wasm')), kept.files.join(' '));
+
+      await stopServer();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.deepEqual(await fieldValues(page), entries);
+      const [ref] = reference([entries]);
+      const shown = await shownFigures(page);
+      for (const field of FIGURE_FIELDS) {
+        if (field in shown) assert.equal(shown[field], ref.figures[field], field);
+      }
+      // A new calculation works too.
+      await page.locator('#velocity').fill('900');
+      assert.notEqual((await shownFigures(page)).velocity_ratio, shown.velocity_ratio);
+      assert.deepEqual(errors, []);
+    } finally {
+      await stopServer();
+      await context.close();
+    }
+  });
+});
+
 describe('access', () => {
   test('every input has a label and the page works with the keyboard alone', async () => {
     const page = await openPage();

@@ -318,3 +318,11 @@ window.addEventListener('popstate', loadFromLocation);
 
 loadFromLocation();
 document.body.dataset.ready = 'true';
+
+// Keeps the page's files for a reload without the network. The page works
+// without it; a browser that refuses it says why in its console.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch((error) => {
+    console.warn(`The page will not reload offline: ${error.message}`);
+  });
+}
