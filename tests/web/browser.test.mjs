@@ -272,18 +272,18 @@ describe('URL and history', () => {
     await page.close();
   });
 
-  test('a link with a refused entry shows it marked, with the initial values\' results', async () => {
+  test('a link with an entry that is not accepted shows its reason and the initial values\' results', async () => {
     const initial = await openPage();
     const figures = await shownFigures(initial);
     await initial.close();
-    for (const query of ['?velocity=4000', '?units=metric&thickness=460']) {
+    for (const query of ['?velocity=4000', '?weight=1e39', '?thickness=0.003']) {
       const page = await openPage(query);
-      const field = new URLSearchParams(query).has('velocity') ? 'velocity' : 'thickness';
+      const field = query.slice(1, query.indexOf('='));
+      assert.equal(await page.locator(`#${field}`).inputValue(), query.slice(query.indexOf('=') + 1), query);
       assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', query);
-      assert.match(await page.locator(`#${field}-problem`).textContent(), /^Not accepted/, query);
-      const shown = await shownFigures(page);
-      if (query.includes('metric')) assert.equal(shown.mode, figures.mode, query);
-      else assert.deepEqual(shown, figures, query);
+      assert.match(await page.locator(`#${field}-problem`).textContent(), /^Not accepted: /, query);
+      assert.match(await page.locator('#results-state').textContent(), /last accepted/, query);
+      assert.deepEqual(await shownFigures(page), figures, query);
       assert.deepEqual(page.errors, [], query);
       await page.close();
     }

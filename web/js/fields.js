@@ -30,7 +30,7 @@ export function fieldUnit(field, units) {
 // from the library's verdicts (unit_limits.js).
 export function fieldLimitNote(field, velocityLimit) {
   switch (field.name) {
-    case 'thickness': return '0.001 to 6 calibers of the diameter';
+    case 'thickness': return 'above 0.001 and at most 6 calibers of the diameter';
     case 'obliquity': return '80 degrees maximum';
     case 'velocity': return velocityLimit;
     case 'elongation': return '10% minimum';

@@ -170,8 +170,8 @@ function compute() {
   } else {
     status.textContent = 'Some entries are not accepted: the results are those of the last accepted entries.';
   }
-  // Nothing to show yet when a link's entries are refused (loadFromLocation
-  // then shows the initial values' results).
+  // A link whose entries are not accepted has no accepted calculation yet:
+  // loadFromLocation then computes the initial values first.
   if (state.accepted) {
     renderResults();
     scheduleCharts();
@@ -207,7 +207,7 @@ function drawThicknessIfStale() {
   svg.dataset.step = String(step);
   document.getElementById('thickness-note').textContent = step === 1
     ? 'Plates are scanned in whole thousandths of an inch, as the table program solves them.'
-    : `Plates are scanned in steps of ${step} thousandths of an inch for this diameter.`;
+    : `Plates are scanned in steps of ${format(step)} thousandths of an inch for this diameter.`;
   thicknessChartStale = false;
 }
 
