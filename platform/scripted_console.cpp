@@ -65,20 +65,26 @@ std::string ScriptedConsole::readEntryLine(std::string_view prompt) {
   skipKeyLineEnd();
   std::string line;
   bool readAnything = false;
+  // The line is kept up to the bound and one byte more (a "\r" before the
+  // line end); past that, the rest of it is only read.
+  const std::size_t kept = maxEntryLineBytes_ + 1;
+  bool overlong = false;
   while (available(1)) {
     readAnything = true;
     const std::size_t end = buffer_.find('\n', position_);
-    if (end == std::string::npos) {
-      line.append(buffer_, position_, std::string::npos);
-      position_ = buffer_.size();
-      continue;
+    const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+    const std::size_t count = stop - position_;
+    if (!overlong && count > kept - line.size()) {
+      overlong = true;
+      std::string().swap(line);
     }
-    line.append(buffer_, position_, end - position_);
-    position_ = end + 1;
-    break;
+    if (!overlong) line.append(buffer_, position_, count);
+    position_ = end == std::string::npos ? stop : end + 1;
+    if (end != std::string::npos) break;
   }
   if (!readAnything) throw SessionEnded{0};
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (overlong || line.size() > maxEntryLineBytes_) line = kOverlongEntryText;
   std::string echo = line;
   echo += '\n';
   output_.write(echo);

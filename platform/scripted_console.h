@@ -21,6 +21,11 @@ namespace armorpen::platform {
 //   or "\r\n" right after a character that is not itself a line end belongs
 //   to it, so the script line "y" is one key. A lone "\n" is Enter; a "\r"
 //   is Enter too, together with a "\n" right after it.
+// - An entry line is held in memory up to kMaxEntryLineBytes (far beyond
+//   any number anyone types, so an entry is read exactly at every length
+//   that can matter). A longer line is still read to its end, but its text
+//   is dropped: the entry is kOverlongEntryText instead, echoed as any
+//   entry is and refused as no number, so the question is asked again.
 // - The end of input at any read, with nothing of the entry or key read,
 //   throws SessionEnded{0}.
 // - clearScreen writes a form feed alone, or ANSI codes to a terminal.
@@ -28,7 +33,12 @@ namespace armorpen::platform {
 // The streams are not owned; they must outlive the console.
 class ScriptedConsole : public Console {
  public:
-  ScriptedConsole(ByteInput& input, ByteOutput& output) : input_(input), output_(output) {}
+  static constexpr std::size_t kMaxEntryLineBytes = std::size_t{64} << 20;
+  static constexpr std::string_view kOverlongEntryText = "(a line of more than 64 MiB, not read)";
+
+  // `maxEntryLineBytes` other than the default is for tests.
+  ScriptedConsole(ByteInput& input, ByteOutput& output, std::size_t maxEntryLineBytes = kMaxEntryLineBytes)
+      : input_(input), output_(output), maxEntryLineBytes_(maxEntryLineBytes) {}
 
   void clearScreen() override;
   void write(std::string_view text) override;
@@ -51,6 +61,7 @@ class ScriptedConsole : public Console {
 
   ByteInput& input_;
   ByteOutput& output_;
+  std::size_t maxEntryLineBytes_;
   std::string buffer_;
   std::size_t position_ = 0;
   Skip skip_ = Skip::nothing;

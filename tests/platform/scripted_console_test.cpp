@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/number_form.h"
 #include "tests/support/memory_streams.h"
 
 namespace armorpen::platform {
@@ -76,6 +78,47 @@ TEST_P(ScriptedConsoleExchangeTest, ReadsEntriesAndKeysAsScripted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChunkSizes, ScriptedConsoleExchangeTest, ::testing::Values(4096, 1));
+
+// An entry line is kept up to the bound; a longer one is read to its end
+// and stands as the overlong entry, and the next line is read as usual. A
+// bound of 8 bytes shows the edges, a byte at a time and in one read.
+TEST(ScriptedConsoleTest, EntryLinePastTheBoundIsReadButDropped) {
+  const std::string overlong(ScriptedConsole::kOverlongEntryText);
+  const struct {
+    const char* name;
+    std::string script;
+    std::vector<std::string> results;
+  } cases[] = {
+      {"at the bound", "12345678\n3\n", {"12345678", "3"}},
+      {"at the bound with cr lf", "12345678\r\n3\n", {"12345678", "3"}},
+      {"one byte past", "123456789\n3\n", {overlong, "3"}},
+      {"one byte past with cr lf", "123456789\r\n3\n", {overlong, "3"}},
+      {"far past", std::string(100, '1') + "\n\n", {overlong, ""}},
+      {"far past, then the end", std::string(100, '1'), {overlong, "<end>"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      MemoryInput input(c.script, chunk);
+      StringOutput output;
+      ScriptedConsole console(input, output, 8);
+      EXPECT_EQ(perform(console, "EE"), c.results);
+      // The echo shows what stands for the line.
+      EXPECT_EQ(output.text().substr(0, 2 + c.results[0].size() + 1), "? " + c.results[0] + "\n");
+    }
+  }
+}
+
+// At the real bound: a line of 64 MiB and one byte is dropped, and what
+// stands for it is no number, so the question is asked again.
+TEST(ScriptedConsoleTest, RealBoundDropsALineOfMoreThan64MiB) {
+  MemoryInput input(std::string(ScriptedConsole::kMaxEntryLineBytes + 1, '1') + "\n3\n", 1 << 20);
+  StringOutput output;
+  ScriptedConsole console(input, output);
+  EXPECT_EQ(console.readEntryLine("? "), ScriptedConsole::kOverlongEntryText);
+  EXPECT_TRUE(std::isnan(entryToNumber(ScriptedConsole::kOverlongEntryText)));
+  EXPECT_EQ(console.readEntryLine("? "), "3");
+}
 
 // A key must not wait for the line end that may follow it: a live pipe
 // might not have sent it yet.
