@@ -3,6 +3,7 @@
 #include <set>
 
 #include "csv_reader.h"
+#include "quoted_text.h"
 #include "sweep.h"
 #include "typed_value.h"
 
@@ -18,24 +19,6 @@ constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Qu
 std::string at(std::string_view name, const CsvField& field) {
   return std::string(name) + ":" + std::to_string(field.line) + ":" +
          std::to_string(field.column) + ": ";
-}
-
-// Quotes a field's text for a message, with line ends and other control
-// characters shown as escapes so the message stays one line.
-std::string quotedField(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 }  // namespace
@@ -67,16 +50,16 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
     const CsvField& field = header.fields[c];
     if (field.text.empty()) return fail(at(name, field) + "a column has no name");
     if (!seen.insert(field.text).second) {
-      return fail(at(name, field) + "the column " + quotedField(field.text) + " appears twice");
+      return fail(at(name, field) + "the column " + quotedText(field.text) + " appears twice");
     }
     for (int i = 0; i < 7; ++i) {
       if (!isInputColumn(field.text, i, units)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
-                    std::string(kInputNames[i]) + " (" + quotedField(field.text) + ")");
+                    std::string(kInputNames[i]) + " (" + quotedText(field.text) + ")");
       }
       if (forbidden[i]) {
-        return fail(at(name, field) + "the column " + quotedField(field.text) +
+        return fail(at(name, field) + "the column " + quotedText(field.text) +
                     " cannot be given with --solve " + std::string(kInputNames[i]));
       }
       inputOf[c] = i;
@@ -116,7 +99,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       double typed = 0;
       std::string error;
       if (field.text.find_first_of("\r\n") != std::string::npos) {
-        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedText(field.text) +
                     " is not a number");
       }
       if (!parseNumber(field.text, typed, error)) {
@@ -125,7 +108,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       const float value = typedFloat(typed);
       const std::string reason = check(input, value);
       if (!reason.empty()) {
-        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedText(field.text) +
                     " " + reason);
       }
       entry.values[static_cast<std::size_t>(input)] = value;

@@ -20,6 +20,7 @@
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
+#include "quoted_text.h"
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -94,24 +95,6 @@ float RunInputs::* const kFields[kInputCount] = {
 std::string numberText(double value) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-// A text from outside (a path) in quotes, control characters escaped, so a
-// message stays one line.
-std::string quotedText(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {

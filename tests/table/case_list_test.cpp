@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quoted_text.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -90,6 +91,11 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
+}
+
+TEST(QuotedTextTest, ControlBytesAreEscapedAndOtherBytesKept) {
+  EXPECT_EQ(quotedText("90 mm\r\n\t\x7f"), "'90 mm\\x0d\\x0a\\x09\\x7f'");
+  EXPECT_EQ(quotedText("Schr\xc3\xb6" "der's"), "'Schr\xc3\xb6" "der's'");
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
