@@ -21,6 +21,33 @@ std::string at(std::string_view name, const CsvField& field) {
          std::to_string(field.column) + ": ";
 }
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// A column name as a person may have meant it: without blanks or byte-order
+// marks at its ends, in lower case.
+std::string looseName(std::string_view name) {
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
+      name.remove_prefix(1);
+      trimmed = true;
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
+      name.remove_suffix(1);
+      trimmed = true;
+    }
+    if (name.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      name.remove_prefix(kByteOrderMark.size());
+      trimmed = true;
+    }
+  }
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace
 
 bool isInputColumn(std::string_view column, int field, UnitSystem units) {
@@ -37,6 +64,10 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
     result.error = std::move(message);
     return result;
   };
+  // Spreadsheets begin the CSV they export with a byte-order mark.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   const CsvParse csv = parseCsv(text);
   if (!csv.error.empty()) return fail(std::string(name) + ":" + csv.error);
   if (csv.records.empty()) return fail(std::string(name) + ": the case list is empty");
@@ -66,6 +97,15 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       list.given[i] = true;
     }
     if (inputOf[c] < 0) {
+      // A column meant as an input must not pass through while the input
+      // takes its option's value.
+      const std::string loose = looseName(field.text);
+      for (int i = 0; i < 7; ++i) {
+        if (!isInputColumn(loose, i, units)) continue;
+        return fail(at(name, field) + "the column " + quotedText(field.text) +
+                    " is not read as the " + std::string(kInputNames[i]) + ": name it '" +
+                    loose + "'");
+      }
       if (tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
         return fail(at(name, field) + "a tab or line end cannot be written as TSV");
       }

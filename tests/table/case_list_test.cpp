@@ -62,6 +62,15 @@ TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
   EXPECT_EQ(fromCases.out, fromOptions.out);  // CR LF in, LF out
 }
 
+TEST(CaseListTest, ALeadingByteOrderMarkIsSkipped) {
+  // Spreadsheets put one in front of the CSV they export.
+  const CaseRun plain = runWithCases("diameter,weight\n5,15\n", {});
+  const CaseRun marked = runWithCases("\xef\xbb\xbf" "diameter,weight\n5,15\n", {});
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.out, plain.out);
+  EXPECT_EQ(marked.out.rfind("diameter,weight,", 0), 0u) << marked.out;
+}
+
 TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
   const struct {
     const char* text;
@@ -82,6 +91,12 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
+      // Named like an input but not exactly: never passed through while the
+      // option's value is used.
+      {"diameter, weight\n3,15\n", {}, "-:1:10: the column ' weight' is not read as the weight: name it 'weight'"},
+      {"Diameter\n3\n", {}, "-:1:1: the column 'Diameter' is not read as the diameter: name it 'diameter'"},
+      {"gun,Velocity_M_S \nM7,800\n", {"--units", "metric"}, "-:1:5: the column 'Velocity_M_S ' is not read as the velocity: name it 'velocity_m_s'"},
+      {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column '\xef\xbb\xbf" "diameter' is not read as the diameter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
