@@ -50,9 +50,9 @@ std::string looseName(std::string_view name) {
 
 }  // namespace
 
-bool isInputColumn(std::string_view column, int field, UnitSystem units) {
+bool isInputColumn(std::string_view column, int field) {
   return column == kInputNames[field] ||
-         column == columnName(kInputNames[field], kInputQuantities[field], units);
+         column == columnName(kInputNames[field], kInputQuantities[field], UnitSystem::metric);
 }
 
 CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
@@ -75,6 +75,9 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
   // The header: which column is which.
   const CsvRecord& header = csv.records.front();
   std::vector<int> inputOf(header.fields.size(), -1);
+  // The units of each input column: the table's for a plain name, metric
+  // for a name with its unit.
+  std::vector<UnitSystem> unitsOf(header.fields.size(), units);
   std::set<std::string> seen;
   CaseList& list = result.list;
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
@@ -84,7 +87,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       return fail(at(name, field) + "the column " + quotedText(field.text) + " appears twice");
     }
     for (int i = 0; i < 7; ++i) {
-      if (!isInputColumn(field.text, i, units)) continue;
+      if (!isInputColumn(field.text, i)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
                     std::string(kInputNames[i]) + " (" + quotedText(field.text) + ")");
@@ -94,6 +97,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
                     " cannot be given with --solve " + std::string(kInputNames[i]));
       }
       inputOf[c] = i;
+      if (field.text != kInputNames[i]) unitsOf[c] = UnitSystem::metric;
       list.given[i] = true;
     }
     if (inputOf[c] < 0) {
@@ -101,7 +105,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       // takes its option's value.
       const std::string loose = looseName(field.text);
       for (int i = 0; i < 7; ++i) {
-        if (!isInputColumn(loose, i, units)) continue;
+        if (!isInputColumn(loose, i)) continue;
         return fail(at(name, field) + "the column " + quotedText(field.text) +
                     " is not read as the " + std::string(kInputNames[i]) + ": name it '" +
                     loose + "'");
@@ -146,12 +150,15 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
         return fail(at(name, field) + header.fields[c].text + ": " + error);
       }
       const float value = typedFloat(typed);
-      const std::string reason = check(input, value);
+      const std::string reason = check(input, value, unitsOf[c]);
       if (!reason.empty()) {
         return fail(at(name, field) + header.fields[c].text + ": " + quotedText(field.text) +
                     " " + reason);
       }
-      entry.values[static_cast<std::size_t>(input)] = value;
+      // A metric column of an imperial table: in the model's units, which
+      // are the table's; converted once from the stored float.
+      entry.values[static_cast<std::size_t>(input)] =
+          unitsOf[c] == units ? value : toModelUnits(value, kInputQuantities[input], unitsOf[c]);
     }
     list.cases.push_back(std::move(entry));
   }

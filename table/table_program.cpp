@@ -70,8 +70,10 @@ constexpr const char* kHelpFooter =
     "\n"
     "--cases FILE reads a CSV case list with a header record: columns named after\n"
     "the inputs (diameter, weight, thickness, quality, obliquity, velocity,\n"
-    "elongation) give each case its values, the options give the inputs it lacks,\n"
-    "and every other column is copied in front of the row.\n"
+    "elongation; in the units of --units) or with their unit (diameter_mm,\n"
+    "weight_kg, thickness_mm, velocity_m_s; in that unit) give each case its\n"
+    "values, the options give the inputs it lacks, and every other column is\n"
+    "copied in front of the row.\n"
     "\n"
     "A combination outside the entry limits (a thickness out of 0.001 to 6\n"
     "calibres of its diameter) gives a row with its reason in the rejected column.\n"
@@ -355,10 +357,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     const std::optional<std::string> text = readWhole(casesPath, io, readError);
     const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
     if (!text) return reject("--cases: cannot read " + name + ": " + readError);
-    CaseValueCheck check = [&](int field, float value) {
-      std::string problem = displayValueProblem(field, value, units);
+    CaseValueCheck check = [&](int field, float value, UnitSystem valueUnits) {
+      std::string problem = displayValueProblem(field, value, valueUnits);
       if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
-        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, units));
+        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, valueUnits));
       }
       return problem;
     };

@@ -71,6 +71,36 @@ TEST(CaseListTest, ALeadingByteOrderMarkIsSkipped) {
   EXPECT_EQ(marked.out.rfind("diameter,weight,", 0), 0u) << marked.out;
 }
 
+TEST(CaseListTest, AColumnWithAUnitMeansThatUnitInEitherSystem) {
+  // A column named with its unit is read in that unit, converted; a plain
+  // name is in the units of --units.
+  const struct {
+    const char* list;
+    std::vector<std::string> args;
+    const char* sameAsList;
+    std::vector<std::string> sameAsArgs;
+  } cases[] = {
+      {"diameter_mm,weight_kg,thickness_mm,velocity_m_s\n76.2,6.80388555,50.8,457.2\n", {},
+       "diameter,weight,thickness,velocity\n3,15,2,1500\n", {}},
+      {"diameter_mm,velocity_m_s\n76.2,457.2\n", {"--units", "metric"},
+       "diameter,velocity\n76.2,457.2\n", {"--units", "metric"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const CaseRun run = runWithCases(c.list, c.args);
+    const CaseRun same = runWithCases(c.sameAsList, c.sameAsArgs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(run.out, same.out);
+  }
+  // The limits are judged in the column's unit and say what it is in the
+  // model's.
+  const CaseRun fast = runWithCases("velocity_m_s\n2000\n", {});
+  EXPECT_EQ(fast.status, kExitUsage);
+  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: '2000' must be"), std::string::npos) << fast.err;
+  EXPECT_NE(fast.err.find("(2000 m/s is 6561.68 ft/s)"), std::string::npos) << fast.err;
+}
+
 TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
   const struct {
     const char* text;
@@ -82,6 +112,7 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"diameter,,weight\n3,,15\n", {}, "-:1:10: a column has no name"},
       {"gun,gun\na,b\n", {}, "-:1:5: the column 'gun' appears twice"},
       {"diameter,diameter_mm\n3,76\n", {"--units", "metric"}, "-:1:10: a second column for"},
+      {"diameter,diameter_mm\n3,76\n", {}, "-:1:10: a second column for"},
       {"thickness\n2\n", {"--solve", "thickness"}, "-:1:1: the column 'thickness' cannot be"},
       {"diameter,weight\n3,15\n4,x15\n", {}, "-:3:3: weight: 'x15' is not a number"},
       {"diameter,weight\n3,15\n4\n", {}, "-:3:2: the line has 1 fields where the header has 2"},
