@@ -86,7 +86,7 @@ constexpr const char* kHelpFooter =
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
-    "output), 3 when every row was rejected.\n";
+    "output), 3 when every row was rejected (with --plot no chart is written).\n";
 
 float RunInputs::* const kFields[kInputCount] = {
     &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
@@ -567,6 +567,16 @@ int writeTable(const Command& command, const ProgramIo& io) {
     return kExitWriteFailed;
   }
   const std::uint64_t rejected = outcome.counts.rejected;
+  if (command.chart && rejected == outcome.rows) {
+    // A chart without a single point would look like a result: none is
+    // drawn, and a file of that name is left as it was.
+    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
+                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
+                          " rejected, so no chart was drawn and nothing was written to " +
+                          quotedText(command.chart->path) +
+                          " (the rejected column of the table says why)");
+    return kExitAllRejected;
+  }
   if (rejected > 0) {
     writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
                           std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
