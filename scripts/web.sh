@@ -32,6 +32,8 @@ build_site() {
   cp "$root/web/index.html" "$root/web/style.css" "$site/"
   cp "$root"/web/js/*.js "$site/js/"
   cp "$build_dir/web/armorpen-model.mjs" "$build_dir/web/armorpen-model.wasm" "$site/"
+  # The service worker that keeps these files for reloads without network.
+  node "$root/web/stamp_service_worker.mjs" "$site"
 }
 
 case ${1:-} in
