@@ -126,7 +126,7 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       // option's value is used.
       {"diameter, weight\n3,15\n", {}, "-:1:10: the column ' weight' is not read as the weight: name it 'weight'"},
       {"Diameter\n3\n", {}, "-:1:1: the column 'Diameter' is not read as the diameter: name it 'diameter'"},
-      {"gun,Velocity_M_S \nM7,800\n", {"--units", "metric"}, "-:1:5: the column 'Velocity_M_S ' is not read as the velocity: name it 'velocity_m_s'"},
+      {"gun,Velocity_M_S \nM7,800\n", {}, "-:1:5: the column 'Velocity_M_S ' is not read as the velocity: name it 'velocity_m_s'"},
       {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column '\xef\xbb\xbf" "diameter' is not read as the diameter"},
   };
   for (const auto& c : cases) {
