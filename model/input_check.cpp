@@ -90,9 +90,32 @@ const char* inputFieldName(InputField field) noexcept {
   return "unknown";
 }
 
+namespace {
+
+// Whether every input passes, tested without stopping at the first
+// failure; the same tests as the full check below, which runs only when
+// one fails.
+bool acceptsAll(const RunInputs& in) {
+  const bool finite = std::isfinite(in.diameter) & std::isfinite(in.weight) &
+                      std::isfinite(in.thickness) & std::isfinite(in.qualityFactor) &
+                      std::isfinite(in.obliquity) & std::isfinite(in.strikingVelocity) &
+                      std::isfinite(in.percentElongation);
+  return finite & acceptsDiameter(in.diameter) & acceptsWeight(in.weight) &
+         acceptsTypedThickness(in.thickness, in.diameter) & acceptsQualityFactor(in.qualityFactor) &
+         acceptsObliquity(in.obliquity) & acceptsStrikingVelocity(in.strikingVelocity) &
+         acceptsPercentElongation(in.percentElongation);
+}
+
+}  // namespace
+
 InputCheck checkInputs(const RunInputs& typed) {
   InputCheck check{typed, {}};
   RunInputs& used = check.inputs;
+  if (acceptsAll(typed)) {
+    used.thickness = clampTypedThickness(used.thickness, used.diameter);
+    used.obliquity = clampObliquity(used.obliquity);
+    return check;
+  }
   Checker checker(check);
   const auto greaterThanZero = [] { return "must be greater than 0"; };
 

@@ -2,6 +2,7 @@
 
 #include <armorpen/armorpen.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -66,5 +67,23 @@ RunResults evaluate(const RunInputs& inputs) {
   }
   return toRunResults(evaluateRun(check.inputs, coefficientTables()));
 }
+
+struct RunEvaluator::State {
+  InputCheck check = checkInputs(RunInputs{});
+  SweepRunner runner;
+};
+
+RunEvaluator::RunEvaluator() : state_(std::make_unique<State>()) {}
+RunEvaluator::~RunEvaluator() = default;
+
+bool RunEvaluator::run(const RunInputs& inputs, RunResults& results) {
+  state_->check = checkInputs(inputs);
+  if (!state_->check.accepted()) return false;
+  // As in evaluate: the run computes from the inputs as checked.
+  results = toRunResults(state_->runner.run(state_->check.inputs, coefficientTables()));
+  return true;
+}
+
+const InputCheck& RunEvaluator::check() const noexcept { return state_->check; }
 
 }  // namespace armorpen

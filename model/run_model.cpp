@@ -1,5 +1,7 @@
 #include "model/run_model.h"
 
+#include <cstring>
+
 #include "model/ballistic_limit.h"
 #include "model/energy.h"
 #include "model/exit_results.h"
@@ -7,12 +9,31 @@
 #include "model/stored_value.h"
 
 namespace armorpen {
+namespace {
 
-void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+// The same bits: -0 and 0 are different inputs here (no NaN reaches the
+// model from an accepted check, but it would not match itself either way).
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameExceptVelocity(const RunInputs& a, const RunInputs& b) {
+  return sameFloat(a.diameter, b.diameter) && sameFloat(a.weight, b.weight) &&
+         sameFloat(a.thickness, b.thickness) && sameFloat(a.qualityFactor, b.qualityFactor) &&
+         sameFloat(a.obliquity, b.obliquity) &&
+         sameFloat(a.percentElongation, b.percentElongation);
+}
+
+}  // namespace
+
+void computeVelocityFreeResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   computeBallisticLimit(in, out, tables);
   computeNoseFirstLimit(in, out, tables);
-  classifyPenetration(in, out);
   computeEnergyDensity(in, out);
+  out.obliquityRounded = roundedToTenths(in.obliquity);
+}
+
+void computeVelocityResults(const RunInputs& in, RunRecord& out) {
+  roundStrikingVelocity(in, out);
+  classifyPenetration(in, out);
   computeLimitRatios(in, out);
   computeEnergyLimit(in, out);
   clearExitResults(out);
@@ -20,7 +41,11 @@ void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTab
     computeExitAngles(in, out);
     computeRemainingVelocity(in, out);
   }
-  out.obliquityRounded = roundedToTenths(in.obliquity);
+}
+
+void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+  computeVelocityFreeResults(in, out, tables);
+  computeVelocityResults(in, out);
 }
 
 RunRecord evaluateRun(const RunInputs& in, const CoefficientTables& tables) {
@@ -29,6 +54,20 @@ RunRecord evaluateRun(const RunInputs& in, const CoefficientTables& tables) {
   derivePlateTerms(in, out);
   computeRunResults(in, out, tables);
   return out;
+}
+
+const RunRecord& SweepRunner::run(const RunInputs& in, const CoefficientTables& tables) {
+  if (!holdsBase_ || !sameExceptVelocity(in, baseInputs_)) {
+    base_ = RunRecord{};
+    deriveProjectileTerms(in, base_);
+    derivePlateTerms(in, base_);
+    computeVelocityFreeResults(in, base_, tables);
+    baseInputs_ = in;
+    holdsBase_ = true;
+  }
+  record_ = base_;
+  computeVelocityResults(in, record_);
+  return record_;
 }
 
 }  // namespace armorpen

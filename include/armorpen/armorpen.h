@@ -40,6 +40,7 @@
 // reworded. The model's intermediate values are not part of the interface.
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,34 @@ InputCheck checkInputs(const RunInputs& typed);
 // naming the first rejected input and its reason, when an input is out of
 // range.
 RunResults evaluate(const RunInputs& inputs);
+
+// Runs many sets of inputs one after another, for tables and sweeps: each
+// call checks its inputs once, as checkInputs does, and when they are
+// accepted computes the same figures that evaluate returns for them. An
+// evaluator remembers the last run's figures that do not depend on the
+// striking velocity and uses them again when the next inputs differ in the
+// striking velocity alone, so a sweep whose velocity changes fastest costs
+// less; the figures are the same either way. It holds state of its own: use
+// one per thread.
+class RunEvaluator {
+ public:
+  RunEvaluator();
+  ~RunEvaluator();
+  RunEvaluator(const RunEvaluator&) = delete;
+  RunEvaluator& operator=(const RunEvaluator&) = delete;
+
+  // Checks `inputs`; when check().accepted(), `results` holds the figures
+  // of evaluate(inputs), otherwise it is left as it was. Returns whether the
+  // inputs were accepted (no exception for rejected inputs).
+  bool run(const RunInputs& inputs, RunResults& results);
+  // The check of the last run's inputs (before the first run, the accepted
+  // check of the default inputs).
+  const InputCheck& check() const noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // ---------------------------------------------------------------------------
 // Numbers as the program reads and writes them.
