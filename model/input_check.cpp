@@ -90,12 +90,7 @@ const char* inputFieldName(InputField field) noexcept {
   return "unknown";
 }
 
-namespace {
-
-// Whether every input passes, tested without stopping at the first
-// failure; the same tests as the full check below, which runs only when
-// one fails.
-bool acceptsAll(const RunInputs& in) {
+bool acceptsAllInputs(const RunInputs& in) {
   const bool finite = std::isfinite(in.diameter) & std::isfinite(in.weight) &
                       std::isfinite(in.thickness) & std::isfinite(in.qualityFactor) &
                       std::isfinite(in.obliquity) & std::isfinite(in.strikingVelocity) &
@@ -106,14 +101,16 @@ bool acceptsAll(const RunInputs& in) {
          acceptsPercentElongation(in.percentElongation);
 }
 
-}  // namespace
+void clampAcceptedInputs(RunInputs& in) {
+  in.thickness = clampTypedThickness(in.thickness, in.diameter);
+  in.obliquity = clampObliquity(in.obliquity);
+}
 
 InputCheck checkInputs(const RunInputs& typed) {
   InputCheck check{typed, {}};
   RunInputs& used = check.inputs;
-  if (acceptsAll(typed)) {
-    used.thickness = clampTypedThickness(used.thickness, used.diameter);
-    used.obliquity = clampObliquity(used.obliquity);
+  if (acceptsAllInputs(typed)) {
+    clampAcceptedInputs(used);
     return check;
   }
   Checker checker(check);

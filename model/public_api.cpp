@@ -8,6 +8,7 @@
 
 #include "model/coefficient_tables.h"
 #include "model/exit_results.h"
+#include "model/input_check.h"
 #include "model/run_model.h"
 #include "model/run_records.h"
 
@@ -77,8 +78,16 @@ RunEvaluator::RunEvaluator() : state_(std::make_unique<State>()) {}
 RunEvaluator::~RunEvaluator() = default;
 
 bool RunEvaluator::run(const RunInputs& inputs, RunResults& results) {
-  state_->check = checkInputs(inputs);
-  if (!state_->check.accepted()) return false;
+  InputCheck& check = state_->check;
+  if (acceptsAllInputs(inputs)) {
+    // What checkInputs gives for accepted inputs, in place.
+    check.inputs = inputs;
+    clampAcceptedInputs(check.inputs);
+    check.problems.clear();
+  } else {
+    check = checkInputs(inputs);
+    if (!check.accepted()) return false;
+  }
   // As in evaluate: the run computes from the inputs as checked.
   results = toRunResults(state_->runner.run(state_->check.inputs, coefficientTables()));
   return true;
