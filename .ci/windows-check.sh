@@ -3,9 +3,9 @@
 #  1. configure build-windows with cmake/mingw-w64-x86_64.cmake (warnings as
 #     errors) and build it;
 #  2. run the unit tests with ctest, each test program under wine;
-#  3. run each golden session script through armorpen.exe and the Linux
-#     armorpen, piped, and compare the transcripts, printer files and exit
-#     statuses byte for byte;
+#  3. run each golden session script and the fuzzer's seed scripts through
+#     armorpen.exe and the Linux armorpen, piped, and compare the
+#     transcripts, printer files and exit statuses byte for byte;
 #  4. print with ARMORPEN_PRINTER unset (wine here has no printer, so each
 #     page must be reported once, in one console line, and the transcript
 #     be Linux's otherwise), and to a .pdf file (which this build cannot
@@ -83,8 +83,9 @@ same_files() {
 
 echo "-- piped sessions of armorpen.exe against Linux's armorpen"
 sessions=0
-for script in "$root"/tests/dialogue/sessions/*.script; do
-  name=$(basename "$script" .script)
+# The golden sessions, and the fuzzer's seed scripts for odd entries and keys.
+for script in "$root"/tests/dialogue/sessions/*.script "$root"/tests/fuzz/corpus/*.script; do
+  name=$(basename "$(dirname "$script")")-$(basename "$script" .script)
   for side in linux windows; do
     if [[ $side == linux ]]; then
       program=("$linux_build/app/armorpen")
@@ -107,7 +108,7 @@ echo "$sessions sessions byte for byte the same"
 
 echo "-- printer faults: one console line a page"
 script=$root/tests/dialogue/sessions/page-halves.script
-pages=$(tr -cd '\f' <"$work/page-halves-linux.printer" | wc -c)
+pages=$(tr -cd '\f' <"$work/sessions-page-halves-linux.printer" | wc -c)
 ((pages > 0)) || fail "the page-halves session printed no page"
 check_fault_lines() {
   local what=$1 message=$2 transcript=$3
@@ -115,7 +116,7 @@ check_fault_lines() {
   count=$(grep -cxF -- "$message" "$transcript" || true)
   ((count == pages)) || fail "$what: $count lines \"$message\" for $pages pages"
   grep -vxF -- "$message" "$transcript" >"$transcript.rest" || true
-  same_files "$what (transcript without the fault lines)" "$work/page-halves-linux.console" "$transcript.rest"
+  same_files "$what (transcript without the fault lines)" "$work/sessions-page-halves-linux.console" "$transcript.rest"
 }
 env -u ARMORPEN_PRINTER wine "$build_dir/app/armorpen.exe" <"$script" >"$work/default-printer.console"
 check_fault_lines "default printer" "Printer error: no default printer is set in Windows" \
@@ -136,6 +137,9 @@ table_cases=(
   "--solve thickness --obliquity 0:60:15 --no-header"
   "--solve obliquity --thickness 1:3:1"
   "--obliquity 0:90:30"
+  "--velocity 1:3500:1 --obliquity 0:80:10 --jobs 4"
+  "--units metric --thickness 10:150:10 --diameter 76.2,152.4 --format tsv"
+  "--crlf --obliquity 0:80:20 --elongation 10:30:5"
   "--max-rows 3 --velocity 1:3500:1"
   "--bogus"
   "--version"
@@ -180,8 +184,8 @@ cmp -s "$folder/README.md" "$root/README.md" || fail "the ZIP's README is not th
 # The unpacked programs on their own: the same session and table as Linux.
 ARMORPEN_PRINTER=$(windows_path "$work/unpacked.printer") wine "$folder/armorpen.exe" \
   <"$root/tests/dialogue/sessions/rejected-entries.script" >"$work/unpacked.console" 2>/dev/null || true
-same_files "a session of the unpacked armorpen.exe" "$work/rejected-entries-linux.console" "$work/unpacked.console"
-same_files "the printer file of the unpacked armorpen.exe" "$work/rejected-entries-linux.printer" \
+same_files "a session of the unpacked armorpen.exe" "$work/sessions-rejected-entries-linux.console" "$work/unpacked.console"
+same_files "the printer file of the unpacked armorpen.exe" "$work/sessions-rejected-entries-linux.printer" \
   "$work/unpacked.printer"
 wine "$folder/armorpen-table.exe" --obliquity 0:80:5 --velocity 500:3500:250 >"$work/unpacked.table"
 same_files "a table of the unpacked armorpen-table.exe" "$work/table-2-linux.out" "$work/unpacked.table"

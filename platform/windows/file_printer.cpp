@@ -29,11 +29,11 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
   if (!pageFailed_) {
     if (file_ == nullptr) {
       // Appending: every write goes to the end, whoever else writes there.
-      HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) {
-        result = failure("Printer error: cannot open " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
+        result = failure("Printer error: cannot open " + quoteName(path_) + ": " +
+                         systemMessage(::GetLastError()));
       } else {
         file_ = file;
       }
@@ -42,7 +42,8 @@ std::optional<std::string> FilePrinter::writeLines(std::string_view lines) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(lines.size() < 65536 ? lines.size() : 65536);
       if (!::WriteFile(file_, lines.data(), chunk, &written, nullptr) || written == 0) {
-        result = failure("Printer error: cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
+        result = failure("Printer error: cannot write to " + quoteName(path_) + ": " +
+                         systemMessage(::GetLastError()));
         // Opened again for the next page: the trouble may have passed.
         close();
         break;

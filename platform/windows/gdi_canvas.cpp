@@ -23,9 +23,8 @@ HFONT createPageFont(const PrinterGeometry& geometry, double points) {
   // A negative height asks for the em height: the size in points, rounded
   // down so the glyphs stay inside their cells.
   const int height = std::max(1, static_cast<int>(std::floor(points * geometry.dotsPerInchY / 72)));
-  return ::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       FIXED_PITCH | FF_MODERN, kGdiPageFont);
+  return ::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kGdiPageFont);
 }
 
 }  // namespace
@@ -68,8 +67,8 @@ void GdiCanvas::cutLine(double y, double paperWidth) {
   const DWORD dash = static_cast<DWORD>(std::max(1, geometry_.deviceHeight(kCutDashPoints)));
   const DWORD dashes[] = {dash, dash};
   HPEN pen = ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT,
-                            static_cast<DWORD>(std::max(1, geometry_.deviceHeight(kCutWidthPoints))), &brush, 2,
-                            dashes);
+                            static_cast<DWORD>(std::max(1, geometry_.deviceHeight(kCutWidthPoints))), &brush,
+                            2, dashes);
   if (pen == nullptr) {
     ok_ = false;
     return;

@@ -139,7 +139,8 @@ HandleOutput::HandleOutput(void* handle, SessionEnd* end, std::string name)
   DWORD mode = 0;
   if (::GetConsoleMode(handle_, &mode)) {
     savedMode_ = mode;
-    terminal_ = ::SetConsoleMode(handle_, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    terminal_ =
+        ::SetConsoleMode(handle_, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
   }
 }
 

@@ -42,10 +42,10 @@ class HandleInput : public ByteInput {
 // Output to a file, pipe or console handle (standard output). Bytes are
 // written as they stand. A console gets ANSI codes (isTerminal) when it
 // takes virtual terminal sequences, which is switched on for the session
-// and off again at its end. Once the session must end, a write stalls
-// for kEndingOutputWaitMs at most (see writeAll). The first write that fails is a console
-// failure, recorded in `end` as "cannot write `name`: <reason>"; later text
-// is dropped, and the session ends at its next console step.
+// and off again at its end. Once the session must end, a write stalls for
+// kEndingOutputWaitMs at most (see writeAll). The first write that fails is
+// a console failure, recorded in `end` as "cannot write `name`: <reason>";
+// later text is dropped, and the session ends at its next console step.
 class HandleOutput : public ByteOutput {
  public:
   explicit HandleOutput(void* handle, SessionEnd* end = nullptr, std::string name = "standard output");

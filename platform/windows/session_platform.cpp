@@ -69,8 +69,8 @@ SessionPlatform openSessionPlatform() {
   if (printerPath != nullptr && printerPath[0] != L'\0') {
     const std::string path = toUtf8(printerPath);
     if (endsWithPdf(path)) {
-      platform.printer = std::make_unique<UnavailablePrinter>(
-          "PDF files need cairo, not available in this cross build");
+      platform.printer =
+          std::make_unique<UnavailablePrinter>("PDF files need cairo, not available in this cross build");
     } else {
       platform.printer = std::make_unique<FilePrinter>(path);
     }

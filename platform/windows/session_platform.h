@@ -2,7 +2,6 @@
 #define ARMORPEN_PLATFORM_WINDOWS_SESSION_PLATFORM_H
 
 #include <memory>
-
 #include <string_view>
 
 #include "platform/console.h"

@@ -41,7 +41,8 @@ PrinterGeometry geometryOf(HDC dc) {
 
 // Owns a printer's device context.
 struct PrinterContext {
-  explicit PrinterContext(const std::wstring& name) : dc(::CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr)) {}
+  explicit PrinterContext(const std::wstring& name)
+      : dc(::CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr)) {}
   ~PrinterContext() {
     if (dc != nullptr) ::DeleteDC(dc);
   }
@@ -69,7 +70,8 @@ std::optional<std::string> printOnDefaultPrinter(std::string_view pageText) {
   document.cbSize = sizeof document;
   document.lpszDocName = kJobName;
   if (::StartDocW(printer.dc, &document) <= 0) {
-    return "Printer error: the printer " + shownName + " refused the page: " + systemMessage(::GetLastError());
+    return "Printer error: the printer " + shownName +
+           " refused the page: " + systemMessage(::GetLastError());
   }
   bool printed = ::StartPage(printer.dc) > 0;
   if (printed) {

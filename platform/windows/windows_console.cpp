@@ -94,6 +94,13 @@ extern "C" void restoreAtExit() {
 
 }  // namespace
 
+std::optional<std::string> entryFromConsoleLine(std::wstring_view line) {
+  if (!line.empty() && line.back() == L'\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+  if (!line.empty() && line.front() == L'\x1a') return std::nullopt;
+  return toUtf8(line);
+}
+
 void restoreConsoleMode() {
   restoreSaved();
   restoreOutputCodePage();
@@ -204,10 +211,9 @@ std::string WindowsConsole::readEntryLine(std::string_view prompt) {
     line.append(buffer, count);
     if (line.back() == L'\n') break;
   }
-  line.pop_back();
-  if (!line.empty() && line.back() == L'\r') line.pop_back();
-  if (!line.empty() && line.front() == L'\x1a') endOfInput();
-  return toUtf8(line);
+  std::optional<std::string> entry = entryFromConsoleLine(line);
+  if (!entry) endOfInput();
+  return std::move(*entry);
 }
 
 std::string WindowsConsole::readKey() {

@@ -2,6 +2,7 @@
 #define ARMORPEN_PLATFORM_WINDOWS_WINDOWS_CONSOLE_H
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ class WindowsConsole : public Console {
   std::deque<std::string> pendingKeys_;
   bool ended_ = false;
 };
+
+// The entry in a line as ReadConsoleW gives it: without its "\r\n", in
+// UTF-8. Nothing when the line starts with Ctrl-Z, the console's end of
+// input.
+std::optional<std::string> entryFromConsoleLine(std::wstring_view line);
 
 // Puts the console input mode and output code page saved by a Windows
 // console back, if it is still around. For the last moments of the process.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include "chart_data.h"
 #include "chart_plot.h"
+#include "shell_command.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -90,10 +90,7 @@ bool haveTool(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int shell(const std::string& command) { return armorpen::test_support::runShellCommand(command); }
 
 TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
   if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
@@ -158,7 +155,11 @@ TEST(ChartFileTest, RejectedChartRequests) {
   for (const auto& c : cases) {
     const test_support::ProgramRun run = runTable(c.args);
     EXPECT_EQ(run.status, kExitUsage) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    // A build without PLplot may refuse a chart for that before the fault.
+    const bool refusedWithoutPlplot =
+        !chartsAvailable() && c.args.front() == "--plot" &&
+        run.err.find("--plot: this build of armorpen-table has no chart support") != std::string::npos;
+    EXPECT_TRUE(run.err.find(c.message) != std::string::npos || refusedWithoutPlplot) << run.err;
   }
 }
 

@@ -15,8 +15,8 @@ TEST(ConsoleControlTest, EachEventStandsForASignal) {
     DWORD event;
     int signalNumber;
   } cases[] = {
-      {CTRL_C_EVENT, SIGINT},           {CTRL_BREAK_EVENT, SIGBREAK},     {CTRL_CLOSE_EVENT, SIGTERM},
-      {CTRL_LOGOFF_EVENT, SIGTERM},     {CTRL_SHUTDOWN_EVENT, SIGTERM},
+      {CTRL_C_EVENT, SIGINT},       {CTRL_BREAK_EVENT, SIGBREAK},   {CTRL_CLOSE_EVENT, SIGTERM},
+      {CTRL_LOGOFF_EVENT, SIGTERM}, {CTRL_SHUTDOWN_EVENT, SIGTERM},
   };
   for (const auto& c : cases) EXPECT_EQ(signalForControlEvent(c.event), c.signalNumber) << c.event;
 }

@@ -52,7 +52,8 @@ TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
   FilePrinter printer(path);
   const std::optional<std::string> failure = printer.write("lost\n");
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rfind("Printer error: cannot open " + platform::quoteName(path) + ": ", 0), 0u) << *failure;
+  EXPECT_EQ(failure->rfind("Printer error: cannot open " + platform::quoteName(path) + ": ", 0), 0u)
+      << *failure;
   EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
   EXPECT_EQ(printer.write("lost too\n"), std::nullopt);
   EXPECT_EQ(printer.write("\f\n"), std::nullopt);

@@ -132,8 +132,8 @@ TEST(GdiCanvasTest, DrawsBothSheetsAndTheCutInsideTheMargins) {
     if (y >= cut - 2 && y <= cut + 2) continue;
     for (int x = 0; x < PaperBitmap::kWidth; ++x) {
       if (paper.level(x, y) > 100) continue;
-      const bool inside = x >= margin && x < PaperBitmap::kWidth - margin && y >= margin &&
-                          y < PaperBitmap::kHeight - margin;
+      const bool inside =
+          x >= margin && x < PaperBitmap::kWidth - margin && y >= margin && y < PaperBitmap::kHeight - margin;
       if (!inside) ++inkOutside;
       (y < cut ? inkAbove : inkBelow) += 1;
     }

@@ -25,7 +25,8 @@ INPUT_RECORD key(bool down, WORD virtualKey, WORD scanCode, wchar_t character, D
 
 // A key pressed and let go with the same character and state.
 std::vector<INPUT_RECORD> press(WORD virtualKey, WORD scanCode, wchar_t character, DWORD state = 0) {
-  return {key(true, virtualKey, scanCode, character, state), key(false, virtualKey, scanCode, character, state)};
+  return {key(true, virtualKey, scanCode, character, state),
+          key(false, virtualKey, scanCode, character, state)};
 }
 
 std::vector<INPUT_RECORD> join(std::initializer_list<std::vector<INPUT_RECORD>> parts) {
@@ -81,11 +82,12 @@ const std::vector<Case>& cases() {
       {"Enter", press(VK_RETURN, 0x1C, L'\r'), {"\n"}},
       {"NumpadEnter", press(VK_RETURN, 0x1C, L'\r', kEnhanced), {"\n"}},
       {"Arrows",
-       join({press(VK_UP, 0x48, 0, kEnhanced), press(VK_DOWN, 0x50, 0, kEnhanced),
-             press(VK_LEFT, 0x4B, 0), press(VK_RIGHT, 0x4D, 0, kEnhanced | NUMLOCK_ON)}),
+       join({press(VK_UP, 0x48, 0, kEnhanced), press(VK_DOWN, 0x50, 0, kEnhanced), press(VK_LEFT, 0x4B, 0),
+             press(VK_RIGHT, 0x4D, 0, kEnhanced | NUMLOCK_ON)}),
        {}},
       {"FunctionKeys", join({press(VK_F1, 0x3B, 0), press(VK_F12, 0x58, 0)}), {}},
-      {"ArrowBetweenKeys", join({press('N', 0x31, L'n'), press(VK_UP, 0x48, 0, kEnhanced), press('Y', 0x15, L'y')}),
+      {"ArrowBetweenKeys",
+       join({press('N', 0x31, L'n'), press(VK_UP, 0x48, 0, kEnhanced), press('Y', 0x15, L'y')}),
        {"n", "y"}},
       {"EAcuteOnAFrenchKeyboard", press('2', 0x03, L'\u00e9'), {}},
       {"EAcuteThroughADeadKey", join({press(VK_OEM_7, 0x28, 0), press('E', 0x12, L'\u00e9')}), {}},
@@ -97,7 +99,8 @@ const std::vector<Case>& cases() {
        {}},
       {"AsciiWithAltGrCounts", press('Q', 0x10, L'@', kAltGr), {"@"}},
       {"AltAndAKeyIsACommand",
-       join({{key(true, VK_MENU, 0x38, 0, kLeftAlt)}, press('Y', 0x15, L'y', kLeftAlt),
+       join({{key(true, VK_MENU, 0x38, 0, kLeftAlt)},
+             press('Y', 0x15, L'y', kLeftAlt),
              {key(false, VK_MENU, 0x38, 0)}}),
        {}},
       {"CharacterBeyondSixteenBits", join({press(kPacket, 0, 0xD83D), press(kPacket, 0, 0xDE00)}), {}},
@@ -108,7 +111,9 @@ const std::vector<Case>& cases() {
       {"EscapeIsItsCharacter", press(VK_ESCAPE, 0x01, 0x1B), {"\x1b"}},
       // Alt and a number pad code hands its character over on Alt's key-up.
       {"KeyUpAloneIsNoKey", {key(false, VK_MENU, 0x38, L'y')}, {}},
-      {"OtherEvents", {otherEvent(FOCUS_EVENT), otherEvent(MOUSE_EVENT), otherEvent(WINDOW_BUFFER_SIZE_EVENT)}, {}},
+      {"OtherEvents",
+       {otherEvent(FOCUS_EVENT), otherEvent(MOUSE_EVENT), otherEvent(WINDOW_BUFFER_SIZE_EVENT)},
+       {}},
   };
   return all;
 }

@@ -21,7 +21,9 @@ struct Call {
 class RecordingCanvas : public PageCanvas {
  public:
   void setFontSize(double points) override { calls.push_back({Call::Kind::fontSize, 0, points, {}}); }
-  void cutLine(double y, double paperWidth) override { calls.push_back({Call::Kind::cut, paperWidth, y, {}}); }
+  void cutLine(double y, double paperWidth) override {
+    calls.push_back({Call::Kind::cut, paperWidth, y, {}});
+  }
   void text(double x, double baseline, std::string_view text) override {
     calls.push_back({Call::Kind::text, x, baseline, std::string(text)});
   }
