@@ -91,10 +91,12 @@ const char* inputFieldName(InputField field) noexcept {
 }
 
 bool acceptsAllInputs(const RunInputs& in) {
-  const bool finite = std::isfinite(in.diameter) & std::isfinite(in.weight) &
-                      std::isfinite(in.thickness) & std::isfinite(in.qualityFactor) &
-                      std::isfinite(in.obliquity) & std::isfinite(in.strikingVelocity) &
-                      std::isfinite(in.percentElongation);
+  // The limits without an upper bound let an infinity through; the others
+  // (and every test for a NaN) refuse it themselves.
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const bool finite = (in.diameter < kInfinity) & (in.weight < kInfinity) &
+                      (in.thickness < kInfinity) & (in.qualityFactor < kInfinity) &
+                      (in.percentElongation < kInfinity);
   return finite & acceptsDiameter(in.diameter) & acceptsWeight(in.weight) &
          acceptsTypedThickness(in.thickness, in.diameter) & acceptsQualityFactor(in.qualityFactor) &
          acceptsObliquity(in.obliquity) & acceptsStrikingVelocity(in.strikingVelocity) &

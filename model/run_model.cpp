@@ -28,17 +28,18 @@ void computeVelocityFreeResults(const RunInputs& in, RunRecord& out, const Coeff
   computeBallisticLimit(in, out, tables);
   computeNoseFirstLimit(in, out, tables);
   computeEnergyDensity(in, out);
+  computeNoseFirstRatio(out);
   out.obliquityRounded = roundedToTenths(in.obliquity);
 }
 
-void computeVelocityResults(const RunInputs& in, RunRecord& out) {
+void computeVelocityResults(const RunInputs& in, RunRecord& out, KeptTerms* kept) {
   roundStrikingVelocity(in, out);
   classifyPenetration(in, out);
-  computeLimitRatios(in, out);
-  computeEnergyLimit(in, out);
+  computeVelocityRatio(out);
+  computeEnergyLimit(in, out, kept);
   clearExitResults(out);
   if (isCompletePenetration(out)) {
-    computeExitAngles(in, out);
+    computeExitAngles(in, out, kept);
     computeRemainingVelocity(in, out);
   }
 }
@@ -62,11 +63,12 @@ const RunRecord& SweepRunner::run(const RunInputs& in, const CoefficientTables& 
     deriveProjectileTerms(in, base_);
     derivePlateTerms(in, base_);
     computeVelocityFreeResults(in, base_, tables);
+    kept_ = KeptTerms{};
     baseInputs_ = in;
     holdsBase_ = true;
   }
   record_ = base_;
-  computeVelocityResults(in, record_);
+  computeVelocityResults(in, record_, &kept_);
   return record_;
 }
 

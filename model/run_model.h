@@ -2,6 +2,7 @@
 #define ARMORPEN_MODEL_RUN_MODEL_H
 
 #include "model/coefficient_tables.h"
+#include "model/kept_terms.h"
 #include "model/run_records.h"
 
 namespace armorpen {
@@ -18,15 +19,17 @@ namespace armorpen {
 void computeRunResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 // The steps whose results do not depend on the striking velocity: the
-// ballistic limit, the nose-first limit, the energy densities and
-// obliquityRounded. They read only the derived terms and each other.
+// ballistic limit, the nose-first limit, the energy densities, the
+// nose-first ratio and obliquityRounded. They read only the derived terms and each other.
 void computeVelocityFreeResults(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
 // The rest, after computeVelocityFreeResults: vsRounded, the mode, the
-// limit ratios, the energy limit and the exit results. A record that holds
+// velocity ratio, the energy limit and the exit results. A record that holds
 // the velocity-free results of the same other inputs may be reused for any
 // striking velocity: the figures come out the same as from a fresh run.
-void computeVelocityResults(const RunInputs& in, RunRecord& out);
+// `kept` (optional) holds the velocity-free terms of these steps for the
+// same other inputs, worked out as they are first needed.
+void computeVelocityResults(const RunInputs& in, RunRecord& out, KeptTerms* kept = nullptr);
 
 // A whole run from its inputs alone: derives the projectile and plate terms
 // and then runs computeRunResults on fresh results.
@@ -44,6 +47,7 @@ class SweepRunner {
   bool holdsBase_ = false;
   RunInputs baseInputs_;  // the inputs of base_, striking velocity aside
   RunRecord base_;        // derived terms and velocity-free results
+  KeptTerms kept_;        // the later steps' velocity-free terms
   RunRecord record_;      // the last run
 };
 
