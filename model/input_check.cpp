@@ -94,12 +94,12 @@ bool acceptsAllInputs(const RunInputs& in) {
   // The limits without an upper bound let an infinity through; the others
   // (and every test for a NaN) refuse it themselves.
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  const bool finite = (in.diameter < kInfinity) & (in.weight < kInfinity) &
-                      (in.thickness < kInfinity) & (in.qualityFactor < kInfinity) &
-                      (in.percentElongation < kInfinity);
-  return finite & acceptsDiameter(in.diameter) & acceptsWeight(in.weight) &
-         acceptsTypedThickness(in.thickness, in.diameter) & acceptsQualityFactor(in.qualityFactor) &
-         acceptsObliquity(in.obliquity) & acceptsStrikingVelocity(in.strikingVelocity) &
+  return in.diameter < kInfinity && in.weight < kInfinity && in.thickness < kInfinity &&
+         in.qualityFactor < kInfinity && in.percentElongation < kInfinity &&
+         acceptsDiameter(in.diameter) && acceptsWeight(in.weight) &&
+         acceptsTypedThickness(in.thickness, in.diameter) &&
+         acceptsQualityFactor(in.qualityFactor) && acceptsObliquity(in.obliquity) &&
+         acceptsStrikingVelocity(in.strikingVelocity) &&
          acceptsPercentElongation(in.percentElongation);
 }
 

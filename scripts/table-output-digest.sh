@@ -19,6 +19,8 @@ sweeps=(
   "tsv-crlf|--format tsv --diameter 2,4 --thickness 0.3:7:0.9 --obliquity 0:80:1.3 --velocity 900:3100:11"
   "csv-crlf|--crlf --diameter 2,4 --thickness 0.3:7:0.9 --obliquity 0:80:1.3 --velocity 900:3100:11"
   "jsonl-metric|--json --units metric --diameter 40,203 --weight 2,110 --thickness 3:300:17 --obliquity 0:80:1.1 --velocity 300:1050:15"
+  "one-job|--jobs 1 --diameter 6 --weight 105 --thickness 0.5:9:0.25 --quality 0.9,1,1.15 --obliquity 0:80:0.4 --velocity 700:3300:20"
+  "case-list|--cases $root/docs/guns.csv --obliquity 0:80:0.5 --thickness 0.5:12:0.05"
   "solve-thickness|--solve thickness --diameter 1,3,8 --weight 1,15,250 --obliquity 0:80:5 --velocity 800:3000:100"
   "solve-obliquity|--solve obliquity --units metric --diameter 25,76,203 --thickness 10:250:30 --velocity 300:1000:50"
 )

@@ -23,7 +23,8 @@
 // Every quantity is a single-precision float, in inches, pounds,
 // feet/second, degrees and calibres; energy densities are in ft-lbs per
 // cubic inch. The library does no input or output and keeps no state besides
-// its constant coefficient tables, so it may be called from any thread.
+// its constant coefficient tables, so it may be called from any thread (a
+// RunEvaluator object holds state of its own: one per thread).
 //
 // Link with the CMake target armorpen::model (find_package(armorpen)) or
 // with pkg-config's armorpen.
