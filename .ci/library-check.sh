@@ -94,8 +94,10 @@ fi
 cp -r "$root/packaging/consumer-example" "$work/consumer"
 
 echo "-- consumer with find_package"
+# An older C++ standard by default: the package's target must raise it to
+# what the header needs.
 cmake -S "$work/consumer" -B "$work/consumer-cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$stage" >/dev/null
+  -DCMAKE_CXX_STANDARD=14 -DCMAKE_PREFIX_PATH="$stage" >/dev/null
 cmake --build "$work/consumer-cmake" >/dev/null
 consumer_cmake=$work/consumer-cmake/armorpen_consumer
 

@@ -31,7 +31,7 @@ cmake --build "$native" -j "$(nproc)" --target armorpen armorpen-table armorpen-
 site=$root/build-web/site-check
 rm -rf "$site"
 ARMORPEN_CMAKE_ARGS=-DARMORPEN_WERROR=ON scripts/web.sh build "$site"
-for file in index.html style.css js/main.js armorpen-model.mjs armorpen-model.wasm; do
+for file in index.html style.css js/main.js sw.js armorpen-model.mjs armorpen-model.wasm; do
   [[ -s $site/$file ]] || fail "the site lacks $file"
 done
 

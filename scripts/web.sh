@@ -4,7 +4,8 @@
 #   scripts/web.sh              builds the site and serves it on localhost,
 #                               printing the address (PORT chooses the port)
 #   scripts/web.sh build DIR    only writes the finished static site into DIR
-# BUILD_DIR chooses the emscripten build folder (default: build-web).
+# BUILD_DIR chooses the emscripten build folder (default: build-web);
+# ARMORPEN_BUILD_JOBS the parallel compile jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build-web}
@@ -22,14 +23,17 @@ build_site() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   # fast_float is header-only: the host's copy serves the WebAssembly build
   # as it serves the Windows cross build.
+  # shellcheck disable=SC2086 # the extra options are split into words
   emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
     -DFastFloat_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}"
   mkdir -p "$site/js"
   cp "$root/web/index.html" "$root/web/style.css" "$site/"
   cp "$root"/web/js/*.js "$site/js/"
   cp "$build_dir/web/armorpen-model.mjs" "$build_dir/web/armorpen-model.wasm" "$site/"
+  # The service worker that keeps these files for reloads without network.
+  node "$root/web/stamp_service_worker.mjs" "$site"
 }
 
 case ${1:-} in

@@ -27,7 +27,8 @@
 // RunEvaluator object holds state of its own: one per thread).
 //
 // Link with the CMake target armorpen::model (find_package(armorpen)) or
-// with pkg-config's armorpen.
+// with pkg-config's armorpen. The header needs C++17 or later; the CMake
+// target asks for it.
 //
 // What is stable. This is version 1 of the interface. Within major version 1
 // the names, types, meanings and units of everything declared here stay as

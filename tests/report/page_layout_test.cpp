@@ -10,7 +10,7 @@
 namespace armorpen {
 namespace {
 
-using testing::PageShape;
+using test_support::PageShape;
 
 // DejaVu Sans Mono's measures, as the PDF renderer reads them.
 const FontMetrics kFont{0.602, 0.928, 0.236, 1.164};
@@ -19,7 +19,7 @@ std::string describe(const PageShape& shape, const PaperSize& paper) { return sh
 
 TEST(PageLayoutTest, EachShapeKeepsItsSheetsInTheirHalvesAndEveryLineInsideTheMargins) {
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
-    for (const PageShape& shape : testing::pageShapes()) {
+    for (const PageShape& shape : test_support::pageShapes()) {
       SCOPED_TRACE(describe(shape, paper));
       const PageLayout layout = layOutPage(shape.text, paper, kFont);
       const std::vector<std::string> texts = printerPageLines(shape.text);
@@ -64,7 +64,7 @@ TEST(PageLayoutTest, TheFontIsAsLargeAsFits) {
   // Either a printer line of 80 columns spans the printable width, or a
   // half (or the whole page) is filled down to its limit.
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
-    for (const PageShape& shape : testing::pageShapes()) {
+    for (const PageShape& shape : test_support::pageShapes()) {
       SCOPED_TRACE(describe(shape, paper));
       const PageLayout layout = layOutPage(shape.text, paper, kFont);
       std::size_t widest = 0;
@@ -85,7 +85,7 @@ TEST(PageLayoutTest, TheFontIsAsLargeAsFits) {
     }
   }
   // On A4 every shape is wide rather than tall: all get the same type.
-  for (const PageShape& shape : testing::pageShapes()) {
+  for (const PageShape& shape : test_support::pageShapes()) {
     const PageLayout layout = layOutPage(shape.text, a4Paper(), kFont);
     EXPECT_NEAR(layout.fontSize, (595.276 - 2 * kPageMargin) / (80 * kFont.advance), 1e-6) << shape.name;
   }
@@ -95,7 +95,7 @@ TEST(PageLayoutTest, TheFontIsAsLargeAsFits) {
 }
 
 TEST(PageLayoutTest, BottomSheetStartsJustBelowTheCutAndTopSheetAtTheTopMargin) {
-  const PageLayout layout = layOutPage(testing::pageShapes()[0].text, letterPaper(), kFont);
+  const PageLayout layout = layOutPage(test_support::pageShapes()[0].text, letterPaper(), kFont);
   const double ascent = kFont.ascent * layout.fontSize;
   EXPECT_DOUBLE_EQ(layout.lines.front().baseline, kPageMargin + ascent);
   EXPECT_DOUBLE_EQ(layout.lines[25].baseline, 396 + kCutClearance + ascent);
@@ -103,7 +103,7 @@ TEST(PageLayoutTest, BottomSheetStartsJustBelowTheCutAndTopSheetAtTheTopMargin) 
 }
 
 TEST(PageLayoutTest, OddPagesStayInsideThePaper) {
-  const PageShape twoSheets = testing::pageShapes()[0];
+  const PageShape twoSheets = test_support::pageShapes()[0];
   struct Case {
     std::string name;
     std::string text;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace armorpen::testing {
+namespace armorpen::test_support {
 
 // A directory of its own for one test, removed afterwards.
 class ScratchDir {
@@ -164,6 +164,6 @@ inline std::vector<bool> inkRows(const std::string& pngPath) {
   return rows;
 }
 
-}  // namespace armorpen::testing
+}  // namespace armorpen::test_support
 
 #endif

@@ -8,7 +8,7 @@
 namespace armorpen {
 namespace {
 
-using testing::PageShape;
+using test_support::PageShape;
 
 // The words of a printer line, blanks removed, as pdftotext reports them.
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -28,25 +28,25 @@ std::string withoutTrailingBlanks(std::string text) {
 }
 
 TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
-  const std::vector<PageShape> shapes = testing::pageShapes();
+  const std::vector<PageShape> shapes = test_support::pageShapes();
   std::vector<std::string> pages;
   for (const PageShape& shape : shapes) pages.push_back(shape.text);
-  testing::ScratchDir dir;
+  test_support::ScratchDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
     const PdfDocument document = renderPdf(pages, paper);
     ASSERT_EQ(document.error, "");
     const std::string path = dir.file(paper.name + ".pdf");
-    testing::writeBytes(path, document.bytes);
-    const std::string info = testing::commandOutput("pdfinfo '" + path + "'");
+    test_support::writeBytes(path, document.bytes);
+    const std::string info = test_support::commandOutput("pdfinfo '" + path + "'");
     EXPECT_NE(info.find("Pages:           " + std::to_string(pages.size()) + "\n"), std::string::npos) << info;
 
-    const std::vector<testing::PdfTextPage> read = testing::readPdfText(path);
+    const std::vector<test_support::PdfTextPage> read = test_support::readPdfText(path);
     ASSERT_EQ(read.size(), shapes.size());
     for (std::size_t p = 0; p < shapes.size(); ++p) {
       const PageShape& shape = shapes[p];
       SCOPED_TRACE(shape.name);
-      const testing::PdfTextPage& page = read[p];
+      const test_support::PdfTextPage& page = read[p];
       EXPECT_NEAR(page.width, paper.width, 0.01);
       EXPECT_NEAR(page.height, paper.height, 0.01);
 
@@ -59,16 +59,16 @@ TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
       ASSERT_EQ(page.lines.size(), shown.size());
 
       // The fixed pitch and the left edge, from the first line's first word.
-      const testing::Word& first = page.lines.front().words.front();
+      const test_support::Word& first = page.lines.front().words.front();
       const double pitch = (first.xMax - first.xMin) / static_cast<double>(first.text.size());
       double left = 1e9;
-      for (const testing::TextLine& line : page.lines) left = std::min(left, line.words.front().xMin);
+      for (const test_support::TextLine& line : page.lines) left = std::min(left, line.words.front().xMin);
       const double middle = page.height / 2;
       for (std::size_t l = 0; l < shown.size(); ++l) {
         const std::size_t index = shown[l];
-        const testing::TextLine& line = page.lines[l];
+        const test_support::TextLine& line = page.lines[l];
         SCOPED_TRACE(printed[index]);
-        EXPECT_EQ(testing::lineText(line, left, pitch), withoutTrailingBlanks(printed[index]));
+        EXPECT_EQ(test_support::lineText(line, left, pitch), withoutTrailingBlanks(printed[index]));
         EXPECT_GE(line.words.front().xMin, kPageMargin - 0.01);
         EXPECT_LE(line.xMax(), paper.width - kPageMargin + 0.01);
         EXPECT_GE(line.yMin(), kPageMargin - 0.01);
@@ -85,21 +85,21 @@ TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
 }
 
 TEST(PdfPagesTest, TheInkOfEachSheetLiesInItsHalfOfThePicture) {
-  const PageShape twoSheets = testing::pageShapes()[0];
-  const PageShape topAndIntroduction = testing::pageShapes()[5];
-  testing::ScratchDir dir;
+  const PageShape twoSheets = test_support::pageShapes()[0];
+  const PageShape topAndIntroduction = test_support::pageShapes()[5];
+  test_support::ScratchDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
     const PdfDocument document = renderPdf({twoSheets.text, topAndIntroduction.text}, paper);
     ASSERT_EQ(document.error, "");
     const std::string path = dir.file("page.pdf");
-    testing::writeBytes(path, document.bytes);
+    test_support::writeBytes(path, document.bytes);
     int status = -1;
-    testing::commandOutput("pdftoppm -png -r 50 '" + path + "' '" + dir.file("page") + "'", &status);
+    test_support::commandOutput("pdftoppm -png -r 50 '" + path + "' '" + dir.file("page") + "'", &status);
     ASSERT_EQ(status, 0);
     for (const std::string& picture : {dir.file("page-1.png"), dir.file("page-2.png")}) {
       SCOPED_TRACE(picture);
-      const std::vector<bool> rows = testing::inkRows(picture);
+      const std::vector<bool> rows = test_support::inkRows(picture);
       ASSERT_FALSE(rows.empty());
       const std::size_t middle = rows.size() / 2;
       // Rows of ink near the edges of each half: both halves are used, and

@@ -33,9 +33,9 @@ std::string trimmedRight(std::string text) {
 }
 
 TEST(PdfSessionTest, APdfFileHoldsTheSessionsPagesEachSheetInItsHalf) {
-  testing::ScratchDir dir;
+  test_support::ScratchDir dir;
   for (const std::string session : {"page-halves", "unit-words"}) {
-    const std::vector<std::string> textPages = testing::splitPages(testing::goldenPrinterOutput(session));
+    const std::vector<std::string> textPages = test_support::splitPages(test_support::goldenPrinterOutput(session));
     std::vector<std::string> shown;
     for (const std::string& page : textPages) {
       if (pageShowsText(page)) shown.push_back(page);
@@ -45,11 +45,11 @@ TEST(PdfSessionTest, APdfFileHoldsTheSessionsPagesEachSheetInItsHalf) {
       SCOPED_TRACE(session + " on " + paper);
       const std::string pdf = dir.file(session + "-" + paper + ".pdf");
       ASSERT_EQ(runSession(session, pdf, paper), 0);
-      const std::vector<testing::PdfTextPage> pages = testing::readPdfText(pdf);
+      const std::vector<test_support::PdfTextPage> pages = test_support::readPdfText(pdf);
       ASSERT_EQ(pages.size(), shown.size()) << "one PDF page for each page that shows anything";
       for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
-        const testing::PdfTextPage& page = pages[p];
+        const test_support::PdfTextPage& page = pages[p];
         EXPECT_NEAR(page.width, width, 0.01);
         EXPECT_NEAR(page.height, height, 0.01);
         std::vector<std::string> lines;
@@ -65,12 +65,12 @@ TEST(PdfSessionTest, APdfFileHoldsTheSessionsPagesEachSheetInItsHalf) {
           ++topLines;
         }
         const bool bottomAlone = lines.front() == "  **INPUTS:";
-        const testing::Word& first = page.lines.front().words.front();
+        const test_support::Word& first = page.lines.front().words.front();
         const double pitch = (first.xMax - first.xMin) / static_cast<double>(first.text.size());
         double left = 1e9;
-        for (const testing::TextLine& line : page.lines) left = std::min(left, line.words.front().xMin);
+        for (const test_support::TextLine& line : page.lines) left = std::min(left, line.words.front().xMin);
         for (std::size_t l = 0; l < lines.size(); ++l) {
-          EXPECT_EQ(testing::lineText(page.lines[l], left, pitch), lines[l]);
+          EXPECT_EQ(test_support::lineText(page.lines[l], left, pitch), lines[l]);
           if (l < topLines) {
             EXPECT_LT(page.lines[l].yMax(), height / 2) << lines[l];
           } else if (topLines > 0 || bottomAlone) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace armorpen::testing {
+namespace armorpen::test_support {
 
 // The printer output of a golden session.
 inline std::string goldenPrinterOutput(const std::string& session) {
@@ -64,6 +64,6 @@ inline std::vector<PageShape> pageShapes() {
   };
 }
 
-}  // namespace armorpen::testing
+}  // namespace armorpen::test_support
 
 #endif

@@ -71,8 +71,10 @@ function reference(entryLists) {
 // Runs the console program over a piped session that enters each case and
 // prints its result sheet; gives the console transcript and the printer
 // output.
-function consoleSession(entryLists) {
-  const printer = join(mkdtempSync(join(tmpdir(), 'armorpen-printer-')), 'printer.txt');
+// `printerFile` ending in .pdf makes the program draw its pages as a PDF
+// (on the paper `env` names), whose name is given as `printerPath`.
+function consoleSession(entryLists, { printerFile = 'printer.txt', env = {} } = {}) {
+  const printer = join(mkdtempSync(join(tmpdir(), 'armorpen-printer-')), printerFile);
   const script = [];
   entryLists.forEach((entries, index) => {
     script.push(...entries, 'y', 'n');
@@ -82,10 +84,10 @@ function consoleSession(entryLists) {
   });
   const run = spawnSync(CONSOLE_PROGRAM, {
     input: script.join('\n') + '\n',
-    env: { ...process.env, ARMORPEN_PRINTER: printer },
+    env: { ...process.env, ...env, ARMORPEN_PRINTER: printer },
   });
   assert.equal(run.status, 0, `armorpen failed: ${run.stderr}`);
-  return { console: run.stdout.toString(), printer: readFileSync(printer, 'utf8') };
+  return { console: run.stdout.toString(), printer: readFileSync(printer, 'utf8'), printerPath: printer };
 }
 
 // Rows of the table program as objects of column texts (CSV, so every
@@ -270,6 +272,23 @@ describe('URL and history', () => {
     await page.close();
   });
 
+  test('a link with an entry that is not accepted shows its reason and the initial values\' results', async () => {
+    const initial = await openPage();
+    const figures = await shownFigures(initial);
+    await initial.close();
+    for (const query of ['?velocity=4000', '?weight=1e39', '?thickness=0.003']) {
+      const page = await openPage(query);
+      const field = query.slice(1, query.indexOf('='));
+      assert.equal(await page.locator(`#${field}`).inputValue(), query.slice(query.indexOf('=') + 1), query);
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', query);
+      assert.match(await page.locator(`#${field}-problem`).textContent(), /^Not accepted: /, query);
+      assert.match(await page.locator('#results-state').textContent(), /last accepted/, query);
+      assert.deepEqual(await shownFigures(page), figures, query);
+      assert.deepEqual(page.errors, [], query);
+      await page.close();
+    }
+  });
+
   test('Back and Forward return to the earlier and later calculations', async () => {
     const page = await openPage();
     const { entries } = CASES[3];
@@ -324,6 +343,86 @@ describe('units', () => {
     // Back to imperial: the entries of the case again.
     await page.locator('input[name="units"][value="imperial"]').check();
     assert.deepEqual(await fieldValues(page), CASES[3].entries);
+    await page.close();
+  });
+});
+
+describe('limits in the units typed in', () => {
+  // Whether the table program, over the same library, accepts the entries
+  // (name -> text) in `units`.
+  const tableAccepts = (units, entries) => spawnSync(TABLE_PROGRAM,
+    ['--units', units, ...Object.entries(entries).flatMap(([n, v]) => [`--${n}`, v])]).status === 0;
+
+  // Rejected entries in each unit system, with what the message must say.
+  const REJECTED = [
+    { units: 'imperial', field: 'velocity', text: '3501', says: 'at most 3500 feet/second' },
+    { units: 'imperial', field: 'thickness', text: '18.1', says: 'at most 18 inches)' },
+    { units: 'metric', field: 'velocity', text: '1066.8', says: /and (below|at most) ([\d.]+) m\/s$/ },
+    { units: 'metric', field: 'velocity', text: '-3', says: /and (below|at most) ([\d.]+) m\/s$/ },
+    { units: 'metric', field: 'thickness', text: '460', says: /and (below|at most) ([\d.]+) mm\)$/ },
+    { units: 'metric', field: 'thickness', text: '0.07', says: /\((above|at least) ([\d.]+) and/ },
+    { units: 'metric', field: 'weight', text: '0', says: 'must be greater than 0' },
+    { units: 'metric', field: 'velocity', text: 'fast', says: 'is not a number' },
+  ];
+
+  // A limit stated as "relation figure" must hold for the figure itself,
+  // as the table program judges it.
+  function assertLimitHolds(units, field, [, relation, figure], label) {
+    const acceptedAtFigure = tableAccepts(units, { diameter: units === 'metric' ? '76.2' : '3', [field]: figure });
+    const inclusive = relation === 'at most' || relation === 'at least';
+    assert.equal(acceptedAtFigure, inclusive, `${label}: ${relation} ${figure}`);
+  }
+
+  test('a rejected value\'s reason states the limits in the units typed in', async () => {
+    for (const units of ['imperial', 'metric']) {
+      const page = await openPage(units === 'metric' ? '?units=metric' : '');
+      const initial = await fieldValues(page);
+      for (const { field, text, says } of REJECTED.filter((r) => r.units === units)) {
+        const label = `${units} ${field} ${text}`;
+        await page.locator(`#${field}`).fill(text);
+        assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'true', label);
+        const message = (await page.locator(`#${field}-problem`).textContent()).replace(/\.$/, '');
+        assert.ok(!/imperial/.test(message), `${label}: ${message}`);
+        if (typeof says === 'string') {
+          assert.ok(message.includes(says), `${label}: ${message}`);
+        } else {
+          const match = says.exec(message);
+          assert.ok(match, `${label}: ${message}`);
+          assert.ok(!/feet|inch/.test(message), `${label}: ${message}`);
+          assertLimitHolds(units, field, match, label);
+        }
+        // The library's verdict on the value, which the page keeps.
+        const entries = Object.fromEntries(FIELD_NAMES.map((n, i) => [n, initial[i]]));
+        assert.equal(tableAccepts(units, { ...entries, [field]: text }), false, label);
+        await page.locator(`#${field}`).fill(initial[FIELD_NAMES.indexOf(field)]);
+        assert.equal(await page.locator(`#${field}-problem`).textContent(), '', label);
+      }
+      // The velocity limit under its field, in the same units.
+      const note = await page.locator('#velocity-limits').textContent();
+      if (units === 'imperial') {
+        assert.equal(note, '3500 feet/second maximum');
+      } else {
+        const match = /^(below) ([\d.]+) m\/s$|^([\d.]+) m\/s (maximum)$/.exec(note);
+        assert.ok(match, note);
+        assertLimitHolds(units, 'velocity', match[1] ? match : [, 'at most', match[3]], note);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test('switching units keeps an entry on a limit accepted', async () => {
+    const page = await openPage();
+    const { entries } = CASES[8];
+    await enter(page, entries);
+    const imperial = await shownFigures(page);
+    await page.locator('input[name="units"][value="metric"]').check();
+    const metric = await fieldValues(page);
+    assert.equal(await page.locator('[aria-invalid="true"]').count(), 0, metric.join(' '));
+    assert.ok(tableAccepts('metric', Object.fromEntries(FIELD_NAMES.map((n, i) => [n, metric[i]]))));
+    await page.locator('input[name="units"][value="imperial"]').check();
+    assert.deepEqual(await fieldValues(page), entries);
+    assert.deepEqual(await shownFigures(page), imperial);
     await page.close();
   });
 });
@@ -405,15 +504,75 @@ describe('print', () => {
   });
 });
 
-// Pages of the PDF, each { height, words: [{ text, xMin, yMin, yMax }] },
+describe('paper', () => {
+  test('the paper defaults to the locale\'s: Letter in Letter countries, A4 elsewhere', async () => {
+    const locales = { 'en-US': 'letter', 'en-CA': 'letter', 'es-MX': 'letter', 'fr-CA': 'letter',
+      'en-GB': 'a4', 'de-DE': 'a4', 'fr-FR': 'a4', 'ja-JP': 'a4' };
+    for (const [locale, paper] of Object.entries(locales)) {
+      const context = await browser.newContext({ locale });
+      const page = await context.newPage();
+      await page.goto(baseUrl);
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.equal(await page.locator('#paper').inputValue(), paper, locale);
+      await context.close();
+    }
+  });
+
+  // Three sheets: a page with both halves and a page with its top half.
+  const chosen = CASES.slice(0, 3).map((c) => c.entries);
+  const PAPER_SIZES = { a4: { width: 595.276, height: 841.89 }, letter: { width: 612, height: 792 } };
+
+  for (const [paper, size] of Object.entries(PAPER_SIZES)) {
+    test(`on ${paper} paper each sheet stands in its half where the program prints it`, async () => {
+      const page = await openPage();
+      for (const entries of chosen) {
+        await enter(page, entries);
+        await page.locator('#add-sheet').click();
+      }
+      await page.locator('#paper').selectOption(paper);
+      await page.emulateMedia({ media: 'print' });
+      const pdf = join(output, `print-list-${paper}.pdf`);
+      await page.pdf({ path: pdf, preferCSSPageSize: true });
+      await page.close();
+
+      const pages = pdfWords(pdf);
+      assert.equal(pages.length, 2);
+      const native = pdfWords(consoleSession(chosen,
+        { printerFile: 'sheets.pdf', env: { ARMORPEN_PAPER: paper } }).printerPath);
+      assert.equal(native.length, pages.length);
+      const slack = 1;
+      pages.forEach(({ width, height, words }, index) => {
+        const label = `${paper} page ${index + 1}`;
+        assert.ok(Math.abs(width - size.width) < 0.5 && Math.abs(height - size.height) < 0.5,
+          `${label}: ${width} x ${height}`);
+        // Half-inch margins; 18 points clear on each side of the cut.
+        const starts = words.flatMap((w, i) => (w.text === '**INPUTS:' ? [i] : []));
+        const [, bottom = words.length] = starts;
+        for (const [i, w] of words.entries()) {
+          const [from, to] = i < bottom ? [36, height / 2 - 18] : [height / 2 + 18, height - 36];
+          assert.ok(w.yMin >= from - slack && w.yMax <= to + slack && w.xMin >= 36 - slack,
+            `${label}: ${w.text} at ${w.xMin}, ${w.yMin}..${w.yMax}`);
+        }
+        // Word for word where the program's own PDF on this paper puts it.
+        const theirs = native[index].words;
+        assert.deepEqual(words.map((w) => w.text), theirs.map((w) => w.text), label);
+        const off = words.map((w, i) => Math.max(Math.abs(w.xMin - theirs[i].xMin), Math.abs(w.yMin - theirs[i].yMin)));
+        assert.ok(Math.max(...off) < 1.5, `${label}: ${Math.max(...off)} points from the program's page`);
+      });
+    });
+  }
+});
+
+// Pages of the PDF, each { width, height, words: [{ text, xMin, yMin, yMax }] },
 // by pdftotext -bbox.
 function pdfWords(pdf) {
   const html = execFileSync('pdftotext', ['-bbox', pdf, '-']).toString();
   return html.split('<page ').slice(1).map((chunk) => {
+    const width = Number(/width="([\d.]+)"/.exec(chunk)[1]);
     const height = Number(/height="([\d.]+)"/.exec(chunk)[1]);
     const words = [...chunk.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)]
       .map((m) => ({ xMin: Number(m[1]), yMin: Number(m[2]), yMax: Number(m[3]), text: decodeEntities(m[4]) }));
-    return { height, words };
+    return { width, height, words };
   });
 }
 
@@ -438,6 +597,57 @@ describe('offline', () => {
     const foreign = requests.filter((url) => !url.startsWith(baseUrl) && !url.startsWith('data:'));
     assert.deepEqual(foreign, []);
     await context.close();
+  });
+});
+
+describe('reload offline', () => {
+  test('once loaded, the page reloads and computes with the network cut', { timeout: 90000 }, async () => {
+    // A server of its own, stopped for the reload: no file can come from
+    // the network, whatever the browser's offline emulation covers.
+    const own = await serveSite(site);
+    const stopServer = () => new Promise((resolve) => {
+      own.server.closeAllConnections();
+      own.server.close(() => resolve());
+    });
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      const { entries } = CASES[5];
+      const query = `?${FIELD_NAMES.map((n, i) => `${n}=${entries[i]}`).join('&')}`;
+      await page.goto(own.url + query);
+      await page.waitForSelector('body[data-ready="true"]');
+      const kept = await page.evaluate(async () => {
+        const registration = await Promise.race([navigator.serviceWorker.ready,
+          new Promise((resolve) => { setTimeout(resolve, 10000, null); })]);
+        if (!registration) return { scope: null, files: [] };
+        const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('armorpen-')));
+        return { scope: registration.scope, files: (await cache.keys()).map((r) => r.url) };
+      });
+      assert.equal(kept.scope, own.url, 'the service worker is ready');
+      // Only the page's own files are kept.
+      assert.ok(kept.files.every((url) => url.startsWith(own.url)), kept.files.join(' '));
+      assert.ok(kept.files.some((url) => url.endsWith('.wasm')), kept.files.join(' '));
+
+      await stopServer();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.deepEqual(await fieldValues(page), entries);
+      const [ref] = reference([entries]);
+      const shown = await shownFigures(page);
+      for (const field of FIGURE_FIELDS) {
+        if (field in shown) assert.equal(shown[field], ref.figures[field], field);
+      }
+      // A new calculation works too.
+      await page.locator('#velocity').fill('900');
+      assert.notEqual((await shownFigures(page)).velocity_ratio, shown.velocity_ratio);
+      assert.deepEqual(errors, []);
+    } finally {
+      await stopServer();
+      await context.close();
+    }
   });
 });
 

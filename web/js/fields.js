@@ -25,16 +25,14 @@ export function fieldUnit(field, units) {
   }
 }
 
-// The entry limits as the dialogue's prompts state them; in metric units
-// with the metric value beside the model's. `metric(value, quantity)`
-// gives the metric text of a model value.
-export function fieldLimitNote(field, units, metric) {
-  const inMetric = (text, value, quantity) =>
-    (units === 'metric' ? `${text} (${metric(value, quantity)})` : text);
+// The entry limits as the dialogue's prompts state them, in the units the
+// entries are typed in; `velocityLimit` is the striking velocity's, stated
+// from the library's verdicts (unit_limits.js).
+export function fieldLimitNote(field, velocityLimit) {
   switch (field.name) {
-    case 'thickness': return '0.001 to 6 calibers of the diameter';
+    case 'thickness': return 'above 0.001 and at most 6 calibers of the diameter';
     case 'obliquity': return '80 degrees maximum';
-    case 'velocity': return `${inMetric('3500 feet/second', 3500, 'velocity')} maximum`;
+    case 'velocity': return velocityLimit;
     case 'elongation': return '10% minimum';
     default: return 'greater than 0';
   }

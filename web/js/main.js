@@ -7,12 +7,15 @@ import { toDisplayUnits, toModelUnits, unitWords } from './units.js';
 import { lineText, numberFormParts, screenLines, shownFigures } from './report_lines.js';
 import { queryFromState, stateFromQuery } from './url_state.js';
 import { createPrintList } from './print_list.js';
+import { paperOfLocale } from './print_layout.js';
+import { createUnitLimits } from './unit_limits.js';
 import { drawObliquityChart, drawThicknessChart } from './charts.js';
 
 const CHART_DELAY_MS = 120;
 
 const model = await loadArmorpenModel();
 const format = (value) => model.formatFigure(value);
+const unitLimits = createUnitLimits(model, format);
 
 const state = {
   units: 'imperial',
@@ -61,12 +64,17 @@ function entryTexts() {
   return Object.fromEntries(FIELDS.map((f) => [f.name, fieldInput(f.name).value]));
 }
 
+function initialInputs() {
+  return Object.fromEntries(FIELDS.map((f) => [f.name, Number(f.initial)]));
+}
+
 function showUnits() {
-  const metric = (value, quantity) =>
-    `${format(toDisplayUnits(value, quantity, 'metric'))} ${unitWords(quantity, 'metric')[1]}`;
+  const velocity = FIELDS.find((f) => f.name === 'velocity');
+  // The velocity limit does not depend on the other entries.
+  const velocityLimit = unitLimits.velocityNote(velocity, state.units, initialInputs());
   for (const field of FIELDS) {
     document.getElementById(`${field.name}-unit`).textContent = `(${fieldUnit(field, state.units)})`;
-    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, state.units, metric);
+    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, velocityLimit);
   }
   for (const radio of document.querySelectorAll('input[name="units"]')) {
     radio.checked = radio.value === state.units;
@@ -79,17 +87,18 @@ function setEntries({ units, texts }) {
   showUnits();
 }
 
-// Marks each rejected entry with the library's reason, and clears the rest.
-function showProblems(problems) {
+// Marks each rejected entry with the library's reason (stated in the units
+// typed in), and clears the rest.
+function showProblems(problems, typed) {
   const byField = new Map(problems.map((p) => [p.field, p.reason]));
   for (const field of FIELDS) {
     const reason = byField.get(field.name);
     const input = fieldInput(field.name);
     const message = document.getElementById(`${field.name}-problem`);
     input.setAttribute('aria-invalid', reason ? 'true' : 'false');
-    // The library states its limits in inches, pounds and feet/second.
-    const unitsNote = reason && state.units === 'metric' ? ' (limits in imperial units)' : '';
-    message.textContent = reason ? `Not accepted: ${field.label.toLowerCase()} ${reason}${unitsNote}.` : '';
+    message.textContent = reason
+      ? `Not accepted: ${field.label.toLowerCase()} ${unitLimits.reason(field, state.units, typed, reason)}.`
+      : '';
   }
 }
 
@@ -152,7 +161,7 @@ function compute() {
   }
   state.typed = typed;
   const outcome = model.checkAndEvaluate(typed);
-  showProblems(outcome.problems);
+  showProblems(outcome.problems, typed);
   showThicknessLimits(typed.diameter);
   const status = document.getElementById('results-state');
   if (outcome.accepted) {
@@ -161,8 +170,12 @@ function compute() {
   } else {
     status.textContent = 'Some entries are not accepted: the results are those of the last accepted entries.';
   }
-  renderResults();
-  scheduleCharts();
+  // A link whose entries are not accepted has no accepted calculation yet:
+  // loadFromLocation then computes the initial values first.
+  if (state.accepted) {
+    renderResults();
+    scheduleCharts();
+  }
   return outcome.accepted;
 }
 
@@ -194,7 +207,7 @@ function drawThicknessIfStale() {
   svg.dataset.step = String(step);
   document.getElementById('thickness-note').textContent = step === 1
     ? 'Plates are scanned in whole thousandths of an inch, as the table program solves them.'
-    : `Plates are scanned in steps of ${step} thousandths of an inch for this diameter.`;
+    : `Plates are scanned in steps of ${format(step)} thousandths of an inch for this diameter.`;
   thicknessChartStale = false;
 }
 
@@ -258,13 +271,14 @@ function loadFromLocation() {
   }
 }
 
-// Changes the units: each entry is converted and shown in the new units.
+// Changes the units: each entry is converted and shown in the new units
+// (an accepted entry on the edge of a limit stays accepted).
 function switchUnits(units) {
   if (units === state.units) return;
   const texts = entryTexts();
   for (const field of FIELDS) {
     const value = state.typed[field.name];
-    if (Number.isFinite(value)) texts[field.name] = format(toDisplayUnits(value, field.quantity, units));
+    if (Number.isFinite(value)) texts[field.name] = unitLimits.entryText(field, value, units, state.typed);
   }
   setEntries({ units, texts });
   compute();
@@ -275,9 +289,14 @@ function switchUnits(units) {
 
 buildFields();
 setUpTabs();
+// The paper of the user's locale until another is chosen.
+const paperChoice = document.getElementById('paper');
+paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.languages : [navigator.language]);
 const printList = createPrintList(document.getElementById('sheet-list'),
   document.getElementById('print-pages'), format,
-  [document.getElementById('print'), document.getElementById('clear-sheets')]);
+  [document.getElementById('print'), document.getElementById('clear-sheets')],
+  document.getElementById('page-style'), paperChoice.value);
+paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
 
 document.getElementById('inputs').addEventListener('input', (event) => {
   if (event.target.name !== 'units') compute();
@@ -299,3 +318,11 @@ window.addEventListener('popstate', loadFromLocation);
 
 loadFromLocation();
 document.body.dataset.ready = 'true';
+
+// Keeps the page's files for a reload without the network. The page works
+// without it; a browser that refuses it says why in its console.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch((error) => {
+    console.warn(`The page will not reload offline: ${error.message}`);
+  });
+}

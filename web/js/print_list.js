@@ -1,12 +1,36 @@
 // The list of result sheets to print, and the print pages: two sheets to a
 // page, the first on the top half with the page header and the separator
-// block, the second on the bottom half, as the printer receives them.
+// block, the second on the bottom half, as the printer receives them, laid
+// out on the paper chosen as the printer lays them out.
 
 import { lineText, sheetLines } from './report_lines.js';
+import { PAPERS, layOutPage, measureFont, pageRule } from './print_layout.js';
 
-// `buttons` are disabled while the list is empty.
-export function createPrintList(listElement, pagesElement, format, buttons = []) {
+// `buttons` are disabled while the list is empty; `pageStyle` is the style
+// element that holds the page rule of the paper.
+export function createPrintList(listElement, pagesElement, format, buttons = [], pageStyle = null, paperName = 'letter') {
   const sheets = [];
+  let paper = PAPERS[paperName];
+  let font = null;
+
+  // Places each page's halves on the paper and sizes their type.
+  function layOutPages() {
+    if (pageStyle) pageStyle.textContent = pageRule(paper);
+    pagesElement.dataset.paper = paper.css;
+    if (pagesElement.children.length > 0) font ??= measureFont();
+    for (const page of pagesElement.children) {
+      const [top, bottom] = [...page.children].map((half) => half.textContent.split('\n'));
+      const layout = layOutPage(top, bottom ?? [], paper, font);
+      page.style.height = `${2 * layout.halfHeight}pt`;
+      page.style.gridTemplateRows = `${layout.halfHeight}pt ${layout.halfHeight}pt`;
+      for (const half of page.children) {
+        half.style.fontSize = `${layout.fontSize}pt`;
+        half.style.lineHeight = String(layout.lineSpacing);
+        half.style.paddingLeft = `${layout.left - layout.margin}pt`;
+        half.style[half.classList.contains('top-half') ? 'paddingBottom' : 'paddingTop'] = `${layout.clearance}pt`;
+      }
+    }
+  }
 
   function sheetText(sheet, index) {
     return sheetLines(sheet.inputs, sheet.results, format, index % 2 === 0).map(lineText).join('\n');
@@ -41,6 +65,7 @@ export function createPrintList(listElement, pagesElement, format, buttons = [])
       half.textContent = sheetText(sheet, index);
       pagesElement.lastElementChild.append(half);
     });
+    layOutPages();
   }
 
   render();
@@ -55,6 +80,11 @@ export function createPrintList(listElement, pagesElement, format, buttons = [])
     },
     get count() {
       return sheets.length;
+    },
+    // Chooses the paper: 'a4' or 'letter'.
+    setPaper(name) {
+      paper = PAPERS[name] ?? paper;
+      layOutPages();
     },
   };
 }
