@@ -11,8 +11,8 @@
 namespace armorpen {
 namespace {
 
-// The same bits: -0 and 0 are different inputs here (no NaN reaches the
-// model from an accepted check, but it would not match itself either way).
+// The same bits: -0 and 0 count as different inputs here, so a kept half
+// is only ever used for inputs it was worked out from.
 bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameExceptVelocity(const RunInputs& a, const RunInputs& b) {
