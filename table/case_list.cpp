@@ -3,6 +3,7 @@
 #include <set>
 
 #include "csv_reader.h"
+#include "quoted_text.h"
 #include "sweep.h"
 #include "typed_value.h"
 
@@ -20,29 +21,38 @@ std::string at(std::string_view name, const CsvField& field) {
          std::to_string(field.column) + ": ";
 }
 
-// Quotes a field's text for a message, with line ends and other control
-// characters shown as escapes so the message stays one line.
-std::string quotedField(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// A column name as a person may have meant it: without blanks or byte-order
+// marks at its ends, in lower case.
+std::string looseName(std::string_view name) {
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
+      name.remove_prefix(1);
+      trimmed = true;
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
+      name.remove_suffix(1);
+      trimmed = true;
+    }
+    if (name.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      name.remove_prefix(kByteOrderMark.size());
+      trimmed = true;
     }
   }
-  return out + "'";
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
 }
 
 }  // namespace
 
-bool isInputColumn(std::string_view column, int field, UnitSystem units) {
+bool isInputColumn(std::string_view column, int field) {
   return column == kInputNames[field] ||
-         column == columnName(kInputNames[field], kInputQuantities[field], units);
+         column == columnName(kInputNames[field], kInputQuantities[field], UnitSystem::metric);
 }
 
 CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
@@ -54,6 +64,10 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
     result.error = std::move(message);
     return result;
   };
+  // Spreadsheets begin the CSV they export with a byte-order mark.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   const CsvParse csv = parseCsv(text);
   if (!csv.error.empty()) return fail(std::string(name) + ":" + csv.error);
   if (csv.records.empty()) return fail(std::string(name) + ": the case list is empty");
@@ -61,28 +75,41 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
   // The header: which column is which.
   const CsvRecord& header = csv.records.front();
   std::vector<int> inputOf(header.fields.size(), -1);
+  // The units of each input column: the table's for a plain name, metric
+  // for a name with its unit.
+  std::vector<UnitSystem> unitsOf(header.fields.size(), units);
   std::set<std::string> seen;
   CaseList& list = result.list;
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const CsvField& field = header.fields[c];
     if (field.text.empty()) return fail(at(name, field) + "a column has no name");
     if (!seen.insert(field.text).second) {
-      return fail(at(name, field) + "the column " + quotedField(field.text) + " appears twice");
+      return fail(at(name, field) + "the column " + quotedText(field.text) + " appears twice");
     }
     for (int i = 0; i < 7; ++i) {
-      if (!isInputColumn(field.text, i, units)) continue;
+      if (!isInputColumn(field.text, i)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
-                    std::string(kInputNames[i]) + " (" + quotedField(field.text) + ")");
+                    std::string(kInputNames[i]) + " (" + quotedText(field.text) + ")");
       }
       if (forbidden[i]) {
-        return fail(at(name, field) + "the column " + quotedField(field.text) +
+        return fail(at(name, field) + "the column " + quotedText(field.text) +
                     " cannot be given with --solve " + std::string(kInputNames[i]));
       }
       inputOf[c] = i;
+      if (field.text != kInputNames[i]) unitsOf[c] = UnitSystem::metric;
       list.given[i] = true;
     }
     if (inputOf[c] < 0) {
+      // A column meant as an input must not pass through while the input
+      // takes its option's value.
+      const std::string loose = looseName(field.text);
+      for (int i = 0; i < 7; ++i) {
+        if (!isInputColumn(loose, i)) continue;
+        return fail(at(name, field) + "the column " + quotedText(field.text) +
+                    " is not read as the " + std::string(kInputNames[i]) + ": name it '" +
+                    loose + "'");
+      }
       if (tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
         return fail(at(name, field) + "a tab or line end cannot be written as TSV");
       }
@@ -116,19 +143,22 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       double typed = 0;
       std::string error;
       if (field.text.find_first_of("\r\n") != std::string::npos) {
-        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedText(field.text) +
                     " is not a number");
       }
       if (!parseNumber(field.text, typed, error)) {
         return fail(at(name, field) + header.fields[c].text + ": " + error);
       }
       const float value = typedFloat(typed);
-      const std::string reason = check(input, value);
+      const std::string reason = check(input, value, unitsOf[c]);
       if (!reason.empty()) {
-        return fail(at(name, field) + header.fields[c].text + ": " + quotedField(field.text) +
+        return fail(at(name, field) + header.fields[c].text + ": " + quotedText(field.text) +
                     " " + reason);
       }
-      entry.values[static_cast<std::size_t>(input)] = value;
+      // A metric column of an imperial table: in the model's units, which
+      // are the table's; converted once from the stored float.
+      entry.values[static_cast<std::size_t>(input)] =
+          unitsOf[c] == units ? value : toModelUnits(value, kInputQuantities[input], unitsOf[c]);
     }
     list.cases.push_back(std::move(entry));
   }

@@ -2,10 +2,12 @@
 #define ARMORPEN_TABLE_CASE_LIST_H
 
 // A case list: a CSV file with a header record whose columns named after
-// the inputs (diameter, weight, thickness, quality, obliquity, velocity,
-// elongation; in metric units also diameter_mm and the other unit names of
-// the table's own columns) give each case its values. Every other column
-// passes through to the table unchanged.
+// the inputs give each case its values. A plain name (diameter, weight,
+// thickness, quality, obliquity, velocity, elongation) is in the table's
+// units; a name with its unit (diameter_mm, weight_kg, thickness_mm,
+// velocity_m_s, as a metric table names its columns) is in that unit in
+// either system and is converted to the table's. Every other column passes
+// through to the table unchanged.
 
 #include <array>
 #include <functional>
@@ -28,9 +30,9 @@ struct CaseList {
   std::vector<Case> cases;
 };
 
-// Judges one given value of input `field` (in the table's units); returns
-// an empty text when it is accepted, else why not ("must be ...").
-using CaseValueCheck = std::function<std::string(int field, float value)>;
+// Judges one given value of input `field` in the column's units; returns an
+// empty text when it is accepted, else why not ("must be ...").
+using CaseValueCheck = std::function<std::string(int field, float value, UnitSystem valueUnits)>;
 
 struct CaseListParse {
   CaseList list;
@@ -46,8 +48,9 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
                             const std::array<bool, 7>& forbidden, bool tsv,
                             const CaseValueCheck& check);
 
-// The column names an input may have in a case list.
-bool isInputColumn(std::string_view column, int field, UnitSystem units);
+// Whether `column` names input `field` in a case list, plainly or with its
+// metric unit.
+bool isInputColumn(std::string_view column, int field);
 
 }  // namespace armorpen::table
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -34,6 +35,24 @@ std::string lowerFirst(std::string_view text) {
 }
 
 }  // namespace
+
+ChartExtent chartExtent(const Chart& chart) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  ChartExtent extent{kInfinity, -kInfinity, kInfinity, -kInfinity};
+  for (const ChartCurve& curve : chart.curves) {
+    for (std::size_t i = 0; i < curve.x.size(); ++i) {
+      const double x = curve.x[i];
+      const double y = curve.y[i];
+      if (!std::isfinite(x)) continue;
+      extent.xLow = std::min(extent.xLow, x);
+      extent.xHigh = std::max(extent.xHigh, x);
+      if (!std::isfinite(y)) continue;
+      extent.yLow = std::min(extent.yLow, y);
+      extent.yHigh = std::max(extent.yHigh, y);
+    }
+  }
+  return extent;
+}
 
 ChartBuild buildChart(std::string_view csv, std::string_view x, std::string_view y,
                       std::size_t passThrough, UnitSystem units, std::string_view solved) {

@@ -35,6 +35,14 @@ struct ChartBuild {
   std::string error;  // empty when the chart could be built
 };
 
+// Where a chart's points lie, before any margin: x over every row, with a
+// figure or without, so that gaps at the ends of the swept range show as
+// gaps; y over the figures. Infinite (low above high) when there are none.
+struct ChartExtent {
+  double xLow, xHigh, yLow, yHigh;
+};
+ChartExtent chartExtent(const Chart& chart);
+
 // `csv`: the table with its header, LF line ends. `x`: an input's base name
 // (velocity); `y`: a figure column's base name (nbl, solved_thickness).
 // `passThrough`: how many columns a case list put in front; `solved`: the

@@ -99,14 +99,12 @@ std::string drawChart(const Chart& chart, const std::string& path) {
     return std::strerror(errno);
   }
 
+  const ChartExtent extent = chartExtent(chart);
   Range xs, ys;
-  for (const ChartCurve& curve : chart.curves) {
-    for (std::size_t i = 0; i < curve.x.size(); ++i) {
-      if (!std::isfinite(curve.y[i])) continue;
-      xs.add(curve.x[i]);
-      ys.add(curve.y[i]);
-    }
-  }
+  xs.add(extent.xLow);
+  xs.add(extent.xHigh);
+  ys.add(extent.yLow);
+  ys.add(extent.yHigh);
   xs.settle(0.0);
   ys.settle(0.05);
 

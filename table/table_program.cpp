@@ -20,6 +20,7 @@
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
+#include "quoted_text.h"
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -69,8 +70,10 @@ constexpr const char* kHelpFooter =
     "\n"
     "--cases FILE reads a CSV case list with a header record: columns named after\n"
     "the inputs (diameter, weight, thickness, quality, obliquity, velocity,\n"
-    "elongation) give each case its values, the options give the inputs it lacks,\n"
-    "and every other column is copied in front of the row.\n"
+    "elongation; in the units of --units) or with their unit (diameter_mm,\n"
+    "weight_kg, thickness_mm, velocity_m_s; in that unit) give each case its\n"
+    "values, the options give the inputs it lacks, and every other column is\n"
+    "copied in front of the row.\n"
     "\n"
     "A combination outside the entry limits (a thickness out of 0.001 to 6\n"
     "calibres of its diameter) gives a row with its reason in the rejected column.\n"
@@ -83,7 +86,7 @@ constexpr const char* kHelpFooter =
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
-    "output), 3 when every row was rejected.\n";
+    "output), 3 when every row was rejected (with --plot no chart is written).\n";
 
 float RunInputs::* const kFields[kInputCount] = {
     &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
@@ -94,24 +97,6 @@ float RunInputs::* const kFields[kInputCount] = {
 std::string numberText(double value) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-// A text from outside (a path) in quotes, control characters escaped, so a
-// message stays one line.
-std::string quotedText(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
@@ -372,10 +357,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     const std::optional<std::string> text = readWhole(casesPath, io, readError);
     const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
     if (!text) return reject("--cases: cannot read " + name + ": " + readError);
-    CaseValueCheck check = [&](int field, float value) {
-      std::string problem = displayValueProblem(field, value, units);
+    CaseValueCheck check = [&](int field, float value, UnitSystem valueUnits) {
+      std::string problem = displayValueProblem(field, value, valueUnits);
       if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
-        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, units));
+        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, valueUnits));
       }
       return problem;
     };
@@ -582,6 +567,16 @@ int writeTable(const Command& command, const ProgramIo& io) {
     return kExitWriteFailed;
   }
   const std::uint64_t rejected = outcome.counts.rejected;
+  if (command.chart && rejected == outcome.rows) {
+    // A chart without a single point would look like a result: none is
+    // drawn, and a file of that name is left as it was.
+    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
+                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
+                          " rejected, so no chart was drawn and nothing was written to " +
+                          quotedText(command.chart->path) +
+                          " (the rejected column of the table says why)");
+    return kExitAllRejected;
+  }
   if (rejected > 0) {
     writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
                           std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quoted_text.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -61,6 +62,45 @@ TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
   EXPECT_EQ(fromCases.out, fromOptions.out);  // CR LF in, LF out
 }
 
+TEST(CaseListTest, ALeadingByteOrderMarkIsSkipped) {
+  // Spreadsheets put one in front of the CSV they export.
+  const CaseRun plain = runWithCases("diameter,weight\n5,15\n", {});
+  const CaseRun marked = runWithCases("\xef\xbb\xbf" "diameter,weight\n5,15\n", {});
+  ASSERT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.out, plain.out);
+  EXPECT_EQ(marked.out.rfind("diameter,weight,", 0), 0u) << marked.out;
+}
+
+TEST(CaseListTest, AColumnWithAUnitMeansThatUnitInEitherSystem) {
+  // A column named with its unit is read in that unit, converted; a plain
+  // name is in the units of --units.
+  const struct {
+    const char* list;
+    std::vector<std::string> args;
+    const char* sameAsList;
+    std::vector<std::string> sameAsArgs;
+  } cases[] = {
+      {"diameter_mm,weight_kg,thickness_mm,velocity_m_s\n76.2,6.80388555,50.8,457.2\n", {},
+       "diameter,weight,thickness,velocity\n3,15,2,1500\n", {}},
+      {"diameter_mm,velocity_m_s\n76.2,457.2\n", {"--units", "metric"},
+       "diameter,velocity\n76.2,457.2\n", {"--units", "metric"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const CaseRun run = runWithCases(c.list, c.args);
+    const CaseRun same = runWithCases(c.sameAsList, c.sameAsArgs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(run.out, same.out);
+  }
+  // The limits are judged in the column's unit and say what it is in the
+  // model's.
+  const CaseRun fast = runWithCases("velocity_m_s\n2000\n", {});
+  EXPECT_EQ(fast.status, kExitUsage);
+  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: '2000' must be"), std::string::npos) << fast.err;
+  EXPECT_NE(fast.err.find("(2000 m/s is 6561.68 ft/s)"), std::string::npos) << fast.err;
+}
+
 TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
   const struct {
     const char* text;
@@ -72,6 +112,7 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"diameter,,weight\n3,,15\n", {}, "-:1:10: a column has no name"},
       {"gun,gun\na,b\n", {}, "-:1:5: the column 'gun' appears twice"},
       {"diameter,diameter_mm\n3,76\n", {"--units", "metric"}, "-:1:10: a second column for"},
+      {"diameter,diameter_mm\n3,76\n", {}, "-:1:10: a second column for"},
       {"thickness\n2\n", {"--solve", "thickness"}, "-:1:1: the column 'thickness' cannot be"},
       {"diameter,weight\n3,15\n4,x15\n", {}, "-:3:3: weight: 'x15' is not a number"},
       {"diameter,weight\n3,15\n4\n", {}, "-:3:2: the line has 1 fields where the header has 2"},
@@ -81,6 +122,12 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
+      // Named like an input but not exactly: never passed through while the
+      // option's value is used.
+      {"diameter, weight\n3,15\n", {}, "-:1:10: the column ' weight' is not read as the weight: name it 'weight'"},
+      {"Diameter\n3\n", {}, "-:1:1: the column 'Diameter' is not read as the diameter: name it 'diameter'"},
+      {"gun,Velocity_M_S \nM7,800\n", {}, "-:1:5: the column 'Velocity_M_S ' is not read as the velocity: name it 'velocity_m_s'"},
+      {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column '\xef\xbb\xbf" "diameter' is not read as the diameter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,6 +137,11 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
+}
+
+TEST(QuotedTextTest, ControlBytesAreEscapedAndOtherBytesKept) {
+  EXPECT_EQ(quotedText("90 mm\r\n\t\x7f"), "'90 mm\\x0d\\x0a\\x09\\x7f'");
+  EXPECT_EQ(quotedText("Schr\xc3\xb6" "der's"), "'Schr\xc3\xb6" "der's'");
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {

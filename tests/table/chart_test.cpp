@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +63,26 @@ TEST(ChartDataTest, UndefinedFiguresAreGapsNotZeros) {
   EXPECT_TRUE(std::isnan(small.y[3]));  // 8 inches: rejected
   EXPECT_TRUE(std::isnan(small.y[4]));
   for (double y : build.chart.curves[1].y) EXPECT_NE(y, 0.0);
+}
+
+TEST(ChartDataTest, TheXRangeCoversEveryRowSoGapsAtTheEndsShow) {
+  // A 1-inch shot: plates above 6 inches are rejected, and the remaining
+  // velocity is undefined where the shot does not go through.
+  const std::string csv =
+      tableText({"--diameter", "1", "--thickness", "0.5:10:0.5", "--velocity", "1500"});
+  const ChartBuild build =
+      buildChart(csv, "thickness", "remaining_velocity", 0, UnitSystem::imperial);
+  ASSERT_EQ(build.error, "");
+  const ChartExtent extent = chartExtent(build.chart);
+  EXPECT_EQ(extent.xLow, 0.5);
+  EXPECT_EQ(extent.xHigh, 10);
+  const ChartCurve& curve = build.chart.curves.at(0);
+  ASSERT_TRUE(std::isnan(curve.y.back()));
+  double highest = 0;
+  for (double y : curve.y) {
+    if (std::isfinite(y)) highest = std::max(highest, y);
+  }
+  EXPECT_EQ(extent.yHigh, highest);
 }
 
 TEST(ChartDataTest, SolvedValuesAgainstVelocityByObliquity) {
@@ -137,6 +158,21 @@ TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
     }
     std::remove(path.c_str());
   }
+}
+
+TEST(ChartFileTest, NoFileWhenEveryRowIsRejected) {
+  if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
+  const std::string path =
+      ::testing::TempDir() + "armorpen-chart-rejected-" + std::to_string(getpid()) + ".svg";
+  std::remove(path.c_str());
+  const test_support::ProgramRun run =
+      runTable({"--diameter", "1", "--thickness", "7,8", "--velocity", "1000,2000", "--plot", path});
+  EXPECT_EQ(run.status, kExitAllRejected);
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::ifstream(path).good()) << path << " was left behind";
+  EXPECT_EQ(run.err, "armorpen-table: 4 of 4 rows rejected, so no chart was drawn and nothing was "
+                     "written to '" + path + "' (the rejected column of the table says why)\n");
+  std::remove(path.c_str());
 }
 
 TEST(ChartFileTest, RejectedChartRequests) {
