@@ -81,6 +81,9 @@ void computeBallisticLimit(const RunInputs& in, RunRecord& out, const Coefficien
   }
 
   out.nbl = roundedToWhole(out.nblExact);
+}
+
+void roundStrikingVelocity(const RunInputs& in, RunRecord& out) {
   out.vsRounded = roundedToWhole(in.strikingVelocity);
 }
 

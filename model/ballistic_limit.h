@@ -15,8 +15,12 @@ void derivePlateTerms(const RunInputs& in, RunRecord& out);
 // rangeCoefficient, rangeExponent, rangeCorrection for the run's T/D.
 void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
-// The obliquity factor, the thickness range, nblExact, nbl and vsRounded.
+// The obliquity factor, the thickness range, nblExact and nbl. None of
+// them depends on the striking velocity.
 void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
+
+// vsRounded, the striking velocity as the limit is compared with it.
+void roundStrikingVelocity(const RunInputs& in, RunRecord& out);
 
 }  // namespace armorpen
 

@@ -29,7 +29,7 @@ void clearExitResults(RunRecord& out) {
 
 bool isCompletePenetration(const RunRecord& results) { return results.vsRounded >= results.nbl; }
 
-void computeExitAngles(const RunInputs& in, RunRecord& out) {
+void computeExitAngles(const RunInputs& in, RunRecord& out, KeptTerms* kept) {
   const float ob = in.obliquity;
   const float vs = in.strikingVelocity;
 
@@ -50,10 +50,15 @@ void computeExitAngles(const RunInputs& in, RunRecord& out) {
 
   // Half the sine of twice the obliquity; a base-first penetration turns as
   // at 45 degrees (0.5) and is stretched by OB/45 afterwards.
-  const float h = stored(std::sin(double{out.obliquityRad}) * out.cosOb);
   const bool baseFirst = out.mode == PenetrationMode::baseFirst;
   const float hUsed =
-      baseFirst ? stored(std::sin(double{kFortyFiveDegreesRad}) * std::cos(double{kFortyFiveDegreesRad})) : h;
+      baseFirst ? keptOr(kept != nullptr ? &kept->baseFirstTurn : nullptr,
+                         [] {
+                           return stored(std::sin(double{kFortyFiveDegreesRad}) *
+                                         std::cos(double{kFortyFiveDegreesRad}));
+                         })
+                : keptOr(kept != nullptr ? &kept->turn : nullptr,
+                         [&] { return stored(std::sin(double{out.obliquityRad}) * out.cosOb); });
 
   // t = tan(delta) is the smaller root of k t^2 - t + k = 0, sin(2 delta) = 2k.
   const float k = stored(double{hUsed} / d);

@@ -90,6 +90,9 @@ class DecimalDigits {
 };
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+// 10^e for e from -4 to 6 (each the double nearest to it, as 10^(e+4) / 10^4
+// rounds to).
+constexpr double kDecadeStarts[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
 // The plain %.7g text of `magnitude` (1e-4 <= magnitude < 1e7) by integer
 // arithmetic, when its seven-digit rounding is clear; nullptr when the value
@@ -104,7 +107,7 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 char* writePlainSevenDigits(char* out, double magnitude) {
   // The decimal exponent: 10^e <= magnitude < 10^(e+1), e from -4 to 6.
   int e = 6;
-  while (e > -4 && magnitude < kPowersOfTen[e + 4] / 1e4) --e;
+  while (e > -4 && magnitude < kDecadeStarts[e + 4]) --e;
   const int shift = 6 - e;  // 0 to 10
   const double scaled = magnitude * kPowersOfTen[shift];
   const double whole = std::floor(scaled);

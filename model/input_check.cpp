@@ -90,9 +90,31 @@ const char* inputFieldName(InputField field) noexcept {
   return "unknown";
 }
 
+bool acceptsAllInputs(const RunInputs& in) {
+  // The limits without an upper bound let an infinity through; the others
+  // (and every test for a NaN) refuse it themselves.
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  return in.diameter < kInfinity && in.weight < kInfinity && in.thickness < kInfinity &&
+         in.qualityFactor < kInfinity && in.percentElongation < kInfinity &&
+         acceptsDiameter(in.diameter) && acceptsWeight(in.weight) &&
+         acceptsTypedThickness(in.thickness, in.diameter) &&
+         acceptsQualityFactor(in.qualityFactor) && acceptsObliquity(in.obliquity) &&
+         acceptsStrikingVelocity(in.strikingVelocity) &&
+         acceptsPercentElongation(in.percentElongation);
+}
+
+void clampAcceptedInputs(RunInputs& in) {
+  in.thickness = clampTypedThickness(in.thickness, in.diameter);
+  in.obliquity = clampObliquity(in.obliquity);
+}
+
 InputCheck checkInputs(const RunInputs& typed) {
   InputCheck check{typed, {}};
   RunInputs& used = check.inputs;
+  if (acceptsAllInputs(typed)) {
+    clampAcceptedInputs(used);
+    return check;
+  }
   Checker checker(check);
   const auto greaterThanZero = [] { return "must be greater than 0"; };
 

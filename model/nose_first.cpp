@@ -58,11 +58,19 @@ void classifyPenetration(const RunInputs& in, RunRecord& out) {
   }
 }
 
-void computeLimitRatios(const RunInputs& /*in*/, RunRecord& out) {
-  // A limit that rounds to 0 gives an infinite ratio (NaN for 0/0); it is
-  // shown as it is.
+// A limit that rounds to 0 gives an infinite ratio (NaN for 0/0); it is
+// shown as it is.
+void computeNoseFirstRatio(RunRecord& out) {
   out.noseFirstRatio = roundedRatio(stored(double{out.nblNoseFirst} / out.nbl));
+}
+
+void computeVelocityRatio(RunRecord& out) {
   out.velocityRatio = roundedRatio(stored(double{out.vsRounded} / out.nbl));
+}
+
+void computeLimitRatios(const RunInputs& /*in*/, RunRecord& out) {
+  computeNoseFirstRatio(out);
+  computeVelocityRatio(out);
 }
 
 }  // namespace armorpen

@@ -12,8 +12,14 @@ void computeNoseFirstLimit(const RunInputs& in, RunRecord& out, const Coefficien
 // mode.
 void classifyPenetration(const RunInputs& in, RunRecord& out);
 
-// noseFirstRatio and velocityRatio.
+// noseFirstRatio and velocityRatio: the two below.
 void computeLimitRatios(const RunInputs& in, RunRecord& out);
+
+// noseFirstRatio, from the two limits (no striking velocity in it).
+void computeNoseFirstRatio(RunRecord& out);
+
+// velocityRatio, vsRounded over nbl.
+void computeVelocityRatio(RunRecord& out);
 
 }  // namespace armorpen
 

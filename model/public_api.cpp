@@ -2,11 +2,13 @@
 
 #include <armorpen/armorpen.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "model/coefficient_tables.h"
 #include "model/exit_results.h"
+#include "model/input_check.h"
 #include "model/run_model.h"
 #include "model/run_records.h"
 
@@ -66,5 +68,31 @@ RunResults evaluate(const RunInputs& inputs) {
   }
   return toRunResults(evaluateRun(check.inputs, coefficientTables()));
 }
+
+struct RunEvaluator::State {
+  InputCheck check = checkInputs(RunInputs{});
+  SweepRunner runner;
+};
+
+RunEvaluator::RunEvaluator() : state_(std::make_unique<State>()) {}
+RunEvaluator::~RunEvaluator() = default;
+
+bool RunEvaluator::run(const RunInputs& inputs, RunResults& results) {
+  InputCheck& check = state_->check;
+  if (acceptsAllInputs(inputs)) {
+    // What checkInputs gives for accepted inputs, in place.
+    check.inputs = inputs;
+    clampAcceptedInputs(check.inputs);
+    check.problems.clear();
+  } else {
+    check = checkInputs(inputs);
+    if (!check.accepted()) return false;
+  }
+  // As in evaluate: the run computes from the inputs as checked.
+  results = toRunResults(state_->runner.run(state_->check.inputs, coefficientTables()));
+  return true;
+}
+
+const InputCheck& RunEvaluator::check() const noexcept { return state_->check; }
 
 }  // namespace armorpen

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace armorpen {
 
@@ -19,6 +20,11 @@ inline constexpr double kFloatOverflowThreshold = 0x1.ffffffp127;
 // infinities and NaN stays NaN, without the undefined behaviour of a plain
 // out-of-range conversion.
 constexpr float stored(double value) {
+  // Nearly every value lies within the float range: one test lets it
+  // through (a NaN fails it and takes the tests below).
+  if (!std::is_constant_evaluated() && std::fabs(value) < kFloatOverflowThreshold) {
+    return static_cast<float>(value);
+  }
   if (value != value) return std::numeric_limits<float>::quiet_NaN();
   if (value >= kFloatOverflowThreshold) return std::numeric_limits<float>::infinity();
   if (value <= -kFloatOverflowThreshold) return -std::numeric_limits<float>::infinity();

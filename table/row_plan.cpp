@@ -106,24 +106,31 @@ RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, R
     // A combination outside the entry's limits (the thickness in calibres
     // of the diameter) gives a rejected row. With --solve the searched
     // input takes an accepted value for this check.
-    RunInputs checked = in;
-    if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
-    if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
-    const InputCheck check = checkInputs(checked);
-    if (!check.accepted()) {
+    const auto reject = [&](const InputCheck& check) {
       describeProblems(check, reason_);
       line.rejected = reason_;
       ++counts.rejected;
       writer_.writeRow(out, line, &memo_);
-      continue;
-    }
-
+    };
     RunResults results;
-    RunInputs used = check.inputs;
+    RunInputs used;
     if (plan_.solve == SolvedInput::none) {
-      results = evaluate(used);
+      // One check for both the rejected column and the run.
+      if (!evaluator_.run(in, results)) {
+        reject(evaluator_.check());
+        continue;
+      }
+      used = evaluator_.check().inputs;
       ++counts.evaluations;
     } else {
+      RunInputs checked = in;
+      if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
+      if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
+      const InputCheck check = checkInputs(checked);
+      if (!check.accepted()) {
+        reject(check);
+        continue;
+      }
       const Solution solution =
           plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
       counts.evaluations += solution.evaluations;

@@ -51,6 +51,7 @@ class RowMaker {
   const RowWriter& writer_;
   std::string reason_;
   FigureMemo memo_;
+  RunEvaluator evaluator_;  // rows without --solve
 };
 
 }  // namespace armorpen::table

@@ -63,26 +63,26 @@ bool needsCsvQuotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// Writes the fields of one record into reserved space.
+// Writes the fields of one record into reserved space. The format is a
+// template argument, so the inner loop of a table has no tests of it.
+template <RowFormat kFormat>
 class FieldEmitter {
  public:
-  FieldEmitter(char* out, RowFormat format, const std::vector<std::string>& keys,
-               FigureMemo* memo)
-      : p_(out),
-        format_(format),
-        separator_(format == RowFormat::tsv ? '\t' : ','),
-        keys_(keys),
-        memo_(memo) {}
+  FieldEmitter(char* out, const std::vector<std::string>& keys, FigureMemo* memo)
+      : p_(out), keys_(keys), memo_(memo) {}
 
   void figure(float value) {
     const std::size_t column = next_;
     key();
-    if (format_ == RowFormat::jsonLines && !std::isfinite(value)) {
+    if (kFormat == RowFormat::jsonLines && !std::isfinite(value)) {
       put("null");
       return;
     }
+    // Locals: the text written through a char pointer could otherwise be
+    // taken to change the emitter's own members after every byte.
+    char* p = p_;
     if (memo_ == nullptr) {
-      p_ = writeFigure(p_, value);
+      p_ = writeFigure(p, value);
       return;
     }
     FigureMemo::Entry& entry = memo_->at(column);
@@ -92,19 +92,20 @@ class FieldEmitter {
       entry.length = static_cast<std::uint8_t>(writeFigure(entry.text, value) - entry.text);
       entry.bits = bits;
     }
+    const std::size_t length = entry.length;
     // A fixed-size copy is a few moves; the bytes past the figure lie in
     // the row's reserved room and are written over by what follows.
-    std::memcpy(p_, entry.text, sizeof entry.text);
-    p_ += entry.length;
+    std::memcpy(p, entry.text, sizeof entry.text);
+    p_ = p + length;
   }
   void empty() {
     key();
-    if (format_ == RowFormat::jsonLines) put("null");
+    if (kFormat == RowFormat::jsonLines) put("null");
   }
   // A word that needs no quoting in CSV (true, false, a mode's name).
   void word(std::string_view value, bool jsonString) {
     key();
-    if (jsonString && format_ == RowFormat::jsonLines) {
+    if (jsonString && kFormat == RowFormat::jsonLines) {
       *p_++ = '"';
       put(value);
       *p_++ = '"';
@@ -115,7 +116,7 @@ class FieldEmitter {
   // Any text: quoted in CSV where needed, a string in JSON.
   void text(std::string_view value) {
     key();
-    switch (format_) {
+    switch (kFormat) {
       case RowFormat::tsv: put(value); break;
       case RowFormat::csv:
         if (!needsCsvQuotes(value)) {
@@ -157,8 +158,12 @@ class FieldEmitter {
  private:
   void key() {
     // CSV and TSV: a separator before every field but the first.
-    if (format_ != RowFormat::jsonLines) {
-      if (next_++ != 0) *p_++ = separator_;
+    if (kFormat != RowFormat::jsonLines) {
+      const std::size_t field = next_;
+      next_ = field + 1;
+      char* p = p_;
+      if (field != 0) *p++ = kFormat == RowFormat::tsv ? '\t' : ',';
+      p_ = p;
       return;
     }
     put(keys_[next_++]);
@@ -169,8 +174,6 @@ class FieldEmitter {
   }
 
   char* p_;
-  RowFormat format_;
-  char separator_;
   const std::vector<std::string>& keys_;
   FigureMemo* memo_;
   std::size_t next_ = 0;
@@ -233,9 +236,16 @@ void RowWriter::writeHeader(RowText& out) const {
   if (layout_.format == RowFormat::jsonLines) return;
   std::size_t room = lineEnd_.size();
   for (const std::string& name : names_) room += 2 * name.size() + 3;
-  FieldEmitter header(out.reserve(room), layout_.format, keys_, nullptr);
-  for (const std::string& name : names_) header.text(name);
-  out.commit(header.end(lineEnd_));
+  const auto write = [&](auto header) {
+    for (const std::string& name : names_) header.text(name);
+    out.commit(header.end(lineEnd_));
+  };
+  char* const start = out.reserve(room);
+  if (layout_.format == RowFormat::csv) {
+    write(FieldEmitter<RowFormat::csv>(start, keys_, nullptr));
+  } else {
+    write(FieldEmitter<RowFormat::tsv>(start, keys_, nullptr));
+  }
 }
 
 void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) const {
@@ -243,7 +253,22 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }
-  FieldEmitter f(out.reserve(room), layout_.format, keys_, memo);
+  char* const start = out.reserve(room);
+  switch (layout_.format) {
+    case RowFormat::csv:
+      out.commit(writeFields(FieldEmitter<RowFormat::csv>(start, keys_, memo), row));
+      break;
+    case RowFormat::tsv:
+      out.commit(writeFields(FieldEmitter<RowFormat::tsv>(start, keys_, memo), row));
+      break;
+    case RowFormat::jsonLines:
+      out.commit(writeFields(FieldEmitter<RowFormat::jsonLines>(start, keys_, memo), row));
+      break;
+  }
+}
+
+template <class Emitter>
+char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) f.text(value);
   }
@@ -293,7 +318,7 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
     }
     f.empty();
   }
-  out.commit(f.end(lineEnd_));
+  return f.end(lineEnd_);
 }
 
 }  // namespace armorpen::table

@@ -111,6 +111,11 @@ class RowWriter {
   void writeRow(RowText& out, const RowOutput& row, FigureMemo* memo = nullptr) const;
 
  private:
+  // The fields of one row through an emitter of the layout's format;
+  // returns the end of the text.
+  template <class Emitter>
+  char* writeFields(Emitter f, const RowOutput& row) const;
+
   TableLayout layout_;
   std::vector<std::string> names_;
   std::vector<std::string> keys_;  // what comes before each field

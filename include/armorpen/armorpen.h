@@ -23,7 +23,8 @@
 // Every quantity is a single-precision float, in inches, pounds,
 // feet/second, degrees and calibres; energy densities are in ft-lbs per
 // cubic inch. The library does no input or output and keeps no state besides
-// its constant coefficient tables, so it may be called from any thread.
+// its constant coefficient tables, so it may be called from any thread (a
+// RunEvaluator object holds state of its own: one per thread).
 //
 // Link with the CMake target armorpen::model (find_package(armorpen)) or
 // with pkg-config's armorpen. The header needs C++17 or later; the CMake
@@ -41,6 +42,7 @@
 // reworded. The model's intermediate values are not part of the interface.
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +161,34 @@ InputCheck checkInputs(const RunInputs& typed);
 // naming the first rejected input and its reason, when an input is out of
 // range.
 RunResults evaluate(const RunInputs& inputs);
+
+// Runs many sets of inputs one after another, for tables and sweeps: each
+// call checks its inputs once, as checkInputs does, and when they are
+// accepted computes the same figures that evaluate returns for them. An
+// evaluator remembers the last run's figures that do not depend on the
+// striking velocity and uses them again when the next inputs differ in the
+// striking velocity alone, so a sweep whose velocity changes fastest costs
+// less; the figures are the same either way. It holds state of its own: use
+// one per thread.
+class RunEvaluator {
+ public:
+  RunEvaluator();
+  ~RunEvaluator();
+  RunEvaluator(const RunEvaluator&) = delete;
+  RunEvaluator& operator=(const RunEvaluator&) = delete;
+
+  // Checks `inputs`; when check().accepted(), `results` holds the figures
+  // of evaluate(inputs), otherwise it is left as it was. Returns whether the
+  // inputs were accepted (no exception for rejected inputs).
+  bool run(const RunInputs& inputs, RunResults& results);
+  // The check of the last run's inputs (before the first run, the accepted
+  // check of the default inputs).
+  const InputCheck& check() const noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // ---------------------------------------------------------------------------
 // Numbers as the program reads and writes them.

@@ -197,5 +197,25 @@ TEST(InputFieldNameTest, NamesTheRunInputsField) {
   EXPECT_STREQ(inputFieldName(InputField::percentElongation), "percentElongation");
 }
 
+// No input accepts a NaN or an infinity, whichever limits it has (several
+// have no upper bound).
+TEST(CheckInputsTest, RefusesEveryNonFiniteValue) {
+  float RunInputs::* const fields[] = {
+      &RunInputs::diameter,  &RunInputs::weight,           &RunInputs::thickness,
+      &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
+      &RunInputs::percentElongation};
+  for (int i = 0; i < 7; ++i) {
+    for (float value : {kNaN, kInf, -kInf}) {
+      SCOPED_TRACE(std::string(inputFieldName(static_cast<InputField>(i))) + " " +
+                   std::to_string(value));
+      RunInputs in;
+      in.*fields[i] = value;
+      const InputCheck check = checkInputs(in);
+      ASSERT_EQ(check.problems.size(), 1u);
+      EXPECT_EQ(check.problems[0].field, static_cast<InputField>(i));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace armorpen

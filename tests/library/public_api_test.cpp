@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace armorpen {
 namespace {
@@ -68,6 +69,69 @@ TEST(EvaluateTest, ClampsAsATypedEntry) {
   EXPECT_EQ(typed.energyDensity, clamped.energyDensity);
   EXPECT_EQ(typed.energyNbl, clamped.energyNbl);
   EXPECT_EQ(typed.velocityRatio, clamped.velocityRatio);
+}
+
+// Every figure of two runs, for comparing a RunEvaluator with evaluate.
+void expectSameFigures(const RunResults& a, const RunResults& b) {
+  EXPECT_EQ(a.nbl, b.nbl);
+  EXPECT_EQ(a.vsRounded, b.vsRounded);
+  EXPECT_EQ(a.nblNoseFirst, b.nblNoseFirst);
+  EXPECT_EQ(a.noseFirstRatio, b.noseFirstRatio);
+  EXPECT_EQ(a.velocityRatio, b.velocityRatio);
+  EXPECT_EQ(a.energyDensity, b.energyDensity);
+  EXPECT_EQ(a.normalEnergyDensity, b.normalEnergyDensity);
+  EXPECT_EQ(a.energyNbl, b.energyNbl);
+  EXPECT_EQ(a.energyRatio, b.energyRatio);
+  EXPECT_EQ(a.exitAngle, b.exitAngle);
+  EXPECT_EQ(a.deflection, b.deflection);
+  EXPECT_EQ(a.remainingVelocity, b.remainingVelocity);
+  EXPECT_EQ(a.obliquityRounded, b.obliquityRounded);
+  EXPECT_EQ(a.mode, b.mode);
+  EXPECT_EQ(a.complete, b.complete);
+}
+
+// The evaluator reuses the figures that do not depend on the velocity: a
+// sweep with the velocity turning fastest, and the same runs in an order
+// where every input changes between runs, must both give evaluate's
+// figures, with rejected runs (a bad velocity, a plate too thick for the
+// diameter) in between that neither give results nor disturb what is kept.
+TEST(RunEvaluatorTest, GivesTheFiguresOfEvaluateInAnyOrder) {
+  std::vector<RunInputs> sweep;
+  for (float diameter : {3.0f, 10.0f})
+    for (float weight : {15.0f, 600.0f})
+      for (float thickness : {0.15f, 3.0f, 18.0f, 100.0f})
+        for (float quality : {1.0f, 1.2f})
+          for (float obliquity : {0.0f, 45.1f, 75.0f, 80.0f})
+            for (float elongation : {25.0f, 12.0f})
+              for (float velocity : {0.0f, 720.0f, 900.0f, 2000.0f, 3500.0f}) {
+                RunInputs in{diameter, weight, thickness, quality, obliquity, velocity, elongation};
+                sweep.push_back(in);
+              }
+  std::vector<RunInputs> mixed;
+  for (std::size_t i = 0; i < sweep.size(); ++i) mixed.push_back(sweep[i * 389 % sweep.size()]);
+
+  for (const std::vector<RunInputs>* runs : {&sweep, &mixed}) {
+    RunEvaluator evaluator;
+    int accepted = 0;
+    for (const RunInputs& in : *runs) {
+      SCOPED_TRACE(::testing::Message() << in.diameter << " " << in.weight << " " << in.thickness
+                                        << " " << in.qualityFactor << " " << in.obliquity << " "
+                                        << in.strikingVelocity << " " << in.percentElongation);
+      RunResults results;
+      results.nbl = -1;
+      const bool ran = evaluator.run(in, results);
+      const InputCheck check = checkInputs(in);
+      ASSERT_EQ(ran, check.accepted());
+      ASSERT_EQ(evaluator.check().problems.size(), check.problems.size());
+      if (!ran) {
+        EXPECT_EQ(results.nbl, -1);  // left alone
+        continue;
+      }
+      ++accepted;
+      expectSameFigures(results, evaluate(in));
+    }
+    EXPECT_GT(accepted, 0);
+  }
 }
 
 TEST(ModeNameTest, NamesEveryMode) {
