@@ -40,18 +40,18 @@ function tickLabel(value) {
 }
 
 // Draws the chart into `svg`, replacing what it held.
-//   spec = { title, xLabel, yLabel, xRange: [lo, hi],
-//            series: [{ name, label, runs: [[[x, y], ...], ...] }],
-//            current: [{ x, y, label }, ...] }  (the marked points)
-export function drawLineChart(svg, spec) {
+//   chart = { title, xLabel, yLabel, xRange: [lo, hi],
+//             series: [{ name, label, runs: [[[x, y], ...], ...] }],
+//             current: [{ x, y, label }, ...] }  (the marked points)
+export function drawLineChart(svg, chart) {
   svg.replaceChildren();
   svg.setAttribute('viewBox', `0 0 ${WIDTH} ${HEIGHT}`);
   svg.setAttribute('role', 'img');
-  svg.setAttribute('aria-label', spec.title);
+  svg.setAttribute('aria-label', chart.title);
 
-  const [x0, x1] = spec.xRange;
-  const allY = spec.series.flatMap((s) => s.runs.flat().map((p) => p[1]));
-  const marks = spec.current || [];
+  const [x0, x1] = chart.xRange;
+  const allY = chart.series.flatMap((s) => s.runs.flat().map((p) => p[1]));
+  const marks = chart.current || [];
   for (const mark of marks) allY.push(mark.y);
   const y1 = niceTop(allY);
   const plotW = WIDTH - MARGIN.left - MARGIN.right;
@@ -69,14 +69,14 @@ export function drawLineChart(svg, spec) {
     axes.append(element('text', { x: MARGIN.left - 6, y: sy(t) + 4, 'text-anchor': 'end' }, tickLabel(t)));
   }
   axes.append(element('rect', { x: MARGIN.left, y: MARGIN.top, width: plotW, height: plotH, class: 'frame' }));
-  axes.append(element('text', { x: MARGIN.left + plotW / 2, y: HEIGHT - 8, 'text-anchor': 'middle', class: 'axis-label' }, spec.xLabel));
+  axes.append(element('text', { x: MARGIN.left + plotW / 2, y: HEIGHT - 8, 'text-anchor': 'middle', class: 'axis-label' }, chart.xLabel));
   axes.append(element('text', {
     x: 14, y: MARGIN.top + plotH / 2, 'text-anchor': 'middle', class: 'axis-label',
     transform: `rotate(-90 14 ${MARGIN.top + plotH / 2})`,
-  }, spec.yLabel));
+  }, chart.yLabel));
   svg.append(axes);
 
-  spec.series.forEach((series, index) => {
+  chart.series.forEach((series, index) => {
     const group = element('g', { class: `series series-${index}`, 'data-series': series.name });
     for (const run of series.runs) {
       if (run.length === 0) continue;
