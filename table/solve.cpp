@@ -22,6 +22,29 @@ bool acceptsThickness(float thickness, float diameter) {
   return checkInputs(in).accepted();
 }
 
+// Runs the candidates k = last, last - 1, ..., first of one input, which
+// `place` types into the trial inputs and returns, and stops at the first
+// that completely penetrates: the largest, since the limit is not monotone
+// everywhere and so cannot be bisected.
+template <typename Place>
+Solution scanDown(const RunInputs& in, std::uint64_t first, std::uint64_t last, Place place) {
+  Solution solution;
+  RunInputs trial = in;
+  for (std::uint64_t k = last;; --k) {
+    const float typed = place(trial, k);
+    solution.results = evaluate(trial);
+    ++solution.evaluations;
+    if (solution.results.complete) {
+      solution.value = typed;
+      break;
+    }
+    if (k == first) break;
+  }
+  // The inputs as the model used them, clamps applied.
+  solution.inputs = checkInputs(trial).inputs;
+  return solution;
+}
+
 }  // namespace
 
 float thousandths(std::uint64_t k) { return typedFloat(static_cast<double>(k) / 1000.0); }
@@ -52,42 +75,16 @@ ThicknessCandidates thicknessCandidates(float diameter) {
 }
 
 Solution solveThickness(const RunInputs& in) {
-  Solution solution;
   const ThicknessCandidates candidates = thicknessCandidates(in.diameter);
-  RunInputs trial = in;
-  for (std::uint64_t k = candidates.last;; --k) {
-    const float typed = thousandths(k);
-    trial.thickness = typed;
-    solution.results = evaluate(trial);
-    ++solution.evaluations;
-    if (solution.results.complete) {
-      solution.value = typed;
-      break;
-    }
-    if (k == candidates.first) break;
-  }
-  // The inputs as the model used them, clamps applied.
-  solution.inputs = checkInputs(trial).inputs;
-  return solution;
+  return scanDown(in, candidates.first, candidates.last, [](RunInputs& trial, std::uint64_t k) {
+    return trial.thickness = thousandths(k);
+  });
 }
 
 Solution solveObliquity(const RunInputs& in) {
-  Solution solution;
-  RunInputs trial = in;
-  for (std::uint64_t k = kLastObliquityTenth;; --k) {
-    const float typed = tenths(k);
-    trial.obliquity = typed;
-    solution.results = evaluate(trial);
-    ++solution.evaluations;
-    if (solution.results.complete) {
-      solution.value = typed;
-      break;
-    }
-    if (k == 0) break;
-  }
-  // The inputs as the model used them, clamps applied.
-  solution.inputs = checkInputs(trial).inputs;
-  return solution;
+  return scanDown(in, 0, kLastObliquityTenth, [](RunInputs& trial, std::uint64_t k) {
+    return trial.obliquity = tenths(k);
+  });
 }
 
 }  // namespace armorpen::table
