@@ -1,6 +1,8 @@
 #include "row_writer.h"
 
+#include <cassert>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "figure.h"
@@ -319,6 +321,62 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
     f.empty();
   }
   return f.end(lineEnd_);
+}
+
+}  // namespace armorpen::table
+
+namespace armorpen::table {
+
+std::optional<FigureRef> findFigure(std::string_view base, SolvedInput solved) {
+  for (int i = 0; i < 7; ++i) {
+    if (kInputColumns[i].base == base) return FigureRef{FigureRef::Kind::input, i};
+  }
+  for (int i = 0; i < kResultFigures; ++i) {
+    if (kResultColumns[i].base == base) return FigureRef{FigureRef::Kind::result, i};
+  }
+  if (solved != SolvedInput::none &&
+      kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1].base == base) {
+    return FigureRef{FigureRef::Kind::solved, 0};
+  }
+  return std::nullopt;
+}
+
+const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved) {
+  switch (ref.kind) {
+    case FigureRef::Kind::input: return kInputColumns[ref.index];
+    case FigureRef::Kind::result: return kResultColumns[ref.index];
+    case FigureRef::Kind::solved: break;
+  }
+  assert(solved != SolvedInput::none);
+  return kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1];
+}
+
+float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units) {
+  constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+  switch (ref.kind) {
+    case FigureRef::Kind::input: return row.inputs[ref.index];
+    case FigureRef::Kind::solved: return row.solvedFound ? row.solved : kNone;
+    case FigureRef::Kind::result: break;
+  }
+  if (row.results == nullptr) return kNone;
+  const RunResults& r = *row.results;
+  float value = kNone;
+  switch (ref.index) {
+    case kNbl: value = r.nbl; break;
+    case kNblNoseFirst: value = r.nblNoseFirst; break;
+    case kNoseFirstRatio: value = r.noseFirstRatio; break;
+    case kVelocityRatio: value = r.velocityRatio; break;
+    case kEnergyDensity: value = r.energyDensity; break;
+    case kNormalEnergyDensity: value = r.normalEnergyDensity; break;
+    case kEnergyNbl: value = r.energyNbl; break;
+    case kEnergyRatio: value = definesEnergyRatio(r.mode) ? r.energyRatio : kNone; break;
+    case kExitAngle: value = r.complete ? r.exitAngle : kNone; break;
+    case kDeflection: value = r.complete ? r.deflection : kNone; break;
+    case kRemainingVelocity: value = r.complete ? r.remainingVelocity : kNone; break;
+    default: assert(false && "no such result figure");
+  }
+  return std::isnan(value) ? value
+                           : toDisplayUnits(value, kResultColumns[ref.index].quantity, units);
 }
 
 }  // namespace armorpen::table

@@ -30,6 +30,7 @@
 // field is null, and so is a figure that is not finite.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,21 @@ class FigureMemo {
  private:
   Entry entries_[kColumns];
 };
+
+// Which figure of a row a figure column holds.
+struct FigureRef {
+  enum class Kind { input, result, solved } kind = Kind::input;
+  int index = 0;  // the input, the result figure, or 0 for the solved value
+};
+// The figure column named by `base`, if there is one. The solved column
+// is only there for the input --solve searches.
+std::optional<FigureRef> findFigure(std::string_view base, SolvedInput solved);
+const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved);
+
+// The value a row shows in that column, in the table's units; NaN where the
+// row leaves the field empty (a rejected row, a figure its mode does not
+// define, a solution that does not exist).
+float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units);
 
 class RowWriter {
  public:

@@ -168,8 +168,8 @@ constexpr std::uint64_t kMaxChartRows = 200'000;
 
 struct ChartRequest {
   std::string path;
-  std::string x;  // an input's base name
-  std::string y;  // a figure column's base name
+  int x = 0;     // the input along the horizontal axis
+  FigureRef y;   // the figure up the vertical one
 };
 
 struct Command {
@@ -502,16 +502,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
           : plan.solve == SolvedInput::obliquity ? "solved_obliquity"
                                                  : "nbl";
     }
-    const ColumnInfo* yColumn = findFigureColumn(y);
-    bool isInput = false;
-    for (const ColumnInfo& column : inputColumns()) isInput = isInput || column.base == y;
-    const bool solvedColumn = y == "solved_thickness" || y == "solved_obliquity";
-    if (yColumn == nullptr || isInput ||
-        (solvedColumn && y != (plan.solve == SolvedInput::thickness ? "solved_thickness"
-                                                                     : "solved_obliquity"))) {
+    const std::optional<FigureRef> yFigure = findFigure(y, plan.solve);
+    if (!yFigure || yFigure->kind == FigureRef::Kind::input) {
       return reject("--y: " + quotedText(y) + " is not a result column of this table");
     }
-    command.chart = ChartRequest{plotPath, kInputOptions[x].column, y};
+    command.chart = ChartRequest{plotPath, x, *yFigure};
   }
   outcome.command = std::move(command);
   return outcome;
@@ -531,73 +526,99 @@ void writeLine(ByteSink& sink, const std::string& text) {
 // Rows per chunk of work: about this many model runs.
 constexpr std::uint64_t kRunsPerChunk = 4096;
 
-int writeTable(const Command& command, const ProgramIo& io) {
-  // A chart is drawn from the table as CSV, held in memory (the rows are
-  // bounded for charts).
-  TableLayout layout = command.layout;
-  StringSink chartTable;
-  if (command.chart) {
-    layout.format = RowFormat::csv;
-    layout.crlf = false;
-  }
-  ByteSink& sink = command.chart ? static_cast<ByteSink&>(chartTable) : io.out;
-  const RowWriter writer(layout);
-  if (command.header || command.chart) {
-    RowText header;
-    writer.writeHeader(header);
-    if (!sink.write(header.view().data(), header.size())) {
-      writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-      return kExitWriteFailed;
-    }
-  }
+const char* const kWriteFailed = ": the table could not be written completely";
+
+std::string rowCountText(std::uint64_t rejected, std::uint64_t rows) {
+  return std::to_string(rejected) + " of " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+// A sink for a pipeline whose rows go elsewhere.
+class NoBytes final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return true; }
+};
+
+PipelineOutcome runRows(const Command& command, const ProgramIo& io, const RowWriter& writer,
+                        ByteSink& sink, const RowMaker::RowTaker* take) {
   const RowPlan& plan = command.plan;
   ProgressLine progress(io.err, io.errIsTerminal, plan.rowCount, io.progressDelay);
   const ChunkMakerFactory makers = [&]() -> ChunkMaker {
     auto maker = std::make_shared<RowMaker>(plan, writer);
-    return [maker](std::uint64_t first, std::uint64_t count, RowText& out) {
-      const RowMaker::Counts counts = maker->writeRows(first, count, out);
+    return [maker, take](std::uint64_t first, std::uint64_t count, RowText& out) {
+      const RowMaker::Counts counts =
+          take != nullptr ? maker->takeRows(first, count, *take) : maker->writeRows(first, count, out);
       return ChunkCounts{counts.rejected, counts.evaluations};
     };
   };
-  const std::uint64_t chunkRows = std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
-  const PipelineOutcome outcome =
-      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
-  if (!outcome.written) {
-    writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-    return kExitWriteFailed;
-  }
-  const std::uint64_t rejected = outcome.counts.rejected;
-  if (command.chart && rejected == outcome.rows) {
-    // A chart without a single point would look like a result: none is
-    // drawn, and a file of that name is left as it was.
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected, so no chart was drawn and nothing was written to " +
-                          quotedText(command.chart->path) +
-                          " (the rejected column of the table says why)");
-    return kExitAllRejected;
-  }
-  if (rejected > 0) {
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected (the rejected column says why)");
-  }
-  if (command.chart) {
-    const ChartRequest& request = *command.chart;
-    const std::string_view solved = plan.solve == SolvedInput::thickness   ? "thickness"
-                                    : plan.solve == SolvedInput::obliquity ? "obliquity"
-                                                                           : "";
-    const ChartBuild chart = buildChart(chartTable.text, request.x, request.y,
-                                        layout.passThrough.size(), plan.units, solved);
-    std::string problem = chart.error;
-    if (problem.empty()) problem = drawChart(chart.chart, request.path);
-    if (!problem.empty()) {
-      writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
-                            " could not be written: " + problem);
+  const std::uint64_t chunkRows =
+      std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
+  return runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
+}
+
+int writeRowsOut(const Command& command, const ProgramIo& io) {
+  const RowWriter writer(command.layout);
+  if (command.header) {
+    RowText header;
+    writer.writeHeader(header);
+    if (!io.out.write(header.view().data(), header.size())) {
+      writeLine(io.err, std::string(kProgramName) + kWriteFailed);
       return kExitWriteFailed;
     }
   }
+  const PipelineOutcome outcome = runRows(command, io, writer, io.out, nullptr);
+  if (!outcome.written) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
   return rejected == outcome.rows ? kExitAllRejected : kExitSuccess;
+}
+
+// A chart is drawn from the rows as values (the rows of a chart are bounded).
+int drawRows(const Command& command, const ProgramIo& io) {
+  const ChartRequest& request = *command.chart;
+  const RowPlan& plan = command.plan;
+  const ChartSpec spec{request.x, request.y, plan.solve, plan.units};
+  std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
+  // Each row is taken by one worker only, into its own element.
+  const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
+                                      const RowOutput& line) {
+    ChartRow& out = rows[static_cast<std::size_t>(row)];
+    out.caseIndex = caseIndex;
+    std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    out.y = rowFigure(line, spec.y, spec.units);
+  };
+  const RowWriter writer(command.layout);
+  NoBytes nowhere;
+  const PipelineOutcome outcome = runRows(command, io, writer, nowhere, &take);
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected == outcome.rows) {
+    // A chart without a single point would look like a result: none is
+    // drawn, and a file of that name is left as it was.
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected, so no chart was drawn and nothing was written to " +
+                          quotedText(request.path) + " (the rejected column of the table says why)");
+    return kExitAllRejected;
+  }
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
+  const std::string problem = drawChart(buildChart(rows, plan.cases, spec), request.path);
+  if (!problem.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
+                          " could not be written: " + problem);
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
+int writeTable(const Command& command, const ProgramIo& io) {
+  return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
 }  // namespace
