@@ -398,6 +398,8 @@ TEST(ChartFileTest, RejectedChartRequests) {
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "--x: 'speed' is not an"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "weight"}, "--x: weight has only one"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "velocity"}, "--y: 'velocity' is not"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "speed"}, "its result columns are nbl, nbl_nose_first,"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "the inputs are diameter, weight,"},
       {{"--plot", "c.svg"}, "--plot: a chart needs an input with more than one value"},
       {{"--plot", "c.svg", "--velocity", "1:3500:0.01"}, "more than a chart is drawn from"},
   };
