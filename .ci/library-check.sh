@@ -26,6 +26,8 @@ fail() {
 }
 
 # --- Tools ------------------------------------------------------------------
+# The build's own packages (compiler, CLI11, cairo, ...).
+scripts/ensure-deps.sh core numbers pdf table
 # CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
 # manual page is checked with groff, mandoc and man. lintian is wanted but
 # not required.
