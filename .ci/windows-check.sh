@@ -25,7 +25,7 @@ root=$PWD
 linux_build=$(mkdir -p "${1:-build}" && cd "${1:-build}" && pwd)
 build_dir=$root/build-windows
 work=$build_dir/check
-jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+jobs=${ARMORPEN_BUILD_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 fail() {
   echo "windows-check: $*" >&2
