@@ -264,6 +264,10 @@ if command -v lintian >/dev/null; then
   # Warnings are reported; errors fail the check.
   for deb in "$program_deb" "$dev_deb"; do
     lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
+    # The hardening tags are informational: looked for by name.
+    if hardening=$(lintian --display-info --tag-display-limit 0 "$deb" 2>/dev/null | grep -E 'hardening-'); then
+      fail "lintian finds the binaries of $(basename "$deb") not hardened:"$'\n'"$hardening"
+    fi
   done
 else
   echo "-- lintian not installed: skipped"
