@@ -518,6 +518,7 @@ TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
     const char* errorsStart;
   } cases[] = {
       {{"--help"}, 0, "Interactive armour penetration calculator", ""},
+      {{"-h"}, 0, "Interactive armour penetration calculator", ""},
       {{"--version"}, 0, "armorpen 1.0.0\n", ""},
       {{"extra"}, 2, "", "armorpen: "},
       {{"--help", "extra"}, 2, "", "armorpen: "},
@@ -544,6 +545,17 @@ TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
     EXPECT_TRUE(exitedWith(status, c.exitStatus)) << describeStatus(status);
     EXPECT_TRUE(outputText.starts_with(c.outputStart)) << outputText;
     EXPECT_TRUE(errorsText.starts_with(c.errorsStart)) << errorsText;
+    if (c.outputStart[0] == 'I') {
+      // The help fits an 80-column terminal and names the three kinds of
+      // printer.
+      std::size_t start = 0;
+      for (std::size_t end; (end = outputText.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << outputText.substr(start, end - start);
+      }
+      for (const char* text : {".pdf", ".txt", "print spooler"}) {
+        EXPECT_NE(outputText.find(text), std::string::npos) << text;
+      }
+    }
     if (c.exitStatus == 2) {
       EXPECT_TRUE(outputText.empty());
       EXPECT_EQ(countOf(errorsText, "\n"), 1) << errorsText;
