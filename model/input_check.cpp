@@ -35,20 +35,23 @@ std::string metricFigure(double imperial, const UnitDescriptor& unit) {
   std::string mantissa = std::to_string(static_cast<long long>(digits));
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
   std::string text = product < 0 ? "-" : "";
+  // Appended piece by piece: a sum of a literal and a string trips a false
+  // overlap warning of GCC 12 at -O3.
   if (exponent < -4 || exponent >= 7) {
-    text += mantissa.substr(0, 1);
-    if (mantissa.size() > 1) text += "." + mantissa.substr(1);
+    text.push_back(mantissa[0]);
+    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
     const int shown = exponent < 0 ? -exponent : exponent;
-    text += exponent < 0 ? "e-" : "e+";
-    if (shown < 10) text += '0';
-    return text + std::to_string(shown);
+    text.append(exponent < 0 ? "e-" : "e+");
+    if (shown < 10) text.push_back('0');
+    return text.append(std::to_string(shown));
   }
   if (exponent < 0) {
-    return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
+    return text.append(mantissa);
   }
   const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-  if (mantissa.size() <= whole) return text + mantissa + std::string(whole - mantissa.size(), '0');
-  return text + mantissa.substr(0, whole) + "." + mantissa.substr(whole);
+  if (mantissa.size() <= whole) return text.append(mantissa).append(whole - mantissa.size(), '0');
+  return text.append(mantissa, 0, whole).append(".").append(mantissa, whole);
 }
 
 // The reason for a value that no limit can judge, or an empty text.
