@@ -298,7 +298,7 @@ in_package "$python_deb" ./usr/lib/python3/dist-packages/armorpen/__init__.py \
   ./usr/share/doc/python3-armorpen/copyright ./usr/share/doc/python3-armorpen/changelog.gz
 not_in_package "$python_deb" '/bin/|/include/|\.a$|/man/'
 info=$(dpkg-deb --info "$python_deb")
-for dependency in python3 python3-numpy libc6 libstdc\+\+6; do
+for dependency in python3 python3-numpy libc6 'libstdc\+\+6'; do
   grep -qE "^ Depends:.*(^|[ ,])$dependency( |,|$)" <<<"$info" ||
     fail "python3-armorpen does not depend on $dependency"
 done

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -30,6 +31,37 @@ bool tableWrites(const OutputDescriptor& output, const RunResults& results) {
 // The solved input's figure.
 const OutputDescriptor& solvedFigure(Solved solved) {
   return solved == Solved::thickness ? kSolvedThickness : kSolvedObliquity;
+}
+
+// The shown values of the previous row, column by column: in a sweep most
+// columns repeat from row to row, and a repeated figure is copied instead
+// of converted again.
+class ShownMemo {
+ public:
+  double operator()(std::size_t column, float value) {
+    Entry& entry = entries_[column];
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!entry.valid || entry.bits != bits) {
+      entry = {true, bits, shownValue(value)};
+    }
+    return entry.shown;
+  }
+
+ private:
+  struct Entry {
+    bool valid = false;
+    std::uint32_t bits = 0;
+    double shown = 0;
+  };
+  Entry entries_[1 + kInputCount + kOutputCount];
+};
+
+// Memo columns: the solved value, the inputs, the figures.
+constexpr std::size_t kSolvedMemo = 0;
+constexpr std::size_t inputMemo(InputField field) { return 1 + static_cast<std::size_t>(field); }
+constexpr std::size_t figureMemo(OutputFigure figure) {
+  return 1 + kInputCount + static_cast<std::size_t>(figure);
 }
 
 // The rows [first, last) of a table, on one thread. Reasons are numbered
@@ -98,7 +130,7 @@ class RowWorker {
       reject(row, given, problem);
       return;
     }
-    if (out_.solved != nullptr) out_.solved[row] = solvedFound ? shownValue(solved) : kNaN;
+    if (out_.solved != nullptr) out_.solved[row] = solvedFound ? shown_(kSolvedMemo, solved) : kNaN;
     // Where the model used another value than the one given (a clamp, the
     // searched input), the row shows that value.
     for (const InputDescriptor& input : kInputs) {
@@ -106,11 +138,12 @@ class RowWorker {
       if (used.*input.member != model.*input.member) {
         shown = fromModelUnits(used.*input.member, input.unit.quantity, units);
       }
-      out_.inputs[static_cast<int>(input.field)][row] = shownValue(shown);
+      out_.inputs[static_cast<int>(input.field)][row] = shown_(inputMemo(input.field), shown);
     }
     for (const OutputDescriptor& output : kOutputs) {
       out_.figures[static_cast<int>(output.figure)][row] =
-          tableWrites(output, results) ? shownValue(results.*output.member) : kNaN;
+          tableWrites(output, results) ? shown_(figureMemo(output.figure), results.*output.member)
+                                       : kNaN;
     }
     out_.mode[row] = modeCode(results.mode);
     out_.complete[row] = results.complete ? 1 : 0;
@@ -121,7 +154,8 @@ class RowWorker {
     ++rejectedRows_;
     if (out_.solved != nullptr) out_.solved[row] = kNaN;
     for (const InputDescriptor& input : kInputs) {
-      out_.inputs[static_cast<int>(input.field)][row] = shownValue(given.*input.member);
+      out_.inputs[static_cast<int>(input.field)][row] =
+          shown_(inputMemo(input.field), given.*input.member);
     }
     for (double* figure : out_.figures) figure[row] = kNaN;
     out_.mode[row] = kNoMode;
@@ -134,6 +168,7 @@ class RowWorker {
   const TableRequest& request_;
   const OutputColumns& out_;
   RunEvaluator evaluator_;
+  ShownMemo shown_;
   std::vector<std::string> reasons_;
   std::unordered_map<std::string, std::int32_t> reasonIndex_;
   std::uint64_t rejectedRows_ = 0;
