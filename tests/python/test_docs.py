@@ -14,7 +14,7 @@ import pytest
 
 import armorpen
 
-SOURCE = pathlib.Path(os.environ.get("ARMORPEN_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+SOURCE = pathlib.Path(os.environ.get("ARMORPEN_SOURCE_DIR", pathlib.Path(__file__).parents[2])).resolve()
 
 
 def example_blocks():
