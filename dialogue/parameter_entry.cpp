@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "model/ballistic_limit.h"
 #include "model/entry_limits.h"
 #include "model/stored_value.h"
 #include "platform/number_form.h"
@@ -97,10 +96,9 @@ void writeElongationNotes(Devices& devices) {
 
 }  // namespace
 
-void enterParameters(Devices& devices, RunInputs& inputs, RunRecord& results) {
+void enterParameters(Devices& devices, RunInputs& inputs) {
   askQuantity(devices, kDiameter, inputs.diameter, acceptsDiameter);
   askQuantity(devices, kWeight, inputs.weight, acceptsWeight);
-  deriveProjectileTerms(inputs, results);
 
   writeThicknessLimits(devices, inputs.diameter);
   const float diameter = inputs.diameter;
@@ -117,7 +115,6 @@ void enterParameters(Devices& devices, RunInputs& inputs, RunRecord& results) {
   // The model's obliquity tables end at 80 degrees; 80 itself is kept just
   // inside so that an interpolation never needs a row beyond the last.
   inputs.obliquity = clampObliquity(inputs.obliquity);
-  derivePlateTerms(inputs, results);
 
   askQuantity(devices, kStrikingVelocity, inputs.strikingVelocity, acceptsStrikingVelocity);
   writeElongationNotes(devices);

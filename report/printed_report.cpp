@@ -32,7 +32,7 @@ SheetInputs roundSheetInputs(const RunInputs& inputs) {
           roundedToTenths(inputs.percentElongation)};
 }
 
-void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecord& results) {
+void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
   devices.writeLine(kPrinter, kSheetStart);
   writeValueLine(devices, kPrinter, "PLATE Actual Thickness =", sheet.thickness, "inch", "inches");
   devices.writeText(kPrinter, "PLATE Quality Factor   =");
@@ -51,7 +51,7 @@ void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecor
   devices.writeLine(kPrinter, "");
 }
 
-void writeResultsBlock(Devices& devices, const RunRecord& results) {
+void writeResultsBlock(Devices& devices, const RunResults& results) {
   devices.writeLine(kPrinter, "  **RESULTS:");
   writeValueLine(devices, kPrinter, "Navy Ballistic Limit       =", results.nbl, "feet/second");
   writeValueLine(devices, kPrinter, "Energy/Unit Hole Volume    =", results.energyDensity,
@@ -78,7 +78,7 @@ void printIntroductionPage(Devices& devices) {
   devices.writeLine(kPrinter, platform::formFeed);
 }
 
-void printResultSheet(Devices& devices, const RunInputs& inputs, const RunRecord& results,
+void printResultSheet(Devices& devices, const RunInputs& inputs, const RunResults& results,
                       PrinterPageState& page) {
   const SheetInputs sheet = roundSheetInputs(inputs);
   if (page.pageHalf == 1) {
