@@ -1,7 +1,6 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_FILE_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_FILE_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +22,8 @@ class FilePrinter : public AppendingPrinter {
   FilePrinter& operator=(const FilePrinter&) = delete;
 
  private:
-  std::optional<std::string> openFile() override;
-  std::optional<std::string> appendToFile(std::string_view bytes) override;
+  PrinterReport openFile() override;
+  PrinterReport appendToFile(std::string_view bytes) override;
   void closeFile() override;
 
   std::string path_;

@@ -25,7 +25,7 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   if (value == nullptr || value[0] == '\0') return std::nullopt;
   if (std::strcmp(value, "text") == 0) return PrintFormat::text;
   if (std::strcmp(value, "pdf") == 0) return PrintFormat::pdf;
-  notice = "Printer: ARMORPEN_PRINT_FORMAT is " + quoteName(value) + ", not text or pdf; the spooler's queue decides";
+  notice = "ARMORPEN_PRINT_FORMAT is " + quoteName(value) + ", not text or pdf; the spooler's queue decides";
   return std::nullopt;
 }
 

@@ -96,41 +96,39 @@ SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEn
   keepChildExitStatus();
 }
 
-std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
-  std::optional<std::string> result;
+PrinterReport SpoolerPrinter::write(std::string_view text) {
+  PrinterReport result;
   for (std::string& page : pages_.add(text)) {
     if (auto message = send(std::move(page))) result = std::move(message);
   }
   return result;
 }
 
-std::optional<std::string> SpoolerPrinter::finish() {
-  if (pages_.empty()) return std::nullopt;
+PrinterReport SpoolerPrinter::finish() {
+  if (pages_.empty()) return {};
   return send(pages_.takeRest());
 }
 
-std::optional<std::string> SpoolerPrinter::send(std::string job) {
-  std::optional<std::string> message;
+PrinterReport SpoolerPrinter::send(std::string job) {
+  PrinterReport message;
   if (prepare_) message = prepare_(job);
   if (job.empty()) return message;
-  if (std::optional<std::string> failure = submit(job)) {
-    message = message ? *message + "\n" + *failure : std::move(failure);
-  }
+  message.add(submit(job));
   return message;
 }
 
-std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
+PrinterReport SpoolerPrinter::submit(std::string_view job) {
   const std::string& program = command_.front();
   int input[2];
   int errors[2];
   if (!closeOnExecPipe(input)) {
-    return "Printer error: cannot run " + program + ": " + std::strerror(errno);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(errno));
   }
   if (!closeOnExecPipe(errors)) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
-    return "Printer error: cannot run " + program + ": " + std::strerror(error);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(error));
   }
   int inputRead = input[0];
   int inputWrite = input[1];
@@ -154,10 +152,10 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
     closeFd(inputWrite);
     closeFd(errorsRead);
     if (spawnError == ENOENT) {
-      return "Printer error: " + program +
-             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)";
+      return PrinterReport::fault(program +
+             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)");
     }
-    return "Printer error: cannot run " + program + ": " + std::strerror(spawnError);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(spawnError));
   }
 
   // Write the page and collect lp's messages at the same time, so neither
@@ -177,7 +175,7 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
       const pid_t ended = ::waitpid(pid, &status, WNOHANG);
       if (ended == pid) break;
       if (ended < 0 && errno != EINTR) {
-        return "Printer error: lost track of " + program + ": " + std::strerror(errno);
+        return PrinterReport::fault("lost track of " + program + ": " + std::strerror(errno));
       }
     }
     const Clock::time_point now = Clock::now();
@@ -193,12 +191,12 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
       for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
         if (stopping) ::poll(nullptr, 0, 5);
       }
-      return "Printer error: " + program +
-             " did not finish with the page in time; it may not have been printed";
+      return PrinterReport::fault(program +
+             " did not finish with the page in time; it may not have been printed");
     }
     if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
       noticed = true;
-      notice("Printer: " + program + " has not finished with the page yet; waiting for it");
+      notice("" + program + " has not finished with the page yet; waiting for it");
     }
 
     // Sleep until something happens or the next moment above comes; while
@@ -212,7 +210,7 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
     if (::poll(fds, 3, timeoutMs) < 0) {
       // A signal arrived meanwhile; the loop looks at what it means.
       if (errno == EINTR || errno == EAGAIN) continue;
-      return "Printer error: cannot wait for " + program + ": " + std::strerror(errno);
+      return PrinterReport::fault("cannot wait for " + program + ": " + std::strerror(errno));
     }
     if (fds[2].revents != 0) drainSignalWake();
     if (inputWrite >= 0 && fds[0].revents != 0) {
@@ -239,21 +237,20 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
 
   const std::string said = oneLine(messages);
   if (WIFSIGNALED(status)) {
-    return "Printer error: " + program + " was killed by signal " + std::to_string(WTERMSIG(status)) +
-           " (" + strsignal(WTERMSIG(status)) + ")";
+    return PrinterReport::fault(program + " was killed by signal " + std::to_string(WTERMSIG(status)) +
+           " (" + strsignal(WTERMSIG(status)) + ")");
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    std::string message =
-        "Printer error: " + program + " failed with exit status " + std::to_string(WEXITSTATUS(status));
+    std::string message = program + " failed with exit status " + std::to_string(WEXITSTATUS(status));
     if (!said.empty()) message += ": " + said;
-    return message;
+    return PrinterReport::fault(std::move(message));
   }
   if (pageCut) {
-    std::string message = "Printer error: " + program + " ended before taking the whole page";
+    std::string message = program + " ended before taking the whole page";
     if (!said.empty()) message += ": " + said;
-    return message;
+    return PrinterReport::fault(std::move(message));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace armorpen::platform

@@ -2,13 +2,14 @@
 #define ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 
 #include <chrono>
-#include <functional>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/printer.h"
+#include "platform/session_end.h"
 #include "platform/page_collector.h"
 
 namespace armorpen::platform {
@@ -41,7 +42,7 @@ class SpoolerPrinter : public Printer {
   // a document drawn from it, say. Gives a line for the console (a failure
   // or a notice), if any, and leaves `job` empty when nothing is to be
   // sent for the page.
-  using JobPreparer = std::function<std::optional<std::string>(std::string& job)>;
+  using JobPreparer = std::function<PrinterReport(std::string& job)>;
 
   explicit SpoolerPrinter(const SessionEnd* end = nullptr) : SpoolerPrinter({"lp", "-s"}, end) {}
   // Runs `command` (an argument vector, found through PATH) instead of
@@ -50,13 +51,13 @@ class SpoolerPrinter : public Printer {
   explicit SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end = nullptr,
                           SpoolerWaits waits = {}, JobPreparer prepare = {});
 
-  std::optional<std::string> write(std::string_view text) override;
+  PrinterReport write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
-  std::optional<std::string> finish() override;
+  PrinterReport finish() override;
 
  private:
-  std::optional<std::string> send(std::string job);
-  std::optional<std::string> submit(std::string_view job);
+  PrinterReport send(std::string job);
+  PrinterReport submit(std::string_view job);
 
   std::vector<std::string> command_;
   const SessionEnd* end_;
