@@ -15,9 +15,10 @@ namespace {
 constexpr const char* kProgramName = "armorpen";
 
 constexpr const char* kDescription =
-    "Interactive armour penetration calculator: the Navy Ballistic Limit, energy, exit angle\n"
-    "and remaining velocity of a solid AP shot against homogeneous plate. Answer the\n"
-    "questions at the console; with standard input not a terminal, it reads a script.";
+    "Interactive armour penetration calculator: the Navy Ballistic Limit, energy,\n"
+    "exit angle and remaining velocity of a solid AP shot against homogeneous\n"
+    "plate. Answer the questions at the console; with standard input not a\n"
+    "terminal, it reads a script.";
 
 // Returns 0 when all went out, else the status for a lost output.
 int printed(bool allWentOut) { return allWentOut ? 0 : kExitConsoleFailed; }
@@ -33,7 +34,7 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
   app.set_help_flag();
   bool help = false;
   bool version = false;
-  app.add_flag("--help", help, "Print this help and exit");
+  app.add_flag("-h,--help", help, "Print this help and exit");
   app.add_flag("--version", version, "Print the version and exit");
   try {
     app.parse(argc, argv);

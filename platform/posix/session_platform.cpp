@@ -62,12 +62,16 @@ bool writeStandardOutput(std::string_view text) { return writeAll(STDOUT_FILENO,
 bool writeStandardError(std::string_view text) { return writeAll(STDERR_FILENO, text) == 0; }
 
 std::string_view printingAndExitHelp() {
-  return "Printer: result sheets go to the print spooler (lp), or, when ARMORPEN_PRINTER names a\n"
-         "file or device, are appended to it.\n"
-         "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-         "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
-         "reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the program ends by that\n"
-         "signal. See armorpen(1).";
+  return "Printing: ARMORPEN_PRINTER in the environment says where result sheets go:\n"
+         "  ARMORPEN_PRINTER=sheets.pdf  a PDF file (any name ending in .pdf)\n"
+         "  ARMORPEN_PRINTER=sheets.txt  appended to a text file or a device (any other\n"
+         "                               name, such as /dev/usb/lp0)\n"
+         "  ARMORPEN_PRINTER not set     the printer, through the print spooler (lp);\n"
+         "                               LPDEST or PRINTER chooses the queue\n"
+         "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a\n"
+         "wrong argument, 3 when console output (or input) was lost, 4 after \"No\" when\n"
+         "the printer reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the\n"
+         "program ends by that signal. See armorpen(1).";
 }
 
 void reportOnStandardError(std::string_view what) {

@@ -2,8 +2,8 @@
 #define ARMORPEN_PLATFORM_POSIX_SPOOLER_PRINTER_H
 
 #include <chrono>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +33,8 @@ struct SpoolerWaits {
 // without the line end after it (through a text filter that line end would
 // print an extra blank page). The job is handed to `lp -s` on its standard
 // input; lp runs in a process group of its own, so a Ctrl-C at the console
-// cannot cut a page half-sent. A failure (lp missing, lp exiting non-zero
+// cannot cut a page half-sent. The printer waits for lp's exit; a
+// descendant of lp that keeps lp's standard error open is not waited for. A failure (lp missing, lp exiting non-zero
 // or killed, lp not done in time once the session must end) is reported
 // once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
@@ -56,8 +57,20 @@ class SpoolerPrinter : public Printer {
   PrinterReport finish() override;
 
  private:
+  struct Child;
+  struct Ending;
+
   PrinterReport send(std::string job);
+  // Runs lp for one job and reports what its page came to.
   PrinterReport submit(std::string_view job);
+  // Hands the job to lp and waits for its exit, within the waits; a
+  // message when the wait itself failed or was given up.
+  PrinterReport exchange(Child& child, std::string_view job, Ending& ending);
+  static void feed(Child& child, std::string_view& rest, Ending& ending);
+  static void collectMessages(Child& child, Ending& ending);
+  static PrinterReport outcomeMessage(const std::string& program, const Ending& ending);
+  // Stops waiting for lp: stops it if it still reads the page.
+  PrinterReport giveUp(Child& child, PrinterReport why = {});
 
   std::vector<std::string> command_;
   const SessionEnd* end_;

@@ -102,12 +102,14 @@ bool writeStandardOutput(std::string_view text) { return writeStandardStream(1, 
 bool writeStandardError(std::string_view text) { return writeStandardStream(2, text); }
 
 std::string_view printingAndExitHelp() {
-  return "Printer: result sheets go to the default printer through the print spooler, or, when\n"
-         "ARMORPEN_PRINTER names a file, are appended to it.\n"
-         "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-         "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
-         "reported a fault; after Ctrl-C, Ctrl-Break or closing the console window, 0xC000013A\n"
-         "(STATUS_CONTROL_C_EXIT).";
+  return "Printing: ARMORPEN_PRINTER in the environment says where result sheets go:\n"
+         "  set ARMORPEN_PRINTER=C:\\sheets.txt  appended to a text file\n"
+         "  ARMORPEN_PRINTER not set           the default printer (Printers & scanners)\n"
+         "  A .pdf name is refused: this build draws no PDF files.\n"
+         "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a\n"
+         "wrong argument, 3 when console output (or input) was lost, 4 after \"No\" when\n"
+         "the printer reported a fault; after Ctrl-C, Ctrl-Break or closing the console\n"
+         "window, 0xC000013A (STATUS_CONTROL_C_EXIT).";
 }
 
 void reportOnStandardError(std::string_view what) {
