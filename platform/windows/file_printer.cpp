@@ -33,11 +33,11 @@ PrinterReport FilePrinter::appendToFile(std::string_view bytes) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
     if (!::WriteFile(file_, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      const std::string message =
+      PrinterReport report =
           PrinterReport::fault("cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
       // Opened again for the next page: the trouble may have passed.
       closeFile();
-      return message;
+      return report;
     }
     bytes.remove_prefix(written);
   }

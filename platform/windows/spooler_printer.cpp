@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/quoted.h"
