@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "model/stored_value.h"
 #include "report/program_texts.h"
 #include "report/result_lines.h"
 #include "report/sheet_texts.h"
@@ -27,9 +26,9 @@ struct SheetInputs {
 };
 
 SheetInputs roundSheetInputs(const RunInputs& inputs) {
-  return {roundedToThousandths(inputs.thickness), roundedToThousandths(inputs.diameter),
-          roundedToThousandths(inputs.qualityFactor), roundedToThousandths(inputs.weight),
-          roundedToTenths(inputs.percentElongation)};
+  return {roundFigure(inputs.thickness, 1000), roundFigure(inputs.diameter, 1000),
+          roundFigure(inputs.qualityFactor, 1000), roundFigure(inputs.weight, 1000),
+          roundFigure(inputs.percentElongation, 10)};
 }
 
 void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
