@@ -16,7 +16,9 @@ fail() {
   exit 1
 }
 
-scripts/ensure-deps.sh
+# The native programs the page is compared with, and emscripten, node and
+# Chromium for the page.
+scripts/ensure-deps.sh core numbers pdf table web
 if ! command -v npm >/dev/null; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
 fi
@@ -25,7 +27,7 @@ fi
 native=$root/build-web-native
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARMORPEN_WERROR=ON \
   -DARMORPEN_BUILD_BENCHMARKS=OFF -DARMORPEN_TEST_SUITES=web >/dev/null
-cmake --build "$native" -j "$(nproc)" --target armorpen armorpen-table armorpen-web-reference
+cmake --build "$native" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" --target armorpen armorpen-table armorpen-web-reference
 
 # --- The site ---------------------------------------------------------------
 site=$root/build-web/site-check
