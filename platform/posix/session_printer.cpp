@@ -32,8 +32,14 @@ class SpoolerJobs {
       message = notice_;
       notice_.clear();
     }
-    const PrintFormat format = forced_ ? *forced_ : destinationPrintFormat();
-    if (format == PrintFormat::text) return message;
+    std::string fault;
+    const std::optional<PrintFormat> format = forced_ ? forced_ : destinationPrintFormat(fault);
+    if (!format) {
+      job.clear();
+      const std::string failure = "Printer error: " + fault + " (the page was not sent to the spooler)";
+      return message ? *message + "\n" + failure : failure;
+    }
+    if (*format == PrintFormat::text) return message;
     if (!paper_) {
       PaperChoice choice = choosePaper();
       paper_ = choice.paper;
