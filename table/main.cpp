@@ -18,7 +18,7 @@
 #include <io.h>
 #endif
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 #include "table_program.h"
 
 namespace {
