@@ -14,7 +14,9 @@ constexpr std::uint64_t kNoBound = 1'000'000;
 std::vector<double> expand(const std::string& text, std::uint64_t bound = kNoBound) {
   const SweepParse parse = parseSweep(text, bound);
   EXPECT_EQ(parse.error, "") << "sweep '" << text << "'";
-  return parse.sweep.values();
+  std::vector<double> values;
+  for (std::uint64_t i = 0; i < parse.sweep.size(); ++i) values.push_back(parse.sweep.at(i));
+  return values;
 }
 
 TEST(SweepTest, ExpandsValuesListsAndRanges) {
