@@ -88,7 +88,7 @@ class RowWorker {
       const InputColumn& column = request_.inputs[static_cast<int>(input.field)];
       given.*input.member = enteredValue(column.values[row * column.step]);
     }
-    const RunInputs model = toModelUnits(given, units);
+    const RunInputs model = units == UnitSystem::imperial ? given : toModelUnits(given, units);
 
     RunResults results;
     RunInputs used;
