@@ -129,11 +129,7 @@ std::vector<std::pair<int, std::string>> checkGiven(const std::vector<double>& v
   }
   if (problems.empty()) {
     std::string reason = solveProblem(solved, model);
-    if (!reason.empty()) {
-      // The text names the diameter first, as a rejected row does.
-      const std::string_view name = inputOf(InputField::diameter).fieldName;
-      problems.emplace_back(static_cast<int>(InputField::diameter), reason.substr(name.size() + 1));
-    }
+    if (!reason.empty()) problems.emplace_back(static_cast<int>(InputField::diameter), reason);
   }
   return problems;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 
 #include "shown_value.h"
@@ -109,8 +110,8 @@ class RowWorker {
       const InputCheck check = checkInputs(checked, units);
       if (!check.accepted()) {
         problem = rejectionText(check);
-      } else {
-        problem = solveProblem(request_.solved, model);
+      } else if (std::string reason = solveProblem(request_.solved, model); !reason.empty()) {
+        problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
         const table::Solution solution = request_.solved == Solved::thickness
@@ -194,12 +195,11 @@ std::string rejectionText(const InputCheck& check) {
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
   if (solved != Solved::thickness) return "";
   const table::ThicknessCandidates candidates = table::thicknessCandidates(inputs.diameter);
-  const std::string name(inputOf(InputField::diameter).fieldName);
   if (candidates.empty()) {
-    return name + " leaves no plate of whole thousandths of an inch within the thickness limits";
+    return "leaves no plate of whole thousandths of an inch within the thickness limits";
   }
   if (candidates.count() > table::kMaxThicknessScan) {
-    return name + " is too large to solve for the thickness (more than " +
+    return "is too large to solve for the thickness (more than " +
            std::to_string(table::kMaxThicknessScan) + " plates to scan)";
   }
   return "";

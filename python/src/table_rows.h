@@ -67,9 +67,10 @@ TableRun computeTable(const TableRequest& request, const OutputColumns& out);
 // problem as "field reason", joined by "; ".
 std::string rejectionText(const InputCheck& check);
 
-// Why a table that solves cannot take these inputs (model units), even
-// when every input is acceptable: a diameter with no plate to try, or with
-// too many. Empty when it can.
+// Why a table that solves cannot take the diameter of these inputs (model
+// units), though every input is acceptable: it leaves no plate to try, or
+// too many. The reason is worded as those of InputProblem ("is too large
+// ..."); empty when the diameter serves.
 std::string solveProblem(Solved solved, const RunInputs& inputs);
 
 }  // namespace armorpen::python
