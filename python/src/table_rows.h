@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,21 @@ struct TableRequest {
   UnitSystem units = UnitSystem::imperial;
   Solved solved = Solved::none;
   unsigned jobs = 1;
+  // Asked now and then, on the calling thread, while the rows are made;
+  // true stops the table. None: the table is made to its end.
+  std::function<bool()> interrupted;
 };
 
 struct TableRun {
   // Why rows were rejected, each text once; reasons[0] is "" (accepted).
   std::vector<std::string> reasons;
   std::uint64_t rejectedRows = 0;
+  // Whether `interrupted` stopped the table; its rows are then incomplete.
+  bool interrupted = false;
 };
 
-// Fills `out` with the rows of `request`.
+// Fills `out` with the rows of `request`. Throws std::system_error when no
+// thread can be started.
 TableRun computeTable(const TableRequest& request, const OutputColumns& out);
 
 // The text of the table's rejected column for a failed check: each
