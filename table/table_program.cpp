@@ -82,7 +82,15 @@ constexpr const char* kHelpFooter =
     "thickest plate in whole thousandths of an inch that the shot still\n"
     "completely penetrates; --solve obliquity the largest obliquity in tenths of\n"
     "a degree. Both scan every candidate from the largest down; --max-rows bounds\n"
-    "the model runs of the scans as well.\n"
+    "the model runs of the scans as well. The rest of a solve row is the run at\n"
+    "the solution, for the row's striking velocity: its thickness (obliquity)\n"
+    "column is the solved value, and its limits, mode, energies and exit figures\n"
+    "are those of that plate; there the striking velocity just reaches the limit,\n"
+    "so the remaining velocity is small. With no solution the solved column is\n"
+    "empty and the row is the run at the smallest candidate.\n"
+    "\n"
+    "--columns chooses the columns and their order by the names of the header,\n"
+    "passed-through columns included (--columns gun,nbl,mode).\n"
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
@@ -168,8 +176,8 @@ constexpr std::uint64_t kMaxChartRows = 200'000;
 
 struct ChartRequest {
   std::string path;
-  std::string x;  // an input's base name
-  std::string y;  // a figure column's base name
+  int x = 0;     // the input along the horizontal axis
+  FigureRef y;   // the figure up the vertical one
 };
 
 struct Command {
@@ -220,15 +228,76 @@ bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
   return code == std::errc() && end == last;
 }
 
+// Help fits 80 columns: option names in the first kHelpNameWidth, their
+// descriptions wrapped at blanks in the rest.
+constexpr std::size_t kHelpNameWidth = 28;
+constexpr std::size_t kHelpWidth = 80;
+
+std::string wrappedHelp(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+void fitHelpDescriptions(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    option->description(wrappedHelp(option->get_description(), kHelpWidth - kHelpNameWidth));
+  }
+}
+
+// "a, b and c"
+std::string nameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// Sets the layout's chosen columns from a list of names; returns why it
+// cannot, or an empty text.
+std::string chooseColumns(const std::string& list, TableLayout& layout) {
+  layout.columns.clear();
+  const std::vector<std::string> names = RowWriter(layout).allColumnNames();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, end - start);
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) {
+      return quotedText(name) + " is not a column of this table; its columns are " + nameList(names);
+    }
+    const auto index = static_cast<std::size_t>(found - names.begin());
+    if (std::find(layout.columns.begin(), layout.columns.end(), index) != layout.columns.end()) {
+      return quotedText(name) + " is named twice";
+    }
+    layout.columns.push_back(index);
+    if (end == list.size()) return "";
+    start = end + 1;
+  }
+}
+
 ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io) {
   ParseOutcome outcome;
   const auto reject = [&](std::string message) {
     outcome.error.emplace(std::move(message));
     return outcome;
   };
-  CLI::App app{"Tables, sweeps, case lists and inverse solutions of the armorpen penetration "
-               "model.",
+  CLI::App app{"Tables, sweeps, case lists and inverse solutions of the armorpen model.",
                kProgramName};
+  app.get_formatter()->column_width(kHelpNameWidth);
   app.footer(kHelpFooter);
   app.set_version_flag("--version", std::string(kProgramName) + " " + armorpen::version());
 
@@ -282,10 +351,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   app.add_option("--y", plotY, "The chart's curves: a result column (default: nbl, or the "
                                "solved value with --solve)")
       ->type_name("COLUMN");
+  std::string columnsText;
+  app.add_option("--columns", columnsText,
+                 "Write only these columns, in this order (names separated by commas, as in the "
+                 "header)")
+      ->type_name("LIST");
   std::string jobsText = std::to_string(std::max(io.processors, 1u));
   app.add_option("--jobs", jobsText, "Compute rows on this many threads")
       ->type_name("N")
       ->capture_default_str();
+  fitHelpDescriptions(app);
 
   try {
     app.parse(argc, argv);
@@ -445,6 +520,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
   }
   // A chart: which input along x, which column up y.
+  if (!columnsText.empty()) {
+    if (!plotPath.empty()) return reject("--columns: only for a table, not with --plot");
+    std::string problem = chooseColumns(columnsText, layout);
+    if (!problem.empty()) return reject("--columns: " + problem);
+  }
   if (plotPath.empty()) {
     if (!plotX.empty()) return reject("--x: only for a chart (--plot)");
     if (!plotY.empty()) return reject("--y: only for a chart (--plot)");
@@ -487,9 +567,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
         if (plotX == kInputOptions[i].column) x = i;
       }
       if (x < 0) {
-        return reject("--x: " + quotedText(plotX) +
-                      " is not an input (diameter, weight, thickness, quality, obliquity, "
-                      "velocity, elongation)");
+        std::vector<std::string> inputs;
+        for (const InputOption& option : kInputOptions) inputs.emplace_back(option.column);
+        return reject("--x: " + quotedText(plotX) + " is not an input; the inputs are " +
+                      nameList(inputs));
       }
       if (x == solvedField) return reject("--x: " + plotX + " is what --solve searches");
       if (valueCounts[static_cast<std::size_t>(x)] < 2) {
@@ -502,16 +583,12 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
           : plan.solve == SolvedInput::obliquity ? "solved_obliquity"
                                                  : "nbl";
     }
-    const ColumnInfo* yColumn = findFigureColumn(y);
-    bool isInput = false;
-    for (const ColumnInfo& column : inputColumns()) isInput = isInput || column.base == y;
-    const bool solvedColumn = y == "solved_thickness" || y == "solved_obliquity";
-    if (yColumn == nullptr || isInput ||
-        (solvedColumn && y != (plan.solve == SolvedInput::thickness ? "solved_thickness"
-                                                                     : "solved_obliquity"))) {
-      return reject("--y: " + quotedText(y) + " is not a result column of this table");
+    const std::optional<FigureRef> yFigure = findFigure(y, plan.solve, units);
+    if (!yFigure || yFigure->kind == FigureRef::Kind::input) {
+      return reject("--y: " + quotedText(y) + " is not a result column of this table; its " +
+                    "result columns are " + nameList(resultFigureNames(plan.solve, units)));
     }
-    command.chart = ChartRequest{plotPath, kInputOptions[x].column, y};
+    command.chart = ChartRequest{plotPath, x, *yFigure};
   }
   outcome.command = std::move(command);
   return outcome;
@@ -531,73 +608,99 @@ void writeLine(ByteSink& sink, const std::string& text) {
 // Rows per chunk of work: about this many model runs.
 constexpr std::uint64_t kRunsPerChunk = 4096;
 
-int writeTable(const Command& command, const ProgramIo& io) {
-  // A chart is drawn from the table as CSV, held in memory (the rows are
-  // bounded for charts).
-  TableLayout layout = command.layout;
-  StringSink chartTable;
-  if (command.chart) {
-    layout.format = RowFormat::csv;
-    layout.crlf = false;
-  }
-  ByteSink& sink = command.chart ? static_cast<ByteSink&>(chartTable) : io.out;
-  const RowWriter writer(layout);
-  if (command.header || command.chart) {
-    RowText header;
-    writer.writeHeader(header);
-    if (!sink.write(header.view().data(), header.size())) {
-      writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-      return kExitWriteFailed;
-    }
-  }
+const char* const kWriteFailed = ": the table could not be written completely";
+
+std::string rowCountText(std::uint64_t rejected, std::uint64_t rows) {
+  return std::to_string(rejected) + " of " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+// A sink for a pipeline whose rows go elsewhere.
+class NoBytes final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return true; }
+};
+
+PipelineOutcome runRows(const Command& command, const ProgramIo& io, const RowWriter& writer,
+                        ByteSink& sink, const RowMaker::RowTaker* take) {
   const RowPlan& plan = command.plan;
   ProgressLine progress(io.err, io.errIsTerminal, plan.rowCount, io.progressDelay);
   const ChunkMakerFactory makers = [&]() -> ChunkMaker {
     auto maker = std::make_shared<RowMaker>(plan, writer);
-    return [maker](std::uint64_t first, std::uint64_t count, RowText& out) {
-      const RowMaker::Counts counts = maker->writeRows(first, count, out);
+    return [maker, take](std::uint64_t first, std::uint64_t count, RowText& out) {
+      const RowMaker::Counts counts =
+          take != nullptr ? maker->takeRows(first, count, *take) : maker->writeRows(first, count, out);
       return ChunkCounts{counts.rejected, counts.evaluations};
     };
   };
-  const std::uint64_t chunkRows = std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
-  const PipelineOutcome outcome =
-      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
-  if (!outcome.written) {
-    writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-    return kExitWriteFailed;
-  }
-  const std::uint64_t rejected = outcome.counts.rejected;
-  if (command.chart && rejected == outcome.rows) {
-    // A chart without a single point would look like a result: none is
-    // drawn, and a file of that name is left as it was.
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected, so no chart was drawn and nothing was written to " +
-                          quotedText(command.chart->path) +
-                          " (the rejected column of the table says why)");
-    return kExitAllRejected;
-  }
-  if (rejected > 0) {
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected (the rejected column says why)");
-  }
-  if (command.chart) {
-    const ChartRequest& request = *command.chart;
-    const std::string_view solved = plan.solve == SolvedInput::thickness   ? "thickness"
-                                    : plan.solve == SolvedInput::obliquity ? "obliquity"
-                                                                           : "";
-    const ChartBuild chart = buildChart(chartTable.text, request.x, request.y,
-                                        layout.passThrough.size(), plan.units, solved);
-    std::string problem = chart.error;
-    if (problem.empty()) problem = drawChart(chart.chart, request.path);
-    if (!problem.empty()) {
-      writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
-                            " could not be written: " + problem);
+  const std::uint64_t chunkRows =
+      std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
+  return runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
+}
+
+int writeRowsOut(const Command& command, const ProgramIo& io) {
+  const RowWriter writer(command.layout);
+  if (command.header) {
+    RowText header;
+    writer.writeHeader(header);
+    if (!io.out.write(header.view().data(), header.size())) {
+      writeLine(io.err, std::string(kProgramName) + kWriteFailed);
       return kExitWriteFailed;
     }
   }
+  const PipelineOutcome outcome = runRows(command, io, writer, io.out, nullptr);
+  if (!outcome.written) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
   return rejected == outcome.rows ? kExitAllRejected : kExitSuccess;
+}
+
+// A chart is drawn from the rows as values (the rows of a chart are bounded).
+int drawRows(const Command& command, const ProgramIo& io) {
+  const ChartRequest& request = *command.chart;
+  const RowPlan& plan = command.plan;
+  const ChartSpec spec{request.x, request.y, plan.solve, plan.units};
+  std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
+  // Each row is taken by one worker only, into its own element.
+  const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
+                                      const RowOutput& line) {
+    ChartRow& out = rows[static_cast<std::size_t>(row)];
+    out.caseIndex = caseIndex;
+    std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    out.y = rowFigure(line, spec.y, spec.units);
+  };
+  const RowWriter writer(command.layout);
+  NoBytes nowhere;
+  const PipelineOutcome outcome = runRows(command, io, writer, nowhere, &take);
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected == outcome.rows) {
+    // A chart without a single point would look like a result: none is
+    // drawn, and a file of that name is left as it was.
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected, so no chart was drawn and nothing was written to " +
+                          quotedText(request.path) + " (the rejected column of the table says why)");
+    return kExitAllRejected;
+  }
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
+  const std::string problem = drawChart(buildChart(rows, plan.cases, spec), request.path);
+  if (!problem.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
+                          " could not be written: " + problem);
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
+int writeTable(const Command& command, const ProgramIo& io) {
+  return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
 }  // namespace

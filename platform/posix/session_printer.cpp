@@ -31,8 +31,13 @@ class SpoolerJobs {
       report = PrinterReport::notice(std::move(notice_));
       notice_.clear();
     }
-    const PrintFormat format = forced_ ? *forced_ : destinationPrintFormat();
-    if (format == PrintFormat::text) return report;
+    std::string fault;
+    const std::optional<PrintFormat> format = forced_ ? forced_ : destinationPrintFormat(fault);
+    if (!format) {
+      job.clear();
+      return report.add(PrinterReport::fault(fault + " (the page was not sent to the spooler)"));
+    }
+    if (*format == PrintFormat::text) return report;
     if (!paper_) {
       PaperChoice choice = choosePaper();
       paper_ = choice.paper;
