@@ -142,14 +142,17 @@ float thinnestTypedThickness(const InputDescriptor& input, float diameter) {
 // (0.003 for a 3-inch shot): then it is "above" that figure too, otherwise
 // "at least". In metric units the two plates are the exact products in mm
 // to seven digits, with the relations they have when typed.
-std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, float diameter) {
+std::string calibreLimitText(const InputDescriptor& input) {
   const std::string lowest = figure(static_cast<float>(input.lower.value));
   const EntryReading lowestReading = readEntry(lowest);
   const bool lowestAccepted =
       lowestReading.status == EntryStatus::number && meetsLower(input.lower, lowestReading.value);
-  std::string text = std::string(lowestAccepted ? "at least " : "above ") + lowest +
-                     " and at most " + figure(static_cast<float>(input.clamp.from)) +
-                     " calibres of the diameter (";
+  return std::string(lowestAccepted ? "at least " : "above ") + lowest + " and at most " +
+         figure(static_cast<float>(input.clamp.from)) + " calibres of the diameter";
+}
+
+std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, float diameter) {
+  std::string text = calibreLimitText(input) + " (";
   const bool metric = units == UnitSystem::metric && input.unit.changesWithSystem();
   if (!metric) {
     // The same largest figure the dialogue shows before the thickness question.
@@ -206,6 +209,12 @@ bool acceptsEntry(InputField field, float value, float diameter, EntryKind kind)
 
 float clampedEntry(InputField field, float value, float diameter) noexcept {
   return clampValue(inputOf(field), value, diameter);
+}
+
+std::string limitText(InputField field, UnitSystem units) {
+  const InputDescriptor& input = inputOf(field);
+  if (input.inCalibres) return calibreLimitText(input);
+  return plainLimitText(input, units);
 }
 
 std::string limitText(InputField field, UnitSystem units, const RunInputs& inputs) {

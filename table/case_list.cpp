@@ -10,11 +10,9 @@
 namespace armorpen::table {
 namespace {
 
-constexpr std::string_view kInputNames[7] = {"diameter",  "weight",   "thickness", "quality",
-                                             "obliquity", "velocity", "elongation"};
-constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
-                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
-                                          Quantity::percent};
+// The name and the quantity of input k, from the library's table.
+constexpr std::string_view inputName(int k) { return kInputs[k].name; }
+constexpr Quantity quantityOf(int k) { return kInputs[k].unit.quantity; }
 
 std::string at(std::string_view name, const CsvField& field) {
   return std::string(name) + ":" + std::to_string(field.line) + ":" +
@@ -51,8 +49,8 @@ std::string looseName(std::string_view name) {
 }  // namespace
 
 bool isInputColumn(std::string_view column, int field) {
-  return column == kInputNames[field] ||
-         column == columnName(kInputNames[field], kInputQuantities[field], UnitSystem::metric);
+  return column == inputName(field) ||
+         column == columnName(inputName(field), quantityOf(field), UnitSystem::metric);
 }
 
 CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
@@ -90,14 +88,14 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       if (!isInputColumn(field.text, i)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
-                    std::string(kInputNames[i]) + " (" + quotedText(field.text) + ")");
+                    std::string(inputName(i)) + " (" + quotedText(field.text) + ")");
       }
       if (forbidden[i]) {
         return fail(at(name, field) + "the column " + quotedText(field.text) +
-                    " cannot be given with --solve " + std::string(kInputNames[i]));
+                    " cannot be given with --solve " + std::string(inputName(i)));
       }
       inputOf[c] = i;
-      if (field.text != kInputNames[i]) unitsOf[c] = UnitSystem::metric;
+      if (field.text != inputName(i)) unitsOf[c] = UnitSystem::metric;
       list.given[i] = true;
     }
     if (inputOf[c] < 0) {
@@ -107,7 +105,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       for (int i = 0; i < 7; ++i) {
         if (!isInputColumn(loose, i)) continue;
         return fail(at(name, field) + "the column " + quotedText(field.text) +
-                    " is not read as the " + std::string(kInputNames[i]) + ": name it '" +
+                    " is not read as the " + std::string(inputName(i)) + ": name it '" +
                     loose + "'");
       }
       if (tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
@@ -158,7 +156,7 @@ CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSy
       // A metric column of an imperial table: in the model's units, which
       // are the table's; converted once from the stored float.
       entry.values[static_cast<std::size_t>(input)] =
-          unitsOf[c] == units ? value : toModelUnits(value, kInputQuantities[input], unitsOf[c]);
+          unitsOf[c] == units ? value : toModelUnits(value, quantityOf(input), unitsOf[c]);
     }
     list.cases.push_back(std::move(entry));
   }

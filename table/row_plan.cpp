@@ -9,14 +9,9 @@ namespace {
 constexpr int kThickness = static_cast<int>(InputField::thickness);
 constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 
-constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
-                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
-                                          Quantity::percent};
-
-float RunInputs::* const kFields[7] = {
-    &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
-    &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
-    &RunInputs::percentElongation};
+// What input k measures and where it is stored.
+constexpr Quantity quantityOf(std::size_t k) { return kInputs[k].unit.quantity; }
+constexpr float RunInputs::*memberOf(std::size_t k) { return kInputs[k].member; }
 
 // Why the model did not run: each problem as "field reason".
 void describeProblems(const InputCheck& check, std::string& reason) {
@@ -66,10 +61,10 @@ RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, R
   }
   std::array<float, 7> given = rowInputs(first);
   std::array<float, 7> model{};
-  for (std::size_t i = 0; i < 7; ++i) model[i] = toModelUnits(given[i], kInputQuantities[i], units);
+  for (std::size_t i = 0; i < 7; ++i) model[i] = toModelUnits(given[i], quantityOf(i), units);
   const auto setInput = [&](std::size_t k, float value) {
     given[k] = value;
-    model[k] = toModelUnits(value, kInputQuantities[k], units);
+    model[k] = toModelUnits(value, quantityOf(k), units);
   };
 
   for (std::uint64_t row = first; row < first + count; ++row) {
@@ -100,7 +95,7 @@ RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, R
     RunInputs in;
     for (std::size_t i = 0; i < 7; ++i) {
       line.inputs[i] = given[i];
-      in.*kFields[i] = model[i];
+      in.*memberOf(i) = model[i];
     }
 
     // A combination outside the entry's limits (the thickness in calibres
@@ -116,7 +111,7 @@ RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, R
     RunInputs used;
     if (plan_.solve == SolvedInput::none) {
       // One check for both the rejected column and the run.
-      if (!evaluator_.run(in, results)) {
+      if (!evaluator_.run(in, results, units)) {
         reject(evaluator_.check());
         continue;
       }
@@ -126,29 +121,30 @@ RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, R
       RunInputs checked = in;
       if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
       if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
-      const InputCheck check = checkInputs(checked);
+      const InputCheck check = checkInputs(checked, units);
       if (!check.accepted()) {
         reject(check);
         continue;
       }
-      const Solution solution =
-          plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
+      const Solution solution = plan_.solve == SolvedInput::thickness
+                                    ? solveThickness(in, units)
+                                    : solveObliquity(in, units);
       counts.evaluations += solution.evaluations;
       results = solution.results;
       used = solution.inputs;
       line.solvedFound = solution.value.has_value();
       if (line.solvedFound) {
-        const Quantity q = plan_.solve == SolvedInput::thickness ? Quantity::length
-                                                                 : Quantity::angle;
-        line.solved = toDisplayUnits(*solution.value, q, units);
+        line.solved = shownFigure(
+            plan_.solve == SolvedInput::thickness ? kSolvedThickness : kSolvedObliquity,
+            *solution.value, units);
       }
     }
     // Where the model used another value than the one given (the entry's
     // clamps, the searched input), the row shows that value.
     for (int i : {kThickness, kObliquity}) {
       const std::size_t k = static_cast<std::size_t>(i);
-      if (used.*kFields[k] != in.*kFields[k]) {
-        line.inputs[k] = toDisplayUnits(used.*kFields[k], kInputQuantities[k], units);
+      if (used.*memberOf(k) != in.*memberOf(k)) {
+        line.inputs[k] = fromModelUnits(used.*memberOf(k), quantityOf(k), units);
       }
     }
     line.results = &results;
