@@ -15,43 +15,10 @@ namespace {
 std::string figure(float value) { return formatFigure(value, FigureStyle::table); }
 
 // A limit stated in metric units: the exact product of the imperial limit
-// and the unit's factor, to seven significant digits, written as figures
-// are (no trailing zeros, an exponent below 1e-4 or from 1e7 on). Storing
-// the product as a float first would state 0.0762 mm as 0.07619999.
+// and the unit's factor, to seven significant digits. Storing the product
+// as a float first would state 0.0762 mm as 0.07619999.
 std::string metricFigure(double imperial, const UnitDescriptor& unit) {
-  const double product = imperial * unit.metricPerImperial;
-  if (!std::isfinite(product)) return figure(stored(product));
-  if (product == 0.0) return "0";
-  const double magnitude = std::fabs(product);
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  // The seven digits as a whole number, 1000000 to 9999999.
-  const auto digitsAt = [magnitude](int e) {
-    return 6 - e >= 0 ? std::nearbyint(magnitude * std::pow(10.0, 6 - e))
-                      : std::nearbyint(magnitude / std::pow(10.0, e - 6));
-  };
-  double digits = digitsAt(exponent);
-  if (digits >= 1e7) digits = digitsAt(++exponent);
-  if (digits < 1e6) digits = digitsAt(--exponent);
-  std::string mantissa = std::to_string(static_cast<long long>(digits));
-  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-  std::string text = product < 0 ? "-" : "";
-  // Appended piece by piece: a sum of a literal and a string trips a false
-  // overlap warning of GCC 12 at -O3.
-  if (exponent < -4 || exponent >= 7) {
-    text.push_back(mantissa[0]);
-    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
-    const int shown = exponent < 0 ? -exponent : exponent;
-    text.append(exponent < 0 ? "e-" : "e+");
-    if (shown < 10) text.push_back('0');
-    return text.append(std::to_string(shown));
-  }
-  if (exponent < 0) {
-    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
-    return text.append(mantissa);
-  }
-  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-  if (mantissa.size() <= whole) return text.append(mantissa).append(whole - mantissa.size(), '0');
-  return text.append(mantissa, 0, whole).append(".").append(mantissa, whole);
+  return formatSevenDigits(imperial * unit.metricPerImperial, FigureStyle::table);
 }
 
 // The reason for a value that no limit can judge, or an empty text.

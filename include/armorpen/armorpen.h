@@ -163,6 +163,7 @@ struct UnitWords {
 // One quantity's units in both systems.
 struct UnitDescriptor {
   Quantity quantity;
+  std::string_view name;  // the quantity's name: "length", "energyDensity", "none"
   UnitWords imperial;
   UnitWords metric;
   // Appended to a column's name in metric units ("_mm"); empty where the
@@ -182,25 +183,25 @@ struct UnitDescriptor {
 
 // The units of every quantity, in the order of Quantity.
 inline constexpr UnitDescriptor kUnits[] = {
-    {Quantity::length, {"inch", "inches", "inches"}, {"mm", "mm", "mm"}, "_mm", 25.4},
-    {Quantity::weight, {"pound", "pounds", "pounds"}, {"kg", "kg", "kg"}, "_kg", 0.45359237},
-    {Quantity::velocity,
+    {Quantity::length, "length", {"inch", "inches", "inches"}, {"mm", "mm", "mm"}, "_mm", 25.4},
+    {Quantity::weight, "weight", {"pound", "pounds", "pounds"}, {"kg", "kg", "kg"}, "_kg", 0.45359237},
+    {Quantity::velocity, "velocity",
      {"foot/second", "feet/second", "ft/s"},
      {"m/s", "m/s", "m/s"},
      "_m_s",
      0.3048},
-    {Quantity::energyDensity,
+    {Quantity::energyDensity, "energyDensity",
      {"ft-lbs/in^3", "ft-lbs/in^3", "ft-lbs/in^3"},
      {"J/cm^3", "J/cm^3", "J/cm^3"},
      "_j_cm3",
      1.3558179483314004 / 16.387064},
-    {Quantity::angle, {"degree", "degrees", "degrees"}, {"degree", "degrees", "degrees"}, "", 1.0},
-    {Quantity::percent,
+    {Quantity::angle, "angle", {"degree", "degrees", "degrees"}, {"degree", "degrees", "degrees"}, "", 1.0},
+    {Quantity::percent, "percent",
      {"percent", "percent", "percent"},
      {"percent", "percent", "percent"},
      "",
      1.0},
-    {Quantity::none,
+    {Quantity::none, "none",
      {"dimensionless", "dimensionless", ""},
      {"dimensionless", "dimensionless", ""},
      "",
@@ -617,6 +618,11 @@ enum class FigureStyle : int {
 // not depend on the locale.
 std::string formatFigure(float value);
 std::string formatFigure(float value, FigureStyle style);
+
+// A double to seven significant digits in the form of formatFigure: the
+// figure a limit is stated with where it is the product of a float and a
+// unit factor (0.0762 mm, where the float product would show 0.07619999).
+std::string formatSevenDigits(double value, FigureStyle style);
 
 // Room that writeFigureText may need, terminating zero not included.
 inline constexpr int kFigureTextMaxLength = 24;
