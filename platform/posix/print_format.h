@@ -13,15 +13,16 @@ enum class PrintFormat { text, pdf };
 
 // The format forced by ARMORPEN_PRINT_FORMAT ("text" or "pdf"); nothing
 // when it is unset or empty. Another value is passed over, and `notice`
-// says so.
+// gets the text of a printer notice that says so.
 std::optional<PrintFormat> forcedPrintFormat(std::string& notice);
 
 // The format for the destination lp prints to (LPDEST, PRINTER, else the
 // default destination), asked of the CUPS scheduler: text for a raw queue
 // ("Local Raw Printer"), PDF for any other. Text when the scheduler cannot
 // be reached in a few seconds or has no such destination, so lp then
-// gives its own message as it always has.
-PrintFormat destinationPrintFormat();
+// gives its own message as it always has. Nothing, and `fault` says why,
+// when libcups cannot be loaded.
+std::optional<PrintFormat> destinationPrintFormat(std::string& fault);
 
 }  // namespace armorpen::platform
 
