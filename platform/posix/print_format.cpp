@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/shared_library.h"
+#include "loader/shared_library.h"
 #include "platform/quoted.h"
 
 namespace armorpen::platform {
@@ -20,7 +20,7 @@ constexpr double kAnswerSeconds = 3.0;
 // Gives up on a request once its wait has timed out.
 int stopWaiting(http_t*, void*) { return 0; }
 
-// libcups, opened at the first page for the spooler (see shared_library.h).
+// libcups, opened at the first page for the spooler (see loader/shared_library.h).
 #define ARMORPEN_CUPS_FUNCTIONS(X) \
   X(httpConnect2) X(httpSetTimeout) X(httpClose) X(cupsServer) X(ippPort) X(cupsEncryption) \
   X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests)
@@ -30,9 +30,9 @@ struct CupsFunctions {
 };
 
 const CupsFunctions* cupsFunctions(std::string& error) {
-  return loadFunctions<CupsFunctions>(
+  return loader::loadFunctions<CupsFunctions>(
       ARMORPEN_CUPS_SONAME,
-      [](SharedLibrary& library, CupsFunctions& f) { ARMORPEN_CUPS_FUNCTIONS(ARMORPEN_BIND_FUNCTION) }, error);
+      [](loader::SharedLibrary& library, CupsFunctions& f) { ARMORPEN_CUPS_FUNCTIONS(ARMORPEN_BIND_FUNCTION) }, error);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ py::list inputTable() {
     d["unit"] = unitDict(input.unit);
     d["initial"] = input.initial;
     d["in_calibres"] = input.inCalibres;
+    // A typed value at or above `from` is taken as `to` (in calibres of the
+    // diameter for an input in calibres).
+    d["clamp"] = input.clamp.present ? py::object(py::make_tuple(input.clamp.from, input.clamp.to))
+                                     : py::object(py::none());
     py::dict limits;
     limits["imperial"] = limitText(input.field, UnitSystem::imperial, initial);
     limits["metric"] = limitText(input.field, UnitSystem::metric, initial);
@@ -227,6 +231,10 @@ PYBIND11_MODULE(_armorpen, m) {
     }
     return values;
   }, py::arg("units"), "The inputs' initial values in a unit system.");
+  m.def("solvable_inputs", [] {
+    return py::make_tuple(text(armorpen::inputOf(armorpen::InputField::thickness).name),
+                          text(armorpen::inputOf(armorpen::InputField::obliquity).name));
+  }, "The inputs a table can solve for, in the order of the solved figures.");
   m.def("mode_names", &modeNames, "The penetration modes' names in the order of their codes.");
   m.def("check", &checkGiven, py::arg("values"), py::arg("units"), py::arg("solved"),
         "The problems of seven inputs given in a unit system, as (input, reason) pairs.");

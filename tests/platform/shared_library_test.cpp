@@ -1,10 +1,10 @@
-#include "platform/posix/shared_library.h"
+#include "loader/shared_library.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace armorpen::platform {
+namespace armorpen::loader {
 namespace {
 
 TEST(SharedLibraryTest, FindsFunctionsAndNamesWhatIsMissing) {
@@ -27,4 +27,4 @@ TEST(SharedLibraryTest, FindsFunctionsAndNamesWhatIsMissing) {
 }
 
 }  // namespace
-}  // namespace armorpen::platform
+}  // namespace armorpen::loader

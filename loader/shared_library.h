@@ -1,5 +1,5 @@
-#ifndef ARMORPEN_PLATFORM_POSIX_SHARED_LIBRARY_H
-#define ARMORPEN_PLATFORM_POSIX_SHARED_LIBRARY_H
+#ifndef ARMORPEN_LOADER_SHARED_LIBRARY_H
+#define ARMORPEN_LOADER_SHARED_LIBRARY_H
 
 // Libraries that only printing needs (cairo, fontconfig, libcups) are not
 // linked into the program: they are opened by their sonames at the first
@@ -20,7 +20,7 @@
 
 #include <string>
 
-namespace armorpen::platform {
+namespace armorpen::loader {
 
 // One library opened with dlopen, and the first thing that went wrong.
 class SharedLibrary {
@@ -71,7 +71,7 @@ const Functions* loadFunctions(const char* soname, BindAll bindAll, std::string&
   return &loaded.functions;
 }
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::loader
 
 // Helpers for the function lists of the struct and of the binding.
 #define ARMORPEN_DECLARE_FUNCTION(name) decltype(&::name) name = nullptr;

@@ -1,8 +1,8 @@
-#include "platform/posix/shared_library.h"
+#include "loader/shared_library.h"
 
 #include <dlfcn.h>
 
-namespace armorpen::platform {
+namespace armorpen::loader {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
   // Every symbol resolved now, so a library that does not fit fails here
@@ -22,4 +22,4 @@ void* SharedLibrary::symbol(const char* name) {
   return address;
 }
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::loader
