@@ -49,13 +49,13 @@ PdfFilePrinter::PdfFilePrinter(std::string path, PaperSize paper, std::string no
 
 PrinterReport PdfFilePrinter::write(std::string_view text) {
   PrinterReport messages;
-  for (std::string& page : collector_.add(text)) messages.add(addPage(std::move(page)));
+  for (CollectedPage& page : collector_.add(text)) messages.add(addPage(std::move(page.page)));
   return messages;
 }
 
 PrinterReport PdfFilePrinter::finish() {
-  std::string rest = collector_.takeRest();
-  if (pageShowsText(rest)) {
+  PrintedPage rest = collector_.takeRest().page;
+  if (rest.showsText()) {
     pages_.push_back(std::move(rest));
     behind_ = true;
   }
@@ -65,8 +65,8 @@ PrinterReport PdfFilePrinter::finish() {
   return result;
 }
 
-PrinterReport PdfFilePrinter::addPage(std::string page) {
-  if (!pageShowsText(page)) return {};
+PrinterReport PdfFilePrinter::addPage(PrintedPage page) {
+  if (!page.showsText()) return {};
   pages_.push_back(std::move(page));
   behind_ = true;
   PrinterReport messages;
@@ -116,7 +116,7 @@ PrinterReport PdfFilePrinter::writeDocument() {
 
 PrinterReport PdfFilePrinter::appendPages() {
   if (pagesInFile_ == pages_.size()) return {};
-  const std::vector<std::string> more(pages_.begin() + static_cast<std::ptrdiff_t>(pagesInFile_), pages_.end());
+  const std::vector<PrintedPage> more(pages_.begin() + static_cast<std::ptrdiff_t>(pagesInFile_), pages_.end());
   const PdfDocument document = renderPdf(more, paper_, fontFamily_);
   if (!document.error.empty()) {
     return PrinterReport::fault(document.error + " (" + quoteName(target_) + " not brought up to date)");

@@ -22,7 +22,7 @@ using test_support::commandOutput;
 using test_support::TempDir;
 using test_support::writeFile;
 
-std::string pageText(int number) { return "PAGE " + std::to_string(number) + " OF THE SESSION\n\f"; }
+PrintedPage pageText(int number) { return pageOfLines({"PAGE " + std::to_string(number) + " OF THE SESSION"}); }
 
 // Checks every section of the chain from the last startxref: each entry
 // in use points at "N 0 obj" for its own N. Gives the sections read.
@@ -62,9 +62,9 @@ TEST(PdfGrowthTest, EachUpdateAddsItsPagesAndTheFileStaysWhole) {
   TempDir dir;
   const std::string path = dir.file("grown.pdf");
   // One page, then two at once (pages that waited for a full disk), then one.
-  const std::vector<std::vector<std::string>> additions = {{pageText(2)}, {pageText(3), pageText(4)}, {pageText(5)}};
+  const std::vector<std::vector<PrintedPage>> additions = {{pageText(2)}, {pageText(3), pageText(4)}, {pageText(5)}};
   int pages = 1;
-  for (const std::vector<std::string>& added : additions) {
+  for (const std::vector<PrintedPage>& added : additions) {
     const PdfDocument more = renderPdf(added, a4Paper());
     ASSERT_EQ(more.error, "");
     const std::optional<std::string> update = growth.update(more.bytes);
