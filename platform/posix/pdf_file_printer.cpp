@@ -107,8 +107,8 @@ PrinterReport PdfFilePrinter::writeDocument() {
     target_.clear();
     PrinterReport placed = writeWhole();
     if (placed.hasFault()) return placed;
-    return PrinterReport::notice(quoteName(lost) + " is not the file this session wrote any more; all the pages go to " +
-                                 quoteName(target_));
+    return PrinterReport::notice(text::quoteName(lost) + " is not the file this session wrote any more; all the pages go to " +
+                                 text::quoteName(target_));
   }
   if (growing_) return appendPages();
   return writeWhole();
@@ -119,7 +119,7 @@ PrinterReport PdfFilePrinter::appendPages() {
   const std::vector<PrintedPage> more(pages_.begin() + static_cast<std::ptrdiff_t>(pagesInFile_), pages_.end());
   const PdfDocument document = renderPdf(more, paper_, fontFamily_);
   if (!document.error.empty()) {
-    return PrinterReport::fault(document.error + " (" + quoteName(target_) + " not brought up to date)");
+    return PrinterReport::fault(document.error + " (" + text::quoteName(target_) + " not brought up to date)");
   }
   const std::optional<std::string> update = growth_.update(document.bytes);
   if (!update) {
