@@ -161,8 +161,9 @@ bool isOutputColumn(const std::string& loose) {
         TableLayout layout;
         layout.units = units;
         layout.solved = solved;
-        for (const std::string& name : RowWriter(layout).allColumnNames()) {
-          if (asInput(name).kind == CaseColumn::Kind::passThrough) names.insert(name);
+        const RowWriter writer(layout);
+        for (const std::string& name : writer.allColumnNames()) {
+          if (asInput(name).kind != CaseColumn::Kind::input) names.insert(name);
         }
       }
     }

@@ -87,7 +87,7 @@ void sortByX(ChartCurve& curve) {
 struct Dimensions {
   std::vector<int> inputs;     // the inputs other than x and the solved one
   std::vector<bool> varies;    // per entry of `inputs`
-  std::vector<bool> labelled;  // varies, and is not given by the case's name
+  std::vector<bool> labelled;  // named in the labels: those that vary
   bool caseVaries = false;
 };
 
@@ -104,22 +104,14 @@ Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cas
   d.labelled.assign(d.inputs.size(), false);
   if (rows.empty()) return d;
   const std::string firstCase = caseText(cases.cases[rows.front().caseIndex]);
-  // The values each input takes under each case label.
-  std::vector<std::map<std::string, std::set<std::uint32_t>>> byCase(d.inputs.size());
   for (const ChartRow& row : rows) {
-    const std::string label = caseText(cases.cases[row.caseIndex]);
-    if (label != firstCase) d.caseVaries = true;
+    if (caseText(cases.cases[row.caseIndex]) != firstCase) d.caseVaries = true;
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       const std::size_t i = static_cast<std::size_t>(d.inputs[k]);
       if (bitsOf(row.inputs[i]) != bitsOf(rows.front().inputs[i])) d.varies[k] = true;
-      byCase[k][label].insert(bitsOf(row.inputs[i]));
     }
   }
-  for (std::size_t k = 0; k < d.inputs.size(); ++k) {
-    bool oneValuePerCase = true;
-    for (const auto& [label, values] : byCase[k]) oneValuePerCase = oneValuePerCase && values.size() == 1;
-    d.labelled[k] = d.varies[k] && !(d.caseVaries && oneValuePerCase);
-  }
+  d.labelled = d.varies;
   return d;
 }
 
