@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #ifdef ARMORPEN_HAVE_PLPLOT
 #include <plplot.h>
+#include <unistd.h>
 
 #include "chart_layout.h"
 #endif
@@ -104,17 +107,107 @@ void drawCurves(const Chart& chart) {
 
 }  // namespace
 
+namespace {
+
+// Whether a drawn file ends as a complete file of its kind does. PLplot
+// does not report a failed write (a full disk, the file-size limit): a
+// drawing cut short lacks its end.
+bool endsComplete(const std::string& drawing, const std::string& device) {
+  std::FILE* file = std::fopen(drawing.c_str(), "rb");
+  if (file == nullptr) return false;
+  char tail[16] = {};
+  const bool read = std::fseek(file, -static_cast<long>(sizeof tail), SEEK_END) == 0 &&
+                    std::fread(tail, 1, sizeof tail, file) == sizeof tail;
+  std::fclose(file);
+  if (!read) return false;
+  const std::string_view end(tail, sizeof tail);
+  if (device == "svgcairo") return end.find("</svg>") != std::string_view::npos;
+  if (device == "pdfcairo") return end.find("%%EOF") != std::string_view::npos;
+  return end.ends_with(std::string_view("IEND\xae\x42\x60\x82", 8));
+}
+
+// Copies the drawing into `path` as it is (a device, a FIFO, a link to
+// one), every write checked.
+std::string copyInto(const std::string& drawing, const std::string& path) {
+  std::FILE* from = std::fopen(drawing.c_str(), "rb");
+  if (from == nullptr) return std::strerror(errno);
+  std::FILE* to = std::fopen(path.c_str(), "wb");
+  if (to == nullptr) {
+    const int error = errno;
+    std::fclose(from);
+    return std::strerror(error);
+  }
+  int error = 0;
+  char block[1 << 16];
+  for (std::size_t n; error == 0 && (n = std::fread(block, 1, sizeof block, from)) > 0;) {
+    if (std::fwrite(block, 1, n, to) != n) error = errno != 0 ? errno : EIO;
+  }
+  if (std::fflush(to) != 0 && error == 0) error = errno;
+  if (std::fclose(to) != 0 && error == 0) error = errno;
+  std::fclose(from);
+  return error == 0 ? "" : std::strerror(error);
+}
+
+void plotInto(const Chart& chart, const std::string& device, const std::string& path);
+
+}  // namespace
+
 bool chartsAvailable() { return true; }
 
+// The chart is drawn into a new file beside `path` first, so that `path`
+// is touched only once the chart is complete: a file that was there stays
+// as it was when drawing fails. A regular file (or none) is then replaced
+// by the drawing in one rename; anything else (a device, a FIFO) gets the
+// drawing's bytes.
 std::string drawChart(const Chart& chart, const std::string& path) {
   const std::string device = chartDevice(path);
   if (device.empty()) return "the file name must end in .svg, .png or .pdf";
-  // PLplot ends the program when it cannot open its file: try it first.
-  if (std::FILE* probe = std::fopen(path.c_str(), "wb")) {
-    std::fclose(probe);
-  } else {
-    return std::strerror(errno);
+  namespace fs = std::filesystem;
+  std::error_code code;
+  fs::path target = fs::path(path);
+  if (fs::is_symlink(fs::symlink_status(target, code))) {
+    const fs::path resolved = fs::canonical(target, code);
+    if (!code) target = resolved;
   }
+  const fs::file_status status = fs::status(target, code);
+  bool replaceable = !fs::exists(status) || fs::is_regular_file(status);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  // PLplot ends the program when it cannot open its file: the drawing's
+  // file is made here, exclusively, under a name nobody else has. Where
+  // the folder takes no new file, it goes to the temporary folder and its
+  // bytes are copied.
+  std::string drawing;
+  for (int attempt = 0; drawing.empty(); ++attempt) {
+    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(attempt) + ".drawing";
+    const std::string candidate = ((replaceable ? folder : fs::temp_directory_path(code)) / name).string();
+    if (std::FILE* claim = std::fopen(candidate.c_str(), "wbx")) {
+      std::fclose(claim);
+      drawing = candidate;
+    } else if (replaceable && errno != EEXIST) {
+      replaceable = false;
+    } else if (errno != EEXIST || attempt >= 100) {
+      return std::strerror(errno);
+    }
+  }
+  plotInto(chart, device, drawing);
+  std::string problem;
+  if (!endsComplete(drawing, device)) {
+    problem = "the drawing was cut short (a full disk, or the file-size limit?)";
+  } else if (replaceable) {
+    fs::rename(drawing, target, code);
+    if (code) problem = code.message();
+  } else {
+    problem = copyInto(drawing, path);
+  }
+  fs::remove(drawing, code);
+  return problem;
+}
+
+namespace {
+
+void plotInto(const Chart& chart, const std::string& device, const std::string& path) {
   const ChartLayout layout = layOutChart(chart, kImageWidth, kImageHeight);
   const double W = layout.width, H = layout.height;
 
@@ -166,8 +259,9 @@ std::string drawChart(const Chart& chart, const std::string& path) {
     plline(2, xs, ys);
   }
   plend();
-  return "";
 }
+
+}  // namespace
 
 #endif
 

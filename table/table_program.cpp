@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -198,27 +198,35 @@ struct ParseOutcome {
   std::string text;
 };
 
-std::optional<std::string> readWhole(const std::string& path, const ProgramIo& io,
-                                     std::string& error) {
+// The bytes of the case list at `path`: standard input for "-".
+CaseBytes caseBytes(const std::string& path, const ProgramIo& io, std::shared_ptr<std::FILE>& file) {
   if (path == "-") {
     if (!io.readStandardInput) {
-      error = "standard input cannot be read";
-      return std::nullopt;
+      return [](char*, std::size_t, std::string& error) -> std::ptrdiff_t {
+        error = "standard input cannot be read";
+        return -1;
+      };
     }
-    return io.readStandardInput(error);
+    return io.readStandardInput;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  return text.str();
+  errno = 0;
+  file.reset(std::fopen(path.c_str(), "rb"), [](std::FILE* f) {
+    if (f != nullptr) std::fclose(f);
+  });
+  const int openError = errno;
+  return [&file, openError](char* buffer, std::size_t capacity, std::string& error) -> std::ptrdiff_t {
+    if (!file) {
+      error = std::strerror(openError);
+      return -1;
+    }
+    errno = 0;
+    const std::size_t count = std::fread(buffer, 1, capacity, file.get());
+    if (count == 0 && std::ferror(file.get())) {
+      error = std::strerror(errno != 0 ? errno : EIO);
+      return -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+  };
 }
 
 bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
@@ -376,13 +384,13 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
 
   std::uint64_t maxRows = 0;
   if (!parseWholeNumber(maxRowsText, maxRows) || maxRows == 0) {
-    return reject("--max-rows: '" + maxRowsText + "' is not a whole number from 1 to " +
+    return reject("--max-rows: " + quotedText(maxRowsText) + " is not a whole number from 1 to " +
                   std::to_string(UINT64_MAX));
   }
   constexpr std::uint64_t kMaxJobs = 1024;
   std::uint64_t jobs = 0;
   if (!parseWholeNumber(jobsText, jobs) || jobs == 0 || jobs > kMaxJobs) {
-    return reject("--jobs: '" + jobsText + "' is not a whole number from 1 to " +
+    return reject("--jobs: " + quotedText(jobsText) + " is not a whole number from 1 to " +
                   std::to_string(kMaxJobs));
   }
 
@@ -428,10 +436,9 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::array<bool, kInputCount> forbidden{};
   if (solvedField >= 0) forbidden[static_cast<std::size_t>(solvedField)] = true;
   if (!casesPath.empty()) {
-    std::string readError;
-    const std::optional<std::string> text = readWhole(casesPath, io, readError);
     const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
-    if (!text) return reject("--cases: cannot read " + name + ": " + readError);
+    std::shared_ptr<std::FILE> file;
+    const CaseBytes bytes = caseBytes(casesPath, io, file);
     CaseValueCheck check = [&](int field, float value, UnitSystem valueUnits) {
       std::string problem = displayValueProblem(field, value, valueUnits);
       if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
@@ -439,8 +446,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       }
       return problem;
     };
-    CaseListParse cases = parseCaseList(*text, casesPath == "-" ? "-" : name, units, forbidden,
-                                        layout.format == RowFormat::tsv, check);
+    CaseListBounds bounds;
+    bounds.maxCases = maxRows;
+    CaseListParse cases = readCaseList(bytes, casesPath == "-" ? "-" : name, units, forbidden,
+                                       layout.format == RowFormat::tsv, check, bounds);
+    if (!cases.readError.empty()) return reject("--cases: cannot read " + name + ": " + cases.readError);
     if (!cases.error.empty()) return reject(cases.error);
     for (int i = 0; i < kInputCount; ++i) {
       if (cases.list.given[static_cast<std::size_t>(i)] && inputOptions[i]->count() > 0) {
@@ -489,7 +499,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   }
   plan.crossCount = crossCount;
   plan.rowCount = saturatingProduct(crossCount, plan.cases.cases.size());
-  if (plan.rowCount > maxRows) {
+  // A saturated count stands for more rows than any bound.
+  if (plan.rowCount > maxRows || plan.rowCount == UINT64_MAX) {
     return reject("--max-rows: the command has " + countText(plan.rowCount) +
                   " rows, more than the bound of " + std::to_string(maxRows));
   }
@@ -512,7 +523,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
     command.evaluationsPerRow = std::max<std::uint64_t>(longest, 1);
     const std::uint64_t runs = saturatingProduct(plan.rowCount, longest);
-    if (runs > maxRows) {
+    if (runs > maxRows || runs == UINT64_MAX) {
       return reject("--max-rows: --solve " + solveText + " may run the model up to " +
                     countText(runs) + " times (" + std::to_string(plan.rowCount) +
                     " rows of up to " + std::to_string(longest) +
@@ -595,10 +606,20 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
 }
 
 void writeLine(ByteSink& sink, const std::string& text) {
-  std::string line = text;
-  // Messages stay on one line whatever the option parser put in them.
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+  std::string line;
+  // Messages stay on one line whatever the option parser put in them, and
+  // a control byte from the command line (an escape sequence typed into a
+  // value) is shown, not sent to the terminal.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\r') {
+      line += ' ';
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
+    } else {
+      line += c;
+    }
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   line += '\n';

@@ -118,7 +118,7 @@ shapes like (3, 1) and (4,) make a 3 x 4 grid; the rows are the broadcast
 shape's elements in C order. With cross=True every combination of the
 values is a row, as armorpen-table makes them: the first input (diameter)
 varies slowest, the last (elongation) fastest. The model runs with the GIL
-released.
+released; Ctrl-C (KeyboardInterrupt) stops a long table.
 {solved}
 Result. A pandas DataFrame when pandas can be imported, else a dict of
 numpy arrays, with armorpen-table's columns in its order:

@@ -129,11 +129,7 @@ std::vector<std::pair<int, std::string>> checkGiven(const std::vector<double>& v
   }
   if (problems.empty()) {
     std::string reason = solveProblem(solved, model);
-    if (!reason.empty()) {
-      // The text names the diameter first, as a rejected row does.
-      const std::string_view name = inputOf(InputField::diameter).fieldName;
-      problems.emplace_back(static_cast<int>(InputField::diameter), reason.substr(name.size() + 1));
-    }
+    if (!reason.empty()) problems.emplace_back(static_cast<int>(InputField::diameter), reason);
   }
   return problems;
 }
@@ -188,12 +184,22 @@ py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& input
   out.complete = complete.mutable_data();
   out.rejected = rejected.mutable_data();
 
+  // A table of many rows answers Ctrl-C: the interpreter's signal handlers
+  // run while it is made (KeyboardInterrupt stops it).
+  constexpr std::size_t kRowsWorthAsking = 65536;
+  if (rows >= kRowsWorthAsking || request.solved != Solved::none) {
+    request.interrupted = [] {
+      py::gil_scoped_acquire acquire;
+      return PyErr_CheckSignals() != 0;
+    };
+  }
   TableRun run;
   {
     // The arrays stay referenced above, so nothing they point to moves.
     py::gil_scoped_release release;
     run = computeTable(request, out);
   }
+  if (run.interrupted) throw py::error_already_set();
 
   py::dict result;
   result["solved"] = solved;

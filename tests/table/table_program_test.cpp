@@ -228,6 +228,13 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
        "--max-rows: the command has 10001250 rows, more than the bound of 10000000"},
       {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
+      // More rows than a 64-bit count holds exceed even the largest bound.
+      {{"--max-rows", "18446744073709551615", "--velocity", "1:3500:1e-300"},
+       "--max-rows: the command has too many rows, more than the bound of 18446744073709551615"},
+      // A control byte typed into a value is shown, not sent to the terminal.
+      {{"--velocity", "1\x1b[31m"}, "--velocity: '1\\x1b[31m' is not a number"},
+      {{"--units", "x\x1b[2J"}, "--units: x\\x1b[2J not in"},
+      {{"--jobs", "\x1b[2J"}, "--jobs: '\\x1b[2J' is not a whole number"},
       {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
       {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},
       {{"--solve", "velocity"}, "--solve: velocity not in {thickness,obliquity}"},
@@ -256,6 +263,7 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
     EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   }
 }
 
