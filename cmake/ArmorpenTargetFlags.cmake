@@ -32,6 +32,11 @@ function(armorpen_flags_for_target target)
       # float, which g++ reports under the same name, is a group of its own.
       target_compile_options(${target} PRIVATE -Wimplicit-float-conversion)
     endif()
+    # g++ 12 at -O2 and above takes "text" + std::string for an overlapping
+    # copy (-Wrestrict) inside its own string headers (GCC bug 105329).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(ARMORPEN_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
