@@ -3,8 +3,8 @@
 
 import loadArmorpenModel from '../armorpen-model.mjs';
 import { FIELDS, fieldLimitNote, fieldUnit } from './fields.js';
-import { toDisplayUnits, toModelUnits, unitWords } from './units.js';
-import { lineText, numberFormParts, screenLines, shownFigures } from './report_lines.js';
+import { toDisplayUnits, toModelUnits } from './units.js';
+import { lineElement, lineText } from './report_lines.js';
 import { queryFromState, stateFromQuery } from './url_state.js';
 import { createPrintList } from './print_list.js';
 import { paperOfLocale } from './print_layout.js';
@@ -121,32 +121,11 @@ function showThicknessLimits(diameter) {
 
 // --- Results --------------------------------------------------------------
 
-function renderLine(parts) {
-  const line = document.createElement('div');
-  line.className = 'line';
-  for (const part of parts) {
-    if (typeof part === 'string') {
-      line.append(part);
-      continue;
-    }
-    const [before, digits, after] = numberFormParts(part.text);
-    const figure = document.createElement('span');
-    figure.className = 'figure';
-    if (part.field) figure.dataset.field = part.field;
-    figure.textContent = digits;
-    line.append(before, figure, after);
-  }
-  if (line.textContent === '') line.append('\u200b');
-  return line;
-}
-
 function renderResults() {
-  const { results } = state.accepted;
-  const convert = (value, quantity) => toDisplayUnits(value, quantity, state.units);
-  const figures = shownFigures(results, format, convert);
-  const lines = screenLines(results, figures, (quantity) => unitWords(quantity, state.units));
+  const { inputs, results } = state.accepted;
+  const lines = model.screenLines(inputs, state.units);
   const screen = document.getElementById('screen');
-  screen.replaceChildren(...lines.map(renderLine));
+  screen.replaceChildren(...lines.map(lineElement));
   screen.dataset.text = lines.map(lineText).join('\n');
   document.querySelector('[data-field="mode"]').textContent = results.mode;
   document.querySelector('[data-field="complete"]').textContent = String(results.complete);
@@ -293,7 +272,7 @@ setUpTabs();
 const paperChoice = document.getElementById('paper');
 paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.languages : [navigator.language]);
 const printList = createPrintList(document.getElementById('sheet-list'),
-  document.getElementById('print-pages'), format,
+  document.getElementById('print-pages'), model,
   [document.getElementById('print'), document.getElementById('clear-sheets')],
   document.getElementById('page-style'), paperChoice.value);
 paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
@@ -310,7 +289,7 @@ document.getElementById('inputs').addEventListener('submit', (event) => {
   recordInHistory();
 });
 document.getElementById('add-sheet').addEventListener('click', () => {
-  printList.add(state.accepted.inputs, state.accepted.results);
+  printList.add(state.accepted.inputs);
 });
 document.getElementById('clear-sheets').addEventListener('click', () => printList.clear());
 document.getElementById('print').addEventListener('click', () => window.print());
