@@ -1,7 +1,7 @@
 // The page: the seven entries, the results screen of the last accepted
 // inputs, the charts, the URL state and the print list.
 
-import loadArmorpenModel from '../armorpen-model.mjs';
+import { model } from './model.js';
 import { FIELDS, fieldLimitNote, fieldUnit } from './fields.js';
 import { toDisplayUnits, toModelUnits } from './units.js';
 import { lineElement, lineText } from './report_lines.js';
@@ -13,7 +13,6 @@ import { drawObliquityChart, drawThicknessChart } from './charts.js';
 
 const CHART_DELAY_MS = 120;
 
-const model = await loadArmorpenModel();
 const format = (value) => model.formatFigure(value);
 const unitLimits = createUnitLimits(model, format);
 
@@ -64,17 +63,10 @@ function entryTexts() {
   return Object.fromEntries(FIELDS.map((f) => [f.name, fieldInput(f.name).value]));
 }
 
-function initialInputs() {
-  return Object.fromEntries(FIELDS.map((f) => [f.name, Number(f.initial)]));
-}
-
 function showUnits() {
-  const velocity = FIELDS.find((f) => f.name === 'velocity');
-  // The velocity limit does not depend on the other entries.
-  const velocityLimit = unitLimits.velocityNote(velocity, state.units, initialInputs());
   for (const field of FIELDS) {
     document.getElementById(`${field.name}-unit`).textContent = `(${fieldUnit(field, state.units)})`;
-    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, velocityLimit);
+    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, state.units);
   }
   for (const radio of document.querySelectorAll('input[name="units"]')) {
     radio.checked = radio.value === state.units;
@@ -89,7 +81,7 @@ function setEntries({ units, texts }) {
 
 // Marks each rejected entry with the library's reason (stated in the units
 // typed in), and clears the rest.
-function showProblems(problems, typed) {
+function showProblems(problems) {
   const byField = new Map(problems.map((p) => [p.field, p.reason]));
   for (const field of FIELDS) {
     const reason = byField.get(field.name);
@@ -97,7 +89,7 @@ function showProblems(problems, typed) {
     const message = document.getElementById(`${field.name}-problem`);
     input.setAttribute('aria-invalid', reason ? 'true' : 'false');
     message.textContent = reason
-      ? `Not accepted: ${field.label.toLowerCase()} ${unitLimits.reason(field, state.units, typed, reason)}.`
+      ? `Not accepted: ${field.label.toLowerCase()} ${reason}.`
       : '';
   }
 }
@@ -111,12 +103,11 @@ function showThicknessLimits(diameter) {
     return;
   }
   const metric = state.units === 'metric';
-  const largest = toDisplayUnits(Math.fround(6 * diameter), 'length', state.units);
-  const smallest = toDisplayUnits(Math.fround(Math.fround(0.001) * diameter), 'length', state.units);
+  const { thinnest, thickest } = model.statedThickness(diameter, state.units);
   note.replaceChildren(
-    `MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = ${format(largest)} ${metric ? 'MM' : 'INCHES'}`,
+    `MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = ${thickest} ${metric ? 'MM' : 'INCHES'}`,
     document.createElement('br'),
-    `MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = ${format(smallest)} ${metric ? 'MM' : 'INCH'}`);
+    `MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = ${thinnest} ${metric ? 'MM' : 'INCH'}`);
 }
 
 // --- Results --------------------------------------------------------------
@@ -139,12 +130,15 @@ function compute() {
     typed[field.name] = toModelUnits(entered, field.quantity, state.units);
   }
   state.typed = typed;
-  const outcome = model.checkAndEvaluate(typed);
-  showProblems(outcome.problems, typed);
+  const outcome = model.checkAndEvaluate(typed, state.units);
+  showProblems(outcome.problems);
   showThicknessLimits(typed.diameter);
   const status = document.getElementById('results-state');
   if (outcome.accepted) {
-    state.accepted = { typed, inputs: outcome.inputs, results: outcome.results, texts, units: state.units };
+    // The result sheets are printed in the model's units.
+    const results = state.units === 'imperial' ? outcome.results
+      : model.checkAndEvaluate(typed, 'imperial').results;
+    state.accepted = { typed, inputs: outcome.inputs, results, texts, units: state.units };
     status.textContent = '';
   } else {
     status.textContent = 'Some entries are not accepted: the results are those of the last accepted entries.';
