@@ -62,11 +62,15 @@ constexpr const char* kHelpFooter =
     "the last input (--elongation) varies fastest.\n"
     "\n"
     "--cases FILE reads a CSV case list with a header record: columns named after\n"
-    "the inputs (diameter, weight, thickness, quality, obliquity, velocity,\n"
-    "elongation; in the units of --units) or with their unit (diameter_mm,\n"
-    "weight_kg, thickness_mm, velocity_m_s; in that unit) give each case its\n"
-    "values, the options give the inputs it lacks, and every other column is\n"
-    "copied in front of the row.\n"
+    "the inputs, in any case, give each case its values (diameter, weight,\n"
+    "thickness, quality, obliquity, velocity, elongation in the units of --units;\n"
+    "with a unit, diameter_in, weight_lb, velocity_fps, velocity_m_s, \"diameter\n"
+    "(mm)\", \"velocity [ft/s]\", ..., in that unit). The options give the inputs it\n"
+    "lacks, and every other column is copied in front of the row. A header that\n"
+    "names no input is refused unless --pass-through-only says the list holds\n"
+    "only labels; so is an input in an unknown unit or named twice, an empty\n"
+    "input cell, and a decimal comma without --decimal-comma. A header line with\n"
+    "no comma but semicolons or tabs is read with that separator.\n"
     "\n"
     "A combination outside the entry limits (a plate too thin or too thick for\n"
     "its diameter, in calibres as --thickness says) gives a row with its reason in\n"
@@ -301,6 +305,19 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::string casesPath;
   app.add_option("--cases", casesPath, "Read cases from a CSV file (- for standard input)")
       ->type_name("FILE");
+  std::string delimiterText;
+  app.add_option("--delimiter", delimiterText,
+                 "What separates the fields of the case list: , or ; or tab (default: a comma, "
+                 "or the semicolon or tab of a header line without commas)")
+      ->type_name("SEPARATOR")
+      ->check(CLI::IsMember({",", ";", "tab"}));
+  bool decimalComma = false;
+  app.add_flag("--decimal-comma", decimalComma,
+               "Read a comma in a number of the case list as its decimal point (3,5 is 3.5)");
+  bool passThroughOnly = false;
+  app.add_flag("--pass-through-only", passThroughOnly,
+               "The case list holds only labels, no input column: each case is crossed with the "
+               "options");
   std::string unitsText = "imperial";
   app.add_option("--units", unitsText,
                  "Units of inputs and outputs: imperial (inches, pounds, feet/second) or metric "
@@ -413,6 +430,12 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   }
 
   // The case list.
+  const char delimiter = delimiterText == "tab" ? '\t' : delimiterText.empty() ? '\0' : delimiterText[0];
+  if (casesPath.empty()) {
+    if (!delimiterText.empty()) return reject("--delimiter: only with a case list (--cases)");
+    if (decimalComma) return reject("--decimal-comma: only with a case list (--cases)");
+    if (passThroughOnly) return reject("--pass-through-only: only with a case list (--cases)");
+  }
   std::array<bool, kInputCount> forbidden{};
   if (solvedField >= 0) forbidden[static_cast<std::size_t>(solvedField)] = true;
   if (!casesPath.empty()) {
@@ -426,10 +449,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       }
       return problem;
     };
-    CaseListBounds bounds;
-    bounds.maxCases = maxRows;
-    CaseListParse cases = readCaseList(bytes, casesPath == "-" ? "-" : name, units, forbidden,
-                                       layout.format == RowFormat::tsv, check, bounds);
+    CaseListOptions options;
+    options.units = units;
+    options.forbidden = forbidden;
+    options.tsv = layout.format == RowFormat::tsv;
+    options.check = check;
+    options.bounds.maxCases = maxRows;
+    options.delimiter = delimiter;
+    options.decimalComma = decimalComma;
+    options.passThroughOnly = passThroughOnly;
+    CaseListParse cases = readCaseList(bytes, casesPath == "-" ? "-" : name, options);
     if (!cases.readError.empty()) return reject("--cases: cannot read " + name + ": " + cases.readError);
     if (!cases.error.empty()) return reject(cases.error);
     for (int i = 0; i < kInputCount; ++i) {
@@ -493,7 +522,9 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
                                                                       Quantity::length, units)));
     };
     if (plan.cases.given[kDiameter]) {
-      for (const Case& entry : plan.cases.cases) consider(entry.values[kDiameter]);
+      for (const Case& entry : plan.cases.cases) {
+        longest = std::max(longest, scanLength(plan.solve, entry.modelValues[kDiameter]));
+      }
     } else {
       for (const SweepItem& item : plan.sweeps[kDiameter].items()) {
         consider(typedFloat(item.start));
@@ -585,10 +616,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   return outcome;
 }
 
+// Messages stay on one line whatever the option parser put in them, and a
+// control byte from the command line (an escape sequence typed into a
+// value) is shown, not sent to the terminal.
 void writeLine(ByteSink& sink, const std::string& text) {
-  // Messages stay on one line whatever the option parser put in them, and
-  // a control byte from the command line (an escape sequence typed into a
-  // value) is shown, not sent to the terminal.
   std::string line = text::oneConsoleLine(text);
   line += '\n';
   sink.write(line.data(), line.size());
