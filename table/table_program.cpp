@@ -24,7 +24,6 @@
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
-#include "solve.h"
 #include "sweep.h"
 #include "typed_value.h"
 #include "units.h"
