@@ -188,7 +188,7 @@ TEST(LineEditorEndTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
 
 TEST(LineEditorEndTest, AHugePasteStopsAtTheLongestLine) {
   const std::vector<std::string> none;
-  LineEditor editor(none, 0, 80);
+  LineEditor editor(none, 0, 0);  // no rows, so the echo is the characters alone
   std::string display;
   for (int i = 0; i < 5000; ++i) editor.press("1", display);
   EXPECT_EQ(editor.text(), std::string(LineEditor::kMaxEntryBytes, '1'));
