@@ -22,7 +22,9 @@
 //
 // Every quantity is a single-precision float, in inches, pounds,
 // feet/second, degrees and calibres; energy densities are in ft-lbs per
-// cubic inch. The library does no input or output and keeps no state besides
+// cubic inch. Only the figures of evaluate(inputs, UnitSystem::metric) are in
+// metric units (mm, kg, m/s, J/cm^3); inputs are always in the model's. The
+// library does no input or output and keeps no state besides
 // its constant coefficient tables, so it may be called from any thread (a
 // RunEvaluator object holds state of its own: one per thread).
 //
@@ -92,7 +94,8 @@ struct RunInputs {
 };
 
 // The figures of one run as the program shows them, each already rounded
-// as the results screen and the result sheet print it. Figures a run does
+// as the results screen and the result sheet print it (the units below are
+// the imperial ones; see evaluate(inputs, units)). Figures a run does
 // not show are 0: energyRatio outside the modes alwaysNoseFirst and
 // noseFirstByVelocity, and the exit figures (exitAngle, deflection,
 // remainingVelocity) unless the penetration is complete.
