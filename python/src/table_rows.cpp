@@ -15,23 +15,11 @@
 #include <utility>
 
 #include "shown_value.h"
-#include "solve.h"
 
 namespace armorpen::python {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Whether the table writes a figure of these results: the exit figures
-// only for a complete penetration, the energy ratio only in the modes that
-// have an energy limit of their own.
-bool tableWrites(const OutputDescriptor& output, const RunResults& results) {
-  if (output.onlyComplete && !results.complete) return false;
-  if (output.figure == OutputFigure::energyRatio) {
-    return (output.screenModes & modeBit(results.mode)) != 0;
-  }
-  return true;
-}
 
 // The solved input's figure.
 const OutputDescriptor& solvedFigure(Solved solved) {
@@ -124,11 +112,11 @@ class RowWorker {
         problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
-        const table::Solution solution = request_.solved == Solved::thickness
-                                             ? table::solveThickness(model)
-                                             : table::solveObliquity(model);
+        const Solution solution = request_.solved == Solved::thickness
+                                             ? solveThickness(model, units)
+                                             : solveObliquity(model, units);
         used = solution.inputs;
-        results = units == UnitSystem::imperial ? solution.results : evaluate(used, units);
+        results = solution.results;
         solvedFound = solution.value.has_value();
         if (solvedFound) {
           const OutputDescriptor& figure = solvedFigure(request_.solved);
@@ -153,7 +141,7 @@ class RowWorker {
     }
     for (const OutputDescriptor& output : kOutputs) {
       out_.figures[static_cast<int>(output.figure)][row] =
-          tableWrites(output, results) ? shown_(figureMemo(output.figure), results.*output.member)
+          definesFigure(output, results.mode, results.complete) ? shown_(figureMemo(output.figure), results.*output.member)
                                        : kNaN;
     }
     out_.mode[row] = modeCode(results.mode);
@@ -205,13 +193,13 @@ std::string rejectionText(const InputCheck& check) {
 
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
   if (solved != Solved::thickness) return "";
-  const table::ThicknessCandidates candidates = table::thicknessCandidates(inputs.diameter);
+  const ThicknessCandidates candidates = thicknessCandidates(inputs.diameter);
   if (candidates.empty()) {
     return "leaves no plate of whole thousandths of an inch within the thickness limits";
   }
-  if (candidates.count() > table::kMaxThicknessScan) {
+  if (candidates.count() > kMaxThicknessScan) {
     return "is too large to solve for the thickness (more than " +
-           std::to_string(table::kMaxThicknessScan) + " plates to scan)";
+           std::to_string(kMaxThicknessScan) + " plates to scan)";
   }
   return "";
 }
