@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "solve.h"
 #include "typed_value.h"
 
 namespace armorpen::table {

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "shown_value.h"
-#include "solve.h"
 
 namespace armorpen::python {
 namespace {
@@ -113,9 +112,9 @@ class RowWorker {
         problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
-        const table::Solution solution = request_.solved == Solved::thickness
-                                             ? table::solveThickness(model, units)
-                                             : table::solveObliquity(model, units);
+        const Solution solution = request_.solved == Solved::thickness
+                                             ? solveThickness(model, units)
+                                             : solveObliquity(model, units);
         used = solution.inputs;
         results = solution.results;
         solvedFound = solution.value.has_value();
@@ -194,13 +193,13 @@ std::string rejectionText(const InputCheck& check) {
 
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
   if (solved != Solved::thickness) return "";
-  const table::ThicknessCandidates candidates = table::thicknessCandidates(inputs.diameter);
+  const ThicknessCandidates candidates = thicknessCandidates(inputs.diameter);
   if (candidates.empty()) {
     return "leaves no plate of whole thousandths of an inch within the thickness limits";
   }
-  if (candidates.count() > table::kMaxThicknessScan) {
+  if (candidates.count() > kMaxThicknessScan) {
     return "is too large to solve for the thickness (more than " +
-           std::to_string(table::kMaxThicknessScan) + " plates to scan)";
+           std::to_string(kMaxThicknessScan) + " plates to scan)";
   }
   return "";
 }
