@@ -14,17 +14,6 @@ constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 constexpr Quantity quantityOf(std::size_t k) { return kInputs[k].unit.quantity; }
 constexpr float RunInputs::*memberOf(std::size_t k) { return kInputs[k].member; }
 
-// Why the model did not run: each problem as "field reason".
-void describeProblems(const InputCheck& check, std::string& reason) {
-  reason.clear();
-  for (const InputProblem& problem : check.problems) {
-    if (!reason.empty()) reason += "; ";
-    reason += inputFieldName(problem.field);
-    reason += ' ';
-    reason += problem.reason;
-  }
-}
-
 }  // namespace
 
 std::array<float, 7> RowMaker::rowInputs(std::uint64_t row) const {
@@ -106,7 +95,7 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, C
   // the diameter) gives a rejected row. With --solve the searched input
   // takes an accepted value for this check.
   const auto reject = [&](const InputCheck& check) {
-    describeProblems(check, reason_);
+    reason_ = problemsText(check);
     line.rejected = reason_;
     ++counts.rejected;
     return false;

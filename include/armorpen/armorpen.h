@@ -527,6 +527,12 @@ InputCheck checkInputs(const RunInputs& typed);
 // metric units, is itself accepted ("at most") or not ("below").
 InputCheck checkInputs(const RunInputs& typed, UnitSystem units);
 
+// The problems of a check on one line, as the table program's rejected
+// column states them: each as "field reason" with the RunInputs field name
+// ("strikingVelocity must be greater than 0 ..."), joined by "; ". Empty
+// when every input is accepted.
+std::string problemsText(const InputCheck& check);
+
 // The limits of one input as the end of a sentence, in `units`: "greater
 // than 0", "between 0 and 80 degrees", "above 0.001 and at most 6 calibres
 // of the diameter". With `inputs` (model units) an input in calibres adds

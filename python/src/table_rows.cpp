@@ -98,7 +98,7 @@ class RowWorker {
       if (evaluator_.run(model, results, units)) {
         used = evaluator_.check().inputs;
       } else {
-        problem = rejectionText(evaluator_.check());  // the reasons in `units`
+        problem = problemsText(evaluator_.check());  // the reasons in `units`
       }
     } else {
       // The searched input takes an accepted value for the check.
@@ -107,9 +107,9 @@ class RowWorker {
       if (request_.solved == Solved::obliquity) checked.obliquity = 0;
       const InputCheck check = checkInputs(checked, units);
       if (!check.accepted()) {
-        problem = rejectionText(check);
+        problem = problemsText(check);
       } else if (std::string reason = solveProblem(request_.solved, model); !reason.empty()) {
-        problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
+        problem = problemsText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
         const Solution solution = request_.solved == Solved::thickness
@@ -178,17 +178,6 @@ class RowWorker {
 
 std::int8_t modeCode(PenetrationMode mode) {
   return static_cast<std::int8_t>(static_cast<int>(mode) + 2);
-}
-
-std::string rejectionText(const InputCheck& check) {
-  std::string text;
-  for (const InputProblem& problem : check.problems) {
-    if (!text.empty()) text += "; ";
-    text += inputFieldName(problem.field);
-    text += ' ';
-    text += problem.reason;
-  }
-  return text;
 }
 
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
