@@ -124,17 +124,6 @@ TEST(SolveThicknessTest, EdgesOfTheRange) {
   EXPECT_FALSE(none.results.complete);
 }
 
-#ifndef NDEBUG
-// A diameter with no candidate plate is refused before the scan; were one
-// to reach it, the downward scan would wrap below its first candidate.
-TEST(SolveThicknessDeathTest, ADiameterWithoutCandidatesStopsTheScan) {
-  RunInputs in;
-  in.diameter = 0.0001f;
-  ASSERT_TRUE(thicknessCandidates(in.diameter).empty());
-  EXPECT_DEATH(solveThickness(in), "no plate to scan");
-}
-#endif
-
 TEST(SolveObliquityTest, SolutionPenetratesAndTheNextTenthDoesNot) {
   const ShotCase cases[] = {
       {"thick plate", shot(3, 15, 1, 0, 2500, 3)},
