@@ -25,7 +25,7 @@ fi
 native=$root/build-web-native
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARMORPEN_WERROR=ON \
   -DARMORPEN_BUILD_BENCHMARKS=OFF -DARMORPEN_TEST_SUITES=web >/dev/null
-cmake --build "$native" -j "$(nproc)" --target armorpen armorpen-table armorpen-web-reference
+cmake --build "$native" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" --target armorpen armorpen-table armorpen-web-reference
 
 # --- The site ---------------------------------------------------------------
 site=$root/build-web/site-check

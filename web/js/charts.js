@@ -56,7 +56,7 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
   if (results.complete) {
     current.push({ x: inputs.obliquity, y: velocity(results.remainingVelocity), label: 'Remaining velocity of the current inputs' });
   }
-  drawLineChart(svg, {
+  const { clipped } = drawLineChart(svg, {
     title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, 0 to 80 degrees`,
     xLabel: 'Obliquity (degrees)',
     yLabel: `Velocity (${velocityUnit})`,
@@ -66,11 +66,19 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
       { name: 'remaining_velocity', runs: runsOf(remaining) },
     ],
     current,
+    // No striking velocity above the entry's largest can reach a limit
+    // above it.
+    yCap: velocity(VELOCITY_MAX),
   });
   const format = (value) => model.formatFigure(value);
   fillTable(table, ['Obliquity (degrees)', `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
     sweep.obliquity.map((ob, i) => [String(ob), format(limit[i][1]),
       remaining[i][1] === null ? 'no complete penetration' : format(remaining[i][1])]));
+  return {
+    note: clipped
+      ? `Limits above ${format(velocity(VELOCITY_MAX))} ${velocityUnit}, which no striking velocity reaches, lie above the chart; its figures list them.`
+      : '',
+  };
 }
 
 export function drawThicknessChart(svg, table, model, inputs, results, units) {

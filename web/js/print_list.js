@@ -6,16 +6,19 @@
 import { lineText, sheetLines } from './report_lines.js';
 import { PAPERS, layOutPage, measureFont, pageRule } from './print_layout.js';
 
-// `buttons` are disabled while the list is empty; `pageStyle` is the style
-// element that holds the page rule of the paper.
-export function createPrintList(listElement, pagesElement, format, buttons = [], pageStyle = null, paperName = 'letter') {
+// `buttons` are disabled while the list is empty; `pageStyle` is the
+// stylesheet's element (a link or style) whose rules become the page rule
+// of the paper; `fallbackFocus` takes the focus when a removed sheet was
+// the last.
+export function createPrintList(listElement, pagesElement, format, buttons = [], pageStyle = null,
+  paperName = 'letter', fallbackFocus = null) {
   const sheets = [];
   let paper = PAPERS[paperName];
   let font = null;
 
   // Places each page's halves on the paper and sizes their type.
   function layOutPages() {
-    if (pageStyle) pageStyle.textContent = pageRule(paper);
+    if (pageStyle?.sheet) setRule(pageStyle.sheet, pageRule(paper));
     pagesElement.dataset.paper = paper.css;
     if (pagesElement.children.length > 0) font ??= measureFont();
     for (const page of pagesElement.children) {
@@ -30,6 +33,14 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
         half.style[half.classList.contains('top-half') ? 'paddingBottom' : 'paddingTop'] = `${layout.clearance}pt`;
       }
     }
+  }
+
+  // The stylesheet holds the one rule given. Its rules change through the
+  // style object model, which the page's content security policy allows
+  // where it forbids inline styles.
+  function setRule(sheet, rule) {
+    while (sheet.cssRules.length > 0) sheet.deleteRule(0);
+    sheet.insertRule(rule);
   }
 
   function sheetText(sheet, index) {
@@ -51,6 +62,10 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
       remove.addEventListener('click', () => {
         sheets.splice(index, 1);
         render();
+        // The next sheet's Remove button (the one now in this place), else
+        // the previous sheet's, else the fallback.
+        const removes = listElement.querySelectorAll('li > button');
+        (removes[Math.min(index, removes.length - 1)] ?? fallbackFocus)?.focus();
       });
       item.append(text, remove);
       listElement.append(item);
