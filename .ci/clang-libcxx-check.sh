@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build-libcxx}
 jobs=${ARMORPEN_BUILD_JOBS:-$(nproc)}
 
-"$root/scripts/ensure-deps.sh"
+# The native build's packages, clang and libc++, and the tests' locale.
+"$root/scripts/ensure-deps.sh" core numbers pdf table clang test-locale
 
 echo "clang/libc++ check: building in $build_dir"
 # CMake passes CMAKE_CXX_FLAGS to the linker as well. (GoogleTest declares C

@@ -13,8 +13,9 @@ build_dir=${1:-$root/build}
 out_dir=$build_dir/fuzz
 seconds=${ARMORPEN_FUZZ_SECONDS:-60}
 
-# clang and its runtime libraries (the fuzzer's among them), when missing.
-"$root/scripts/ensure-deps.sh" clang
+# The native build's packages, and clang with its runtime libraries (the
+# fuzzer's among them), when missing.
+"$root/scripts/ensure-deps.sh" core numbers pdf table clang
 
 # The fuzz target of tests/fuzz, in a build of its own where every target is
 # instrumented (ARMORPEN_FUZZ).

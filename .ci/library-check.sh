@@ -26,6 +26,8 @@ fail() {
 }
 
 # --- Tools ------------------------------------------------------------------
+# The build's own packages (compiler, CLI11, cairo, ...).
+scripts/ensure-deps.sh core numbers pdf table
 # CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
 # manual page is checked with groff, mandoc and man. lintian is wanted but
 # not required.
@@ -64,7 +66,7 @@ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREF
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_TESTS=OFF -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" >/dev/null
+cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" >/dev/null
 
 stage=$work/stage
 echo "-- install into $stage"
@@ -262,6 +264,10 @@ if command -v lintian >/dev/null; then
   # Warnings are reported; errors fail the check.
   for deb in "$program_deb" "$dev_deb"; do
     lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
+    # The hardening tags are informational: looked for by name.
+    if hardening=$(lintian --display-info --tag-display-limit 0 "$deb" 2>/dev/null | grep -E 'hardening-'); then
+      fail "lintian finds the binaries of $(basename "$deb") not hardened:"$'\n'"$hardening"
+    fi
   done
 else
   echo "-- lintian not installed: skipped"

@@ -20,12 +20,13 @@
 # Leaves the system as it found it (queues removed, scheduler stopped if
 # this script started it), so it can run again.
 #
-# Usage: .ci/spooler-check.sh [path/to/armorpen]   (default build/app/armorpen)
+# Usage: .ci/spooler-check.sh [path/to/armorpen]   (default build/app/armorpen,
+# built with scripts/build.sh when missing)
 # Needs root (it installs a backend and manages the scheduler).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-build/app/armorpen}
+program=${1:-$here/../build/app/armorpen}
 queue=armorpen-check
 document_queue=armorpen-check-pdf
 scheme=armorpen-capture
@@ -35,6 +36,10 @@ fail() {
   exit 1
 }
 
+if [ -z "${1:-}" ] && [ ! -x "$program" ]; then
+  # The default program is the native build's: built when missing.
+  "$here/../scripts/build.sh" armorpen
+fi
 [ -x "$program" ] || fail "no program at $program (build it first)"
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 [ "$(id -u)" = 0 ] || fail "must run as root"

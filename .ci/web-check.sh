@@ -16,7 +16,9 @@ fail() {
   exit 1
 }
 
-scripts/ensure-deps.sh
+# The native programs the page is compared with, and emscripten, node and
+# Chromium for the page.
+scripts/ensure-deps.sh core numbers pdf table web
 if ! command -v npm >/dev/null; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends npm
 fi

@@ -22,10 +22,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-linux_build=$(cd "${1:-build}" && pwd)
+linux_build=$(mkdir -p "${1:-build}" && cd "${1:-build}" && pwd)
 build_dir=$root/build-windows
 work=$build_dir/check
-jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+jobs=${ARMORPEN_BUILD_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 fail() {
   echo "windows-check: $*" >&2
@@ -35,6 +35,11 @@ fail() {
 trap 'echo "windows-check: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 scripts/ensure-deps.sh windows
+# The Linux programs to compare with, built when missing (scripts/build.sh
+# installs what they need).
+if [[ ! -x $linux_build/app/armorpen || ! -x $linux_build/table/armorpen-table ]]; then
+  BUILD_DIR=$linux_build scripts/build.sh armorpen armorpen-table
+fi
 
 # wine in a prefix of its own, quietly. Its first start makes the prefix
 # (wineboot); done here once, so parallel tests do not race to make it.

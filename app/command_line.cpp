@@ -21,30 +21,37 @@ namespace {
 constexpr const char* kProgramName = "armorpen";
 
 constexpr const char* kDescription =
-    "Interactive armour penetration calculator: the Navy Ballistic Limit, energy, exit angle\n"
-    "and remaining velocity of a solid AP shot against homogeneous plate. Answer the\n"
-    "questions at the console; with standard input not a terminal, it reads a script.";
+    "Interactive armour penetration calculator: the Navy Ballistic Limit, energy,\n"
+    "exit angle and remaining velocity of a solid AP shot against homogeneous\n"
+    "plate. Answer the questions at the console; with standard input not a\n"
+    "terminal, it reads a script.";
 
 #ifdef _WIN32
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 constexpr const char* kFooter =
-    "Printer: result sheets go to the default printer through the print spooler, or, when\n"
-    "ARMORPEN_PRINTER names a file, are appended to it.\n"
-    "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-    "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
-    "reported a fault; after Ctrl-C, Ctrl-Break or closing the console window, 0xC000013A\n"
-    "(STATUS_CONTROL_C_EXIT).";
+    "Printing: ARMORPEN_PRINTER in the environment says where result sheets go:\n"
+    "  set ARMORPEN_PRINTER=C:\\sheets.txt  appended to a text file\n"
+    "  ARMORPEN_PRINTER not set           the default printer (Printers & scanners)\n"
+    "  A .pdf name is refused: this build draws no PDF files.\n"
+    "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a\n"
+    "wrong argument, 3 when console output (or input) was lost, 4 after \"No\" when\n"
+    "the printer reported a fault; after Ctrl-C, Ctrl-Break or closing the console\n"
+    "window, 0xC000013A (STATUS_CONTROL_C_EXIT).";
 #else
 constexpr int kStandardOutput = STDOUT_FILENO;
 constexpr int kStandardError = STDERR_FILENO;
 constexpr const char* kFooter =
-    "Printer: result sheets go to the print spooler (lp), or, when ARMORPEN_PRINTER names a\n"
-    "file or device, are appended to it.\n"
-    "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a wrong\n"
-    "argument, 3 when console output (or input) was lost, 4 after \"No\" when the printer\n"
-    "reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the program ends by that\n"
-    "signal. See armorpen(1).";
+    "Printing: ARMORPEN_PRINTER in the environment says where result sheets go:\n"
+    "  ARMORPEN_PRINTER=sheets.pdf  a PDF file (any name ending in .pdf)\n"
+    "  ARMORPEN_PRINTER=sheets.txt  appended to a text file or a device (any other\n"
+    "                               name, such as /dev/usb/lp0)\n"
+    "  ARMORPEN_PRINTER not set     the printer, through the print spooler (lp);\n"
+    "                               LPDEST or PRINTER chooses the queue\n"
+    "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a\n"
+    "wrong argument, 3 when console output (or input) was lost, 4 after \"No\" when\n"
+    "the printer reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the\n"
+    "program ends by that signal. See armorpen(1).";
 #endif
 
 // Returns 0 when all went out, else the status for a lost output.
@@ -67,7 +74,7 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
   app.set_help_flag();
   bool help = false;
   bool version = false;
-  app.add_flag("--help", help, "Print this help and exit");
+  app.add_flag("-h,--help", help, "Print this help and exit");
   app.add_flag("--version", version, "Print the version and exit");
   try {
     app.parse(argc, argv);

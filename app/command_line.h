@@ -5,7 +5,7 @@
 
 namespace armorpen {
 
-// The program's arguments: none for a session; --help or --version print
+// The program's arguments: none for a session; -h (--help) or --version print
 // their text on standard output and give status 0; anything else gives one
 // line on standard error and status 2 (kExitUsage). Returns the status to
 // exit with, or nothing when the session is to run.

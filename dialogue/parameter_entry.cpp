@@ -78,10 +78,10 @@ void askQuantity(Devices& devices, const Question& question, float& field, Test 
 void writeThicknessLimits(Devices& devices, float diameter) {
   devices.writeLine(kConsole, "");
   devices.writeText(kConsole, "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS =");
-  devices.writeNumber(kConsole, stored(6.0 * diameter));
+  devices.writeNumber(kConsole, thickestStatedThickness(diameter));
   devices.writeLine(kConsole, "INCHES");
   devices.writeText(kConsole, "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER =");
-  devices.writeNumber(kConsole, stored(static_cast<double>(kMinThicknessCalibres) * diameter));
+  devices.writeNumber(kConsole, thinnestStatedThickness(diameter));
   devices.writeLine(kConsole, "INCH");
   devices.writeLine(kConsole, "");
 }

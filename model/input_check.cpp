@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "model/entry_limits.h"
 #include "model/stored_value.h"
@@ -13,6 +14,46 @@ namespace {
 // table's lower-case letters.
 std::string figure(float value) { return formatFigure(value, FigureStyle::table); }
 
+// A limit stated in metric units: the exact product of the imperial limit
+// and the unit's factor, to seven significant digits, written as figures
+// are (no trailing zeros, an exponent below 1e-4 or from 1e7 on). Storing
+// the product as a float first would state 0.0762 mm as 0.07619999.
+std::string metricFigure(double imperial, const UnitDescriptor& unit) {
+  const double product = imperial * unit.metricPerImperial;
+  if (!std::isfinite(product)) return figure(stored(product));
+  if (product == 0.0) return "0";
+  const double magnitude = std::fabs(product);
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  // The seven digits as a whole number, 1000000 to 9999999.
+  const auto digitsAt = [magnitude](int e) {
+    return 6 - e >= 0 ? std::nearbyint(magnitude * std::pow(10.0, 6 - e))
+                      : std::nearbyint(magnitude / std::pow(10.0, e - 6));
+  };
+  double digits = digitsAt(exponent);
+  if (digits >= 1e7) digits = digitsAt(++exponent);
+  if (digits < 1e6) digits = digitsAt(--exponent);
+  std::string mantissa = std::to_string(static_cast<long long>(digits));
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  std::string text = product < 0 ? "-" : "";
+  // Appended piece by piece: a sum of a literal and a string trips a false
+  // overlap warning of GCC 12 at -O3.
+  if (exponent < -4 || exponent >= 7) {
+    text.push_back(mantissa[0]);
+    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
+    const int shown = exponent < 0 ? -exponent : exponent;
+    text.append(exponent < 0 ? "e-" : "e+");
+    if (shown < 10) text.push_back('0');
+    return text.append(std::to_string(shown));
+  }
+  if (exponent < 0) {
+    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
+    return text.append(mantissa);
+  }
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+  if (mantissa.size() <= whole) return text.append(mantissa).append(whole - mantissa.size(), '0');
+  return text.append(mantissa, 0, whole).append(".").append(mantissa, whole);
+}
+
 // The reason for a value that no limit can judge, or an empty text.
 std::string notANumberReason(float value) {
   if (std::isnan(value)) return "is not a number";
@@ -20,35 +61,70 @@ std::string notANumberReason(float value) {
   return {};
 }
 
-class Checker {
- public:
-  explicit Checker(InputCheck& check) : check_(check) {}
+// Whether a text typed in `units` for `input` is accepted.
+bool acceptsTypedText(const InputDescriptor& input, const std::string& text, UnitSystem units,
+                      float diameter) {
+  const float typed = toModelUnits(entryToNumber(text), input.unit.quantity, units);
+  return acceptsValue(input, typed, diameter);
+}
 
-  // Records a problem when `value` is not finite or fails `accepts`;
-  // returns whether the value was accepted. The text of the limit is made
-  // only for a rejected value: accepted inputs, by far the common case, cost
-  // no strings.
-  template <class LimitText>
-  bool judge(InputField field, float value, bool accepts, const LimitText& limitText) {
-    if (accepts && std::isfinite(value)) return true;
-    std::string reason = notANumberReason(value);
-    check_.problems.push_back({field, reason.empty() ? std::string(limitText()) : std::move(reason)});
-    return false;
-  }
-
- private:
-  InputCheck& check_;
+// One bound as people read it, "at most 3500" or "below 1066.8": in
+// imperial units the bound's figure with the relation of its data; in
+// metric units the metric figure with the relation that figure, typed,
+// really has.
+struct StatedBound {
+  std::string relation;
+  std::string text;
 };
 
+StatedBound stateBound(const InputDescriptor& input, const InputBound& bound, bool upper,
+                       UnitSystem units) {
+  const char* inclusive = upper ? "at most" : "at least";
+  const char* exclusive = upper ? "below" : "greater than";
+  if (units == UnitSystem::imperial || !input.unit.changesWithSystem() || bound.value == 0.0) {
+    return {bound.inclusive ? inclusive : exclusive, figure(static_cast<float>(bound.value))};
+  }
+  std::string text = metricFigure(bound.value, input.unit);
+  return {acceptsTypedText(input, text, units, 0.0f) ? inclusive : exclusive, std::move(text)};
+}
+
+// The limits of an input that is not in calibres: "greater than 0",
+// "between 0 and 80 degrees", "greater than 0 and at most 3500
+// feet/second", "at least 10 percent". A limit of 0 needs no unit.
+std::string plainLimitText(const InputDescriptor& input, UnitSystem units) {
+  const std::string_view unit = input.unit.words(units).plural;
+  std::string text;
+  bool lastIsZero = false;
+  if (input.lower.present && input.upper.present && input.lower.inclusive &&
+      input.upper.inclusive) {
+    const StatedBound upper = stateBound(input, input.upper, true, units);
+    if (upper.relation == "at most") {
+      text = "between " + stateBound(input, input.lower, false, units).text + " and " + upper.text;
+      lastIsZero = input.upper.value == 0.0;
+      return unit.empty() || lastIsZero ? text : text + " " + std::string(unit);
+    }
+  }
+  if (input.lower.present) {
+    const StatedBound lower = stateBound(input, input.lower, false, units);
+    text = lower.relation + " " + lower.text;
+    lastIsZero = input.lower.value == 0.0;
+  }
+  if (input.upper.present) {
+    const StatedBound upper = stateBound(input, input.upper, true, units);
+    if (!text.empty()) text += " and ";
+    text += upper.relation + " " + upper.text;
+    lastIsZero = input.upper.value == 0.0;
+  }
+  return unit.empty() || lastIsZero ? text : text + " " + std::string(unit);
+}
+
 // The thinnest plate a typed thickness may be for `diameter`: the smallest
-// float whose ratio to the diameter reaches kMinThicknessCalibres. The
-// rounded product lies within a step or two of it.
-float thinnestTypedThickness(float diameter) {
-  const auto reaches = [diameter](float t) {
-    return thicknessCalibres(t, diameter) >= kMinThicknessCalibres;
-  };
+// float whose ratio to the diameter reaches the lower limit. The rounded
+// product lies within a step or two of it.
+float thinnestTypedThickness(const InputDescriptor& input, float diameter) {
+  const auto reaches = [&](float t) { return meetsLower(input.lower, limitedValue(input, t, diameter)); };
   const float infinity = std::numeric_limits<float>::infinity();
-  float t = stored(static_cast<double>(kMinThicknessCalibres) * static_cast<double>(diameter));
+  float t = thinnestStatedThickness(diameter);
   for (int step = 0; step < 4 && reaches(t); ++step) {
     const float thinner = std::nextafter(t, -infinity);
     if (!reaches(thinner)) break;
@@ -58,94 +134,119 @@ float thinnestTypedThickness(float diameter) {
   return t;
 }
 
-// The smallest ratio accepted is the float 0.001, a hair above 0.001, so
-// 0.001 calibres itself is refused: the bound is stated as "above". In
-// inches the thinnest plate is written with seven digits, which may name a
-// thickness just below it (0.003 for a 3-inch shot): then it is "above"
-// that figure too, otherwise "at least".
-std::string thicknessLimitText(float diameter) {
-  // The same largest figure the dialogue shows before the thickness question.
-  const float largest = stored(kMaxThicknessCalibres * static_cast<double>(diameter));
-  const float thinnest = thinnestTypedThickness(diameter);
-  const std::string thinnestText = figure(thinnest);
-  const bool thinnestTextAccepted = entryToNumber(thinnestText) >= thinnest;
-  return "must be above " + figure(kMinThicknessCalibres) + " and at most " +
-         figure(static_cast<float>(kMaxThicknessCalibres)) + " calibres of the diameter (" +
-         (thinnestTextAccepted ? "at least " : "above ") + thinnestText + " and at most " +
-         figure(largest) + " inches)";
+// The limits of an input in calibres. The smallest ratio accepted is the
+// float 0.001, a hair above 0.001, so 0.001 calibres itself is refused: the
+// bound is stated as "above". The largest is the clamp's start: a typed
+// plate a little beyond it is moved to it. In inches the thinnest plate is
+// written with seven digits, which may name a thickness just below it
+// (0.003 for a 3-inch shot): then it is "above" that figure too, otherwise
+// "at least". In metric units the two plates are the exact products in mm
+// to seven digits, with the relations they have when typed.
+std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, float diameter) {
+  const std::string lowest = figure(static_cast<float>(input.lower.value));
+  const EntryReading lowestReading = readEntry(lowest);
+  const bool lowestAccepted =
+      lowestReading.status == EntryStatus::number && meetsLower(input.lower, lowestReading.value);
+  std::string text = std::string(lowestAccepted ? "at least " : "above ") + lowest +
+                     " and at most " + figure(static_cast<float>(input.clamp.from)) +
+                     " calibres of the diameter (";
+  const bool metric = units == UnitSystem::metric && input.unit.changesWithSystem();
+  if (!metric) {
+    // The same largest figure the dialogue shows before the thickness question.
+    const float thinnest = thinnestTypedThickness(input, diameter);
+    const std::string thinnestText = figure(thinnest);
+    const bool thinnestTextAccepted = entryToNumber(thinnestText) >= thinnest;
+    return text + (thinnestTextAccepted ? "at least " : "above ") + thinnestText +
+           " and at most " + figure(thickestStatedThickness(diameter)) + " " +
+           std::string(input.unit.imperial.plural) + ")";
+  }
+  const double d = static_cast<double>(diameter);
+  const std::string thinnest = metricFigure(input.lower.value * d, input.unit);
+  const std::string thickest = metricFigure(input.clamp.from * d, input.unit);
+  return text + (acceptsTypedText(input, thinnest, units, diameter) ? "at least " : "above ") +
+         thinnest + " and " +
+         (acceptsTypedText(input, thickest, units, diameter) ? "at most " : "below ") + thickest +
+         " " + std::string(input.unit.metric.plural) + ")";
 }
+
+class Checker {
+ public:
+  explicit Checker(InputCheck& check, UnitSystem units) : check_(check), units_(units) {}
+
+  // Records a problem when `value` fails the limits of `input`; returns
+  // whether the value was accepted. The text of the limit is made only for
+  // a rejected value: accepted inputs, by far the common case, cost no
+  // strings.
+  bool judge(const InputDescriptor& input, float diameter) {
+    const float value = check_.inputs.*input.member;
+    if (acceptsValue(input, value, diameter)) return true;
+    std::string reason = notANumberReason(value);
+    if (reason.empty()) reason = "must be " + limitText(input.field, units_, check_.inputs);
+    check_.problems.push_back({input.field, std::move(reason)});
+    return false;
+  }
+
+ private:
+  InputCheck& check_;
+  UnitSystem units_;
+};
 
 }  // namespace
 
 const char* inputFieldName(InputField field) noexcept {
-  switch (field) {
-    case InputField::diameter: return "diameter";
-    case InputField::weight: return "weight";
-    case InputField::thickness: return "thickness";
-    case InputField::qualityFactor: return "qualityFactor";
-    case InputField::obliquity: return "obliquity";
-    case InputField::strikingVelocity: return "strikingVelocity";
-    case InputField::percentElongation: return "percentElongation";
-  }
-  return "unknown";
+  const int index = static_cast<int>(field);
+  if (index < 0 || index >= kInputCount) return "unknown";
+  // The names are literals, so each view ends in a terminating zero.
+  return kInputs[index].fieldName.data();
+}
+
+bool acceptsEntry(InputField field, float value, float diameter, EntryKind kind) noexcept {
+  return acceptsValue(inputOf(field), value, diameter, kind);
+}
+
+float clampedEntry(InputField field, float value, float diameter) noexcept {
+  return clampValue(inputOf(field), value, diameter);
+}
+
+std::string limitText(InputField field, UnitSystem units, const RunInputs& inputs) {
+  const InputDescriptor& input = inputOf(field);
+  if (input.inCalibres) return calibreLimitText(input, units, inputs.diameter);
+  return plainLimitText(input, units);
 }
 
 bool acceptsAllInputs(const RunInputs& in) {
-  // The limits without an upper bound let an infinity through; the others
-  // (and every test for a NaN) refuse it themselves.
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  return in.diameter < kInfinity && in.weight < kInfinity && in.thickness < kInfinity &&
-         in.qualityFactor < kInfinity && in.percentElongation < kInfinity &&
-         acceptsDiameter(in.diameter) && acceptsWeight(in.weight) &&
-         acceptsTypedThickness(in.thickness, in.diameter) &&
-         acceptsQualityFactor(in.qualityFactor) && acceptsObliquity(in.obliquity) &&
-         acceptsStrikingVelocity(in.strikingVelocity) &&
-         acceptsPercentElongation(in.percentElongation);
+  for (const InputDescriptor& input : kInputs) {
+    if (!acceptsValue(input, in.*input.member, in.diameter)) return false;
+  }
+  return true;
 }
 
 void clampAcceptedInputs(RunInputs& in) {
-  in.thickness = clampTypedThickness(in.thickness, in.diameter);
-  in.obliquity = clampObliquity(in.obliquity);
+  for (const InputDescriptor& input : kInputs) {
+    if (input.clamp.present) in.*input.member = clampValue(input, in.*input.member, in.diameter);
+  }
 }
 
-InputCheck checkInputs(const RunInputs& typed) {
+InputCheck checkInputs(const RunInputs& typed) { return checkInputs(typed, UnitSystem::imperial); }
+
+InputCheck checkInputs(const RunInputs& typed, UnitSystem units) {
   InputCheck check{typed, {}};
   RunInputs& used = check.inputs;
   if (acceptsAllInputs(typed)) {
     clampAcceptedInputs(used);
     return check;
   }
-  Checker checker(check);
-  const auto greaterThanZero = [] { return "must be greater than 0"; };
-
-  const bool diameterAccepted = checker.judge(InputField::diameter, used.diameter,
-                                              acceptsDiameter(used.diameter), greaterThanZero);
-  checker.judge(InputField::weight, used.weight, acceptsWeight(used.weight), greaterThanZero);
-
-  if (diameterAccepted &&
-      checker.judge(InputField::thickness, used.thickness,
-                    acceptsTypedThickness(used.thickness, used.diameter),
-                    [&] { return thicknessLimitText(used.diameter); })) {
-    used.thickness = clampTypedThickness(used.thickness, used.diameter);
+  Checker checker(check, units);
+  // In question order; an input in calibres is judged only once the
+  // diameter is accepted.
+  bool diameterAccepted = false;
+  for (const InputDescriptor& input : kInputs) {
+    if (input.inCalibres && !diameterAccepted) continue;
+    if (checker.judge(input, used.diameter)) {
+      used.*input.member = clampValue(input, used.*input.member, used.diameter);
+      if (input.field == InputField::diameter) diameterAccepted = true;
+    }
   }
-
-  checker.judge(InputField::qualityFactor, used.qualityFactor,
-                acceptsQualityFactor(used.qualityFactor), greaterThanZero);
-
-  if (checker.judge(InputField::obliquity, used.obliquity, acceptsObliquity(used.obliquity),
-                    [] { return "must be between 0 and " + figure(kMaxObliquity) + " degrees"; })) {
-    used.obliquity = clampObliquity(used.obliquity);
-  }
-
-  checker.judge(InputField::strikingVelocity, used.strikingVelocity,
-                acceptsStrikingVelocity(used.strikingVelocity),
-                [] {
-                  return "must be greater than 0 and at most " + figure(kMaxStrikingVelocity) +
-                         " feet/second";
-                });
-  checker.judge(InputField::percentElongation, used.percentElongation,
-                acceptsPercentElongation(used.percentElongation),
-                [] { return "must be at least " + figure(kMinPercentElongation) + " percent"; });
   return check;
 }
 

@@ -59,14 +59,43 @@ RunResults toRunResults(const RunRecord& r) {
   return out;
 }
 
-RunResults evaluate(const RunInputs& inputs) {
-  const InputCheck check = checkInputs(inputs);
+namespace {
+
+// The figures of a record in `units`. In metric units each figure whose unit
+// changes is the record's unrounded figure converted and rounded in the
+// metric unit; the others are the imperial ones.
+RunResults toRunResults(const RunRecord& r, const RunInputs& in, UnitSystem units) {
+  RunResults out = toRunResults(r);
+  if (units == UnitSystem::imperial) return out;
+  const auto metric = [](OutputFigure figure, float unrounded) {
+    return shownFigure(outputOf(figure), unrounded, UnitSystem::metric);
+  };
+  out.nbl = metric(OutputFigure::nbl, r.nblExact);
+  out.nblNoseFirst = metric(OutputFigure::nblNoseFirst, r.nblNoseFirstExact);
+  out.energyDensity = metric(OutputFigure::energyDensity, r.energyDensityExact);
+  out.normalEnergyDensity = metric(OutputFigure::normalEnergyDensity, r.normalEnergyDensityExact);
+  out.energyNbl = metric(OutputFigure::energyNbl, r.energyNblExact);
+  if (out.complete) {
+    out.remainingVelocity = metric(OutputFigure::remainingVelocity, r.remainingVelocityExact);
+  }
+  // The striking velocity as given, in whole m/s like the limits.
+  out.vsRounded = roundFigure(fromModelUnits(in.strikingVelocity, Quantity::velocity, units),
+                              outputOf(OutputFigure::nbl).metricPerUnit);
+  return out;
+}
+
+}  // namespace
+
+RunResults evaluate(const RunInputs& inputs) { return evaluate(inputs, UnitSystem::imperial); }
+
+RunResults evaluate(const RunInputs& inputs, UnitSystem units) {
+  const InputCheck check = checkInputs(inputs, units);
   if (!check.accepted()) {
     const InputProblem& first = check.problems.front();
     throw std::invalid_argument(std::string("armorpen::evaluate: ") +
                                 inputFieldName(first.field) + " " + first.reason);
   }
-  return toRunResults(evaluateRun(check.inputs, coefficientTables()));
+  return toRunResults(evaluateRun(check.inputs, coefficientTables()), check.inputs, units);
 }
 
 struct RunEvaluator::State {
@@ -78,6 +107,10 @@ RunEvaluator::RunEvaluator() : state_(std::make_unique<State>()) {}
 RunEvaluator::~RunEvaluator() = default;
 
 bool RunEvaluator::run(const RunInputs& inputs, RunResults& results) {
+  return run(inputs, results, UnitSystem::imperial);
+}
+
+bool RunEvaluator::run(const RunInputs& inputs, RunResults& results, UnitSystem units) {
   InputCheck& check = state_->check;
   if (acceptsAllInputs(inputs)) {
     // What checkInputs gives for accepted inputs, in place.
@@ -85,11 +118,12 @@ bool RunEvaluator::run(const RunInputs& inputs, RunResults& results) {
     clampAcceptedInputs(check.inputs);
     check.problems.clear();
   } else {
-    check = checkInputs(inputs);
+    check = checkInputs(inputs, units);
     if (!check.accepted()) return false;
   }
   // As in evaluate: the run computes from the inputs as checked.
-  results = toRunResults(state_->runner.run(state_->check.inputs, coefficientTables()));
+  results = toRunResults(state_->runner.run(check.inputs, coefficientTables()), check.inputs,
+                         units);
   return true;
 }
 

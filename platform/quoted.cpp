@@ -76,6 +76,14 @@ std::string quoteName(std::string_view text) {
   return out;
 }
 
+std::string quoteValue(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return quoteName(text);
+  std::size_t cut = limit;
+  // Not inside a UTF-8 character: back to the start of the one cut through.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return quoteName(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string oneConsoleLine(std::string_view text) {
   std::string blanked(text);
   for (char& c : blanked) {

@@ -1,6 +1,7 @@
 #ifndef ARMORPEN_PLATFORM_QUOTED_H
 #define ARMORPEN_PLATFORM_QUOTED_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ namespace armorpen::platform {
 // DEL, C1 controls and bytes that are not valid UTF-8. Other UTF-8
 // characters stay as they are.
 std::string quoteName(std::string_view text);
+
+// A value from outside (an environment variable's) as a message shows it:
+// quoted as quoteName() quotes, and cut after its first `limit` bytes (at
+// a character's end) when it is longer, with "..." and its length in bytes
+// after the quotes, so a huge value cannot flood the console.
+inline constexpr std::size_t kQuotedValueLimit = 60;
+std::string quoteValue(std::string_view text, std::size_t limit = kQuotedValueLimit);
 
 // Text from another program (a spooler's message) on one console line:
 // line ends and tabs become blanks, blank runs at the ends go, and other

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Builds armorpen and starts it. Usage: scripts/run.sh [--help | --version]
+# Builds armorpen and armorpen-table (showing the build's progress) and
+# starts armorpen. Usage: scripts/run.sh [-h | --help | --version]
+# The build is scripts/test.sh's: the same folder (BUILD_DIR, default build)
+# and configuration, so neither rebuilds what the other built. The programs
+# are then build/app/armorpen and build/table/armorpen-table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 
-# Only what configuring and building the programs needs; scripts/test.sh
-# installs the rest (the other builds and the browser tests).
-"$root/scripts/ensure-deps.sh" core numbers pdf table >&2
-# shellcheck disable=SC2086 # the extra options are split into words
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" --target armorpen -j "$(nproc)" >/dev/null
+BUILD_DIR=$build_dir "$root/scripts/build.sh" armorpen armorpen-table
 exec "$build_dir/app/armorpen" "$@"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+#endif
+#ifndef _WIN32
+  // A table that reaches the file-size limit (ulimit -f) is a failed write,
+  // reported with status 1, not a kill by SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   armorpen::table::FdSink out(STDOUT_FILENO);
   armorpen::table::FdSink err(STDERR_FILENO);

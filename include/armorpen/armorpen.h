@@ -30,12 +30,23 @@
 // with pkg-config's armorpen. The header needs C++17 or later; the CMake
 // target asks for it.
 //
+// The model's vocabulary is data here, for every program that shows,
+// reads or checks its figures: kInputs describes the seven inputs (names,
+// labels, units, initial values, limits and clamps), kOutputs the figures
+// of a run (column names, units, rounding, when the results screen shows
+// them), kUnits the units. checkInputs applies the limits of kInputs;
+// evaluate(inputs, UnitSystem::metric) gives the figures in metric units,
+// each rounded in its metric unit.
+//
 // What is stable. This is version 1 of the interface. Within major version 1
 // the names, types, meanings and units of everything declared here stay as
 // they are: the fields of RunInputs and RunResults, the enumerators and
-// numeric codes of PenetrationMode and InputField, the names modeName and
-// inputFieldName give, the limits checkInputs applies and the figures
-// evaluate returns for given inputs. A minor version may add declarations
+// numeric codes of PenetrationMode, InputField, OutputFigure, Quantity and
+// UnitSystem, the names modeName and inputFieldName give, the names, units
+// and limits of the descriptor tables, the limits checkInputs applies and
+// the figures evaluate returns for given inputs. Version 1.1 added the
+// descriptor tables, the unit conversions and the evaluation in metric
+// units. A minor version may add declarations
 // (and fields at the end of a struct); such an addition needs a rebuild of
 // the calling code, since the sizes of the structs are not part of the
 // promise. The reason texts of InputProblem are meant for people and may be
@@ -49,7 +60,7 @@
 
 // The library version. armorpen::version() gives the same as a text.
 #define ARMORPEN_VERSION_MAJOR 1
-#define ARMORPEN_VERSION_MINOR 0
+#define ARMORPEN_VERSION_MINOR 1
 #define ARMORPEN_VERSION_PATCH 0
 
 namespace armorpen {
@@ -121,6 +132,340 @@ enum class InputField : int {
 // The RunInputs field name of an input ("diameter", "strikingVelocity", ...).
 const char* inputFieldName(InputField field) noexcept;
 
+// ---------------------------------------------------------------------------
+// Units.
+
+// The two unit systems figures are shown in. The model itself works in the
+// imperial units; metric values are converted at its edges.
+enum class UnitSystem : int {
+  imperial,  // inches, pounds, feet/second, ft-lbs per cubic inch
+  metric,    // mm, kg, m/s, J per cubic centimetre
+};
+
+// What a value measures.
+enum class Quantity : int {
+  length,
+  weight,
+  velocity,
+  energyDensity,
+  angle,    // degrees in both systems
+  percent,  // percent in both systems
+  none,     // dimensionless
+};
+
+// How a unit is written.
+struct UnitWords {
+  std::string_view singular;      // beside a figure of at most 1: "inch"
+  std::string_view plural;        // beside other figures and in limits: "inches"
+  std::string_view abbreviation;  // in chart axes and compact texts: "ft/s"
+};
+
+// One quantity's units in both systems.
+struct UnitDescriptor {
+  Quantity quantity;
+  UnitWords imperial;
+  UnitWords metric;
+  // Appended to a column's name in metric units ("_mm"); empty where the
+  // unit is the same in both systems.
+  std::string_view metricColumnSuffix;
+  // Metric units per imperial unit, by the exact definitions of the units:
+  // 1 inch = 25.4 mm, 1 pound = 0.45359237 kg, 1 foot/second = 0.3048 m/s,
+  // 1 ft-lbf = 1.3558179483314004 J, 1 cubic inch = 16.387064 cm^3.
+  // 1 where the unit is the same in both systems.
+  double metricPerImperial;
+
+  constexpr bool changesWithSystem() const { return metricPerImperial != 1.0; }
+  constexpr const UnitWords& words(UnitSystem units) const {
+    return units == UnitSystem::metric ? metric : imperial;
+  }
+};
+
+// The units of every quantity, in the order of Quantity.
+inline constexpr UnitDescriptor kUnits[] = {
+    {Quantity::length, {"inch", "inches", "inches"}, {"mm", "mm", "mm"}, "_mm", 25.4},
+    {Quantity::weight, {"pound", "pounds", "pounds"}, {"kg", "kg", "kg"}, "_kg", 0.45359237},
+    {Quantity::velocity,
+     {"foot/second", "feet/second", "ft/s"},
+     {"m/s", "m/s", "m/s"},
+     "_m_s",
+     0.3048},
+    {Quantity::energyDensity,
+     {"ft-lbs/in^3", "ft-lbs/in^3", "ft-lbs/in^3"},
+     {"J/cm^3", "J/cm^3", "J/cm^3"},
+     "_j_cm3",
+     1.3558179483314004 / 16.387064},
+    {Quantity::angle, {"degree", "degrees", "degrees"}, {"degree", "degrees", "degrees"}, "", 1.0},
+    {Quantity::percent,
+     {"percent", "percent", "percent"},
+     {"percent", "percent", "percent"},
+     "",
+     1.0},
+    {Quantity::none,
+     {"dimensionless", "dimensionless", ""},
+     {"dimensionless", "dimensionless", ""},
+     "",
+     1.0},
+};
+
+constexpr const UnitDescriptor& unitOf(Quantity quantity) {
+  return kUnits[static_cast<int>(quantity)];
+}
+
+// A value given in `units` as the model takes it, and a model value in
+// `units`: computed in double from the float and stored as a float once
+// (an infinity beyond the float range). The same value where the unit does
+// not change.
+float toModelUnits(float value, Quantity quantity, UnitSystem units) noexcept;
+float fromModelUnits(float value, Quantity quantity, UnitSystem units) noexcept;
+
+// Every input given in `units` as the model takes it.
+RunInputs toModelUnits(const RunInputs& given, UnitSystem units) noexcept;
+
+// The display rounding of the model: to a multiple of 1 / `perUnit`
+// (1 for whole numbers, 10 for tenths, 10000 for ratios). y = perUnit * x
+// + 0.5 is stored as a float, then floor(y) / perUnit as a float.
+float roundFigure(float value, int perUnit) noexcept;
+
+// ---------------------------------------------------------------------------
+// The inputs as data.
+
+// One limit of an input.
+struct InputBound {
+  bool present;    // false: no limit on this side (only finite values pass)
+  double value;    // in the input's imperial unit, or in calibres (see below)
+  bool inclusive;  // whether `value` itself passes
+};
+
+// A value an accepted typed entry is moved to.
+struct InputClamp {
+  bool present;
+  double from;  // an accepted value at or above this (in the terms of the bounds)
+  float to;     // is stored as this (times the diameter for calibres)
+};
+
+// One of the seven inputs.
+struct InputDescriptor {
+  InputField field;
+  float RunInputs::*member;
+  std::string_view fieldName;  // the RunInputs member: "strikingVelocity"
+  std::string_view name;       // table column, option and URL name: "velocity"
+  std::string_view label;      // for people: "Striking velocity"
+  std::string_view title;      // chart axis title
+  UnitDescriptor unit;
+  float initial;  // the first run's value (a default RunInputs)
+  // The bounds and the clamp compare the value itself, or for an input in
+  // calibres its ratio to the diameter, in double from the two floats.
+  bool inCalibres;
+  InputBound lower;
+  InputBound upper;
+  // A value kept from the run before (an empty entry) is not clamped; for an
+  // input with a clamp it must also stay at or below clamp.from.
+  InputClamp clamp;
+};
+
+inline constexpr InputBound kNoBound{false, 0.0, false};
+inline constexpr InputClamp kNoClamp{false, 0.0, 0.0f};
+
+// The seven inputs in question order (the order of InputField).
+inline constexpr InputDescriptor kInputs[] = {
+    {InputField::diameter, &RunInputs::diameter, "diameter", "diameter", "Projectile diameter",
+     "Projectile diameter", unitOf(Quantity::length), RunInputs{}.diameter, false,
+     {true, 0.0, false}, kNoBound, kNoClamp},
+    {InputField::weight, &RunInputs::weight, "weight", "weight", "Projectile total weight",
+     "Projectile weight", unitOf(Quantity::weight), RunInputs{}.weight, false,
+     {true, 0.0, false}, kNoBound, kNoClamp},
+    // The float 0.001 (0.0010000000474974513) is the smallest ratio, so
+    // 0.001 calibres itself is refused; up to 6.00001 calibres is accepted,
+    // and 6 calibres or more is moved to 5.99999.
+    {InputField::thickness, &RunInputs::thickness, "thickness", "thickness", "Plate thickness",
+     "Plate thickness", unitOf(Quantity::length), RunInputs{}.thickness, true,
+     {true, static_cast<double>(0.001f), true}, {true, 6.00001, true}, {true, 6.0, 5.99999f}},
+    {InputField::qualityFactor, &RunInputs::qualityFactor, "qualityFactor", "quality",
+     "Plate quality factor", "Plate quality factor", unitOf(Quantity::none),
+     RunInputs{}.qualityFactor, false, {true, 0.0, false}, kNoBound, kNoClamp},
+    // The obliquity tables end at 80 degrees; 80 itself is kept just inside,
+    // so that an interpolation never needs a row beyond the last.
+    {InputField::obliquity, &RunInputs::obliquity, "obliquity", "obliquity", "Obliquity",
+     "Obliquity", unitOf(Quantity::angle), RunInputs{}.obliquity, false, {true, 0.0, true},
+     {true, 80.0, true}, {true, 80.0, 79.9999f}},
+    {InputField::strikingVelocity, &RunInputs::strikingVelocity, "strikingVelocity", "velocity",
+     "Striking velocity", "Striking velocity", unitOf(Quantity::velocity),
+     RunInputs{}.strikingVelocity, false, {true, 0.0, false}, {true, 3500.0, true}, kNoClamp},
+    {InputField::percentElongation, &RunInputs::percentElongation, "percentElongation",
+     "elongation", "Percent elongation of armor metal", "Percent elongation",
+     unitOf(Quantity::percent), RunInputs{}.percentElongation, false, {true, 10.0, true},
+     kNoBound, kNoClamp},
+};
+
+inline constexpr int kInputCount = 7;
+
+constexpr const InputDescriptor& inputOf(InputField field) {
+  return kInputs[static_cast<int>(field)];
+}
+
+// The descriptor of a table or URL name ("velocity"), or nullptr.
+constexpr const InputDescriptor* findInput(std::string_view name) {
+  for (const InputDescriptor& input : kInputs) {
+    if (input.name == name) return &input;
+  }
+  return nullptr;
+}
+
+// The value an input's limits compare: the value itself, or its ratio to
+// the diameter for an input in calibres.
+constexpr double limitedValue(const InputDescriptor& input, float value, float diameter) {
+  return input.inCalibres ? static_cast<double>(value) / static_cast<double>(diameter)
+                          : static_cast<double>(value);
+}
+
+// How an entry reached its input: typed, or kept from the run before.
+enum class EntryKind : int { typed, kept };
+
+// Whether the dialogue accepts `value` as the entry of `field`, against
+// `diameter` for an input in calibres. Only finite values pass.
+bool acceptsEntry(InputField field, float value, float diameter,
+                  EntryKind kind = EntryKind::typed) noexcept;
+
+// The value an accepted typed entry is stored as: the value itself, or
+// its clamp.
+float clampedEntry(InputField field, float value, float diameter) noexcept;
+
+// ---------------------------------------------------------------------------
+// The figures of a run as data.
+
+// The figures of RunResults that the table program writes, in its column
+// order.
+enum class OutputFigure : int {
+  nbl,
+  nblNoseFirst,
+  noseFirstRatio,
+  velocityRatio,
+  energyDensity,
+  normalEnergyDensity,
+  energyNbl,
+  energyRatio,
+  exitAngle,
+  deflection,
+  remainingVelocity,
+};
+
+// A set of penetration modes, one bit each.
+constexpr unsigned modeBit(PenetrationMode mode) {
+  return 1u << (static_cast<int>(mode) + 2);
+}
+inline constexpr unsigned kAllModes =
+    modeBit(PenetrationMode::noseFirstAtLowObliquity) |
+    modeBit(PenetrationMode::alwaysNoseFirst) | modeBit(PenetrationMode::noseFirstByVelocity) |
+    modeBit(PenetrationMode::baseFirst);
+
+// One figure of a run.
+struct OutputDescriptor {
+  OutputFigure figure;
+  float RunResults::*member;  // nullptr for a figure that is not in RunResults
+  std::string_view column;    // "remaining_velocity" (metric: plus the unit's suffix)
+  std::string_view title;     // for people and chart axes
+  UnitDescriptor unit;
+  // The figure is shown rounded to a multiple of 1 / perUnit of its unit,
+  // in each system (see roundFigure).
+  int imperialPerUnit;
+  int metricPerUnit;
+  // The modes in which the results screen shows the figure as a number,
+  // and whether only for a complete penetration.
+  unsigned screenModes;
+  bool onlyComplete;
+
+  constexpr int perUnit(UnitSystem units) const {
+    return units == UnitSystem::metric ? metricPerUnit : imperialPerUnit;
+  }
+};
+
+inline constexpr unsigned kEnergyLimitModes =
+    modeBit(PenetrationMode::alwaysNoseFirst) | modeBit(PenetrationMode::noseFirstByVelocity);
+inline constexpr unsigned kNoseFirstLimitModes =
+    modeBit(PenetrationMode::noseFirstByVelocity) | modeBit(PenetrationMode::baseFirst);
+
+// The figures in the order of OutputFigure.
+inline constexpr OutputDescriptor kOutputs[] = {
+    {OutputFigure::nbl, &RunResults::nbl, "nbl", "Navy ballistic limit",
+     unitOf(Quantity::velocity), 1, 1, kAllModes, false},
+    {OutputFigure::nblNoseFirst, &RunResults::nblNoseFirst, "nbl_nose_first",
+     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false},
+    {OutputFigure::noseFirstRatio, &RunResults::noseFirstRatio, "nose_first_ratio",
+     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false},
+    {OutputFigure::velocityRatio, &RunResults::velocityRatio, "velocity_ratio", "VS / NBL",
+     unitOf(Quantity::none), 10000, 10000, kAllModes, false},
+    {OutputFigure::energyDensity, &RunResults::energyDensity, "energy_density", "Energy density",
+     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false},
+    {OutputFigure::normalEnergyDensity, &RunResults::normalEnergyDensity,
+     "normal_energy_density", "Normal energy density", unitOf(Quantity::energyDensity), 1, 1,
+     kAllModes, false},
+    {OutputFigure::energyNbl, &RunResults::energyNbl, "energy_nbl", "Energy NBL",
+     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false},
+    {OutputFigure::energyRatio, &RunResults::energyRatio, "energy_ratio", "Energy NBL / NBL",
+     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false},
+    {OutputFigure::exitAngle, &RunResults::exitAngle, "exit_angle", "Exit angle",
+     unitOf(Quantity::angle), 10, 10, kAllModes, true},
+    {OutputFigure::deflection, &RunResults::deflection, "deflection", "Deflection",
+     unitOf(Quantity::angle), 10, 10, kAllModes, true},
+    {OutputFigure::remainingVelocity, &RunResults::remainingVelocity, "remaining_velocity",
+     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true},
+};
+
+inline constexpr int kOutputCount = 11;
+
+constexpr const OutputDescriptor& outputOf(OutputFigure figure) {
+  return kOutputs[static_cast<int>(figure)];
+}
+
+// The descriptor of a column's imperial name ("nbl"), or nullptr.
+constexpr const OutputDescriptor* findOutput(std::string_view column) {
+  for (const OutputDescriptor& output : kOutputs) {
+    if (output.column == column) return &output;
+  }
+  return nullptr;
+}
+
+// The figures of an inverse solution (the table program's --solve): the
+// thickest plate or the largest obliquity a shot still completely
+// penetrates, found among the whole thousandths of an inch and the whole
+// tenths of a degree. They are no RunResults members (member is nullptr).
+inline constexpr OutputDescriptor kSolvedThickness{
+    OutputFigure::nbl, nullptr, "solved_thickness", "Thickest plate penetrated",
+    unitOf(Quantity::length), 1000, 10, 0, false};
+inline constexpr OutputDescriptor kSolvedObliquity{
+    OutputFigure::nbl, nullptr, "solved_obliquity", "Largest obliquity penetrated",
+    unitOf(Quantity::angle), 10, 10, 0, false};
+
+// A model figure as shown in `units`: converted once from `unrounded` (the
+// model's figure before its display rounding, in model units) and rounded
+// at the figure's step in that unit. In imperial units this is the
+// model's own rounding of the figure.
+float shownFigure(const OutputDescriptor& output, float unrounded, UnitSystem units) noexcept;
+
+namespace descriptor_checks {
+constexpr bool inputsInFieldOrder() {
+  for (int i = 0; i < kInputCount; ++i) {
+    if (static_cast<int>(kInputs[i].field) != i) return false;
+  }
+  return sizeof(kInputs) / sizeof(kInputs[0]) == kInputCount;
+}
+constexpr bool outputsInFigureOrder() {
+  for (int i = 0; i < kOutputCount; ++i) {
+    if (static_cast<int>(kOutputs[i].figure) != i) return false;
+  }
+  return sizeof(kOutputs) / sizeof(kOutputs[0]) == kOutputCount;
+}
+constexpr bool unitsInQuantityOrder() {
+  for (int i = 0; i < static_cast<int>(sizeof(kUnits) / sizeof(kUnits[0])); ++i) {
+    if (static_cast<int>(kUnits[i].quantity) != i) return false;
+  }
+  return true;
+}
+}  // namespace descriptor_checks
+static_assert(descriptor_checks::inputsInFieldOrder(), "kInputs follows InputField");
+static_assert(descriptor_checks::outputsInFigureOrder(), "kOutputs follows OutputFigure");
+static_assert(descriptor_checks::unitsInQuantityOrder(), "kUnits follows Quantity");
+
 // One input that the dialogue would not accept.
 struct InputProblem {
   InputField field;
@@ -142,7 +487,8 @@ struct InputCheck {
 };
 
 // Checks each value as if it had been typed at its question of the
-// program's dialogue: the same tests and the same clamps. The limits:
+// program's dialogue: the same tests and the same clamps, those of kInputs.
+// The limits:
 //   diameter, weight, qualityFactor   greater than 0
 //   thickness                         0.001 to 6.00001 calibres of the
 //                                     diameter (6 or more becomes 5.99999)
@@ -153,6 +499,18 @@ struct InputCheck {
 // rejected too.
 InputCheck checkInputs(const RunInputs& typed);
 
+// The same check of inputs in model units, with the reasons stating the
+// limits in `units`. A limit in metric units is the exact product of the
+// imperial limit and the unit factor, written to seven significant digits
+// ("at most 1066.8 m/s"); the relation says whether that figure, typed in
+// metric units, is itself accepted ("at most") or not ("below").
+InputCheck checkInputs(const RunInputs& typed, UnitSystem units);
+
+// The limits of one input as a sentence's end, in `units`: "greater than 0",
+// "must be between 0 and 80 degrees" without its "must be". `inputs` (model
+// units) gives the diameter an input in calibres is judged against.
+std::string limitText(InputField field, UnitSystem units, const RunInputs& inputs);
+
 // Evaluates one whole run: checks the inputs as checkInputs does and
 // computes every result from the inputs as checked (so a thickness of
 // 6 calibres or an obliquity of 80 is clamped first, as typed in the
@@ -161,6 +519,16 @@ InputCheck checkInputs(const RunInputs& typed);
 // naming the first rejected input and its reason, when an input is out of
 // range.
 RunResults evaluate(const RunInputs& inputs);
+
+// The same run with its figures in `units`. `inputs` are in model units
+// (toModelUnits converts given ones). A metric figure is the model's
+// unrounded figure converted once and rounded in the metric unit at the
+// step where the imperial figure is rounded (shownFigure): velocities to
+// whole m/s, energy densities to whole J/cm^3; angles and ratios, whose
+// units do not change, are the imperial figures. Which figures are shown
+// (energyRatio, the exit figures, complete) is the model's own decision
+// and the same in both systems. In imperial units this is evaluate(inputs).
+RunResults evaluate(const RunInputs& inputs, UnitSystem units);
 
 // Runs many sets of inputs one after another, for tables and sweeps: each
 // call checks its inputs once, as checkInputs does, and when they are
@@ -181,6 +549,8 @@ class RunEvaluator {
   // of evaluate(inputs), otherwise it is left as it was. Returns whether the
   // inputs were accepted (no exception for rejected inputs).
   bool run(const RunInputs& inputs, RunResults& results);
+  // The same, with the figures in `units` (as evaluate(inputs, units)).
+  bool run(const RunInputs& inputs, RunResults& results, UnitSystem units);
   // The check of the last run's inputs (before the first run, the accepted
   // check of the default inputs).
   const InputCheck& check() const noexcept;

@@ -38,6 +38,9 @@ class NonBlockingWhile {
   int flags_;
 };
 
+int writeAllCounting(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding,
+                     std::size_t& sent);
+
 }  // namespace
 
 int writeAll(int fd, std::string_view text) {
@@ -45,7 +48,18 @@ int writeAll(int fd, std::string_view text) {
   return writeAll(fd, text, nullptr, stalled);
 }
 
-int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding) {
+int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding,
+             std::size_t* written) {
+  std::size_t sent = 0;
+  const int error = writeAllCounting(fd, text, end, stalledWhileEnding, sent);
+  if (written != nullptr) *written = sent;
+  return error;
+}
+
+namespace {
+
+int writeAllCounting(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding,
+                     std::size_t& sent) {
   // Once the session must end, no write may block for good: writes go
   // non-blocking and wait for a stalled descriptor only kEndingOutputWaitMs.
   // After one stall the output's later writes drop their text at once, so a
@@ -60,6 +74,7 @@ int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalled
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written > 0) {
       text.remove_prefix(static_cast<std::size_t>(written));
+      sent += static_cast<std::size_t>(written);
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
@@ -77,6 +92,8 @@ int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalled
   }
   return 0;
 }
+
+}  // namespace
 
 std::size_t FdInput::read(char* buffer, std::size_t capacity) {
   while (!ended_) {

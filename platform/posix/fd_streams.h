@@ -19,8 +19,10 @@ int writeAll(int fd, std::string_view text);
 // once it must (SessionEnd::mustEnd), a write does not block for good (a
 // terminal paused with Ctrl-S, a pipe nobody reads). After one stall, which
 // it records in stalledWhileEnding, that output's later writes drop their
-// text at once. A write the stall cut short returns EAGAIN.
-int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding);
+// text at once. A write the stall cut short returns EAGAIN. `written`, when
+// given, is set to the bytes that went out, also when the write failed.
+int writeAll(int fd, std::string_view text, const SessionEnd* end, bool& stalledWhileEnding,
+             std::size_t* written = nullptr);
 
 // Input from a file descriptor (piped standard input). Each read waits in
 // poll together with the signal watch, so a signal ends the wait at once.

@@ -1,6 +1,7 @@
 #include "platform/posix/file_printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,16 @@ void FilePrinter::closeFile() {
   fd_ = -1;
 }
 
+void FilePrinter::cutBack(off_t sizeBefore, std::size_t written) {
+  // What the file held before stays a whole number of sheets: the part of a
+  // sheet that went out before the disk filled up (or the file reached its
+  // size limit) is taken back, unless another session has appended since.
+  struct stat after {};
+  if (::fstat(fd_, &after) != 0 || after.st_size != sizeBefore + static_cast<off_t>(written)) return;
+  while (::ftruncate(fd_, sizeBefore) != 0 && errno == EINTR) {
+  }
+}
+
 std::optional<std::string> FilePrinter::openFile() {
   if (fd_ >= 0) return std::nullopt;
   // Non-blocking only for the open, so a FIFO without a reader fails at
@@ -37,7 +48,11 @@ std::optional<std::string> FilePrinter::openFile() {
 }
 
 std::optional<std::string> FilePrinter::appendToFile(std::string_view bytes) {
-  const int error = writeAll(fd_, bytes, end_, stalled_);
+  struct stat before {};
+  const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
+  std::size_t written = 0;
+  const int error = writeAll(fd_, bytes, end_, stalled_, &written);
+  if (error != 0 && written > 0 && regular) cutBack(before.st_size, written);
   if (error == EAGAIN && stalled_) {
     // The session is ending and the device takes nothing.
     return "Printer error: " + quoteName(path_) + " did not take the page in time; it may not have been printed";

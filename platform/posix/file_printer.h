@@ -1,6 +1,8 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_FILE_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_FILE_PRINTER_H
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,9 @@ namespace armorpen::platform {
 // A printer that is a file or a device named by its path, appended to
 // with O_APPEND (the file is created if missing): each append is one
 // write, so a sheet lands in one piece even when other sessions append to
-// the same file. Failures name the path in quotes. Once the session must
+// the same file. An append that fails part way (a full disk, the file-size
+// limit) is cut back off a regular file, so the file never ends in a torn
+// sheet. Failures name the path in quotes. Once the session must
 // end (`end`), a write that stalls gives up after a while.
 class FilePrinter : public AppendingPrinter {
  public:
@@ -26,6 +30,7 @@ class FilePrinter : public AppendingPrinter {
   std::optional<std::string> openFile() override;
   std::optional<std::string> appendToFile(std::string_view bytes) override;
   void closeFile() override;
+  void cutBack(off_t sizeBefore, std::size_t written);
 
   std::string path_;
   const SessionEnd* end_;

@@ -1,6 +1,7 @@
 #include "platform/posix/print_format.h"
 
 #include <cups/cups.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,10 @@ int stopWaiting(http_t*, void*) { return 0; }
 std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   const char* value = std::getenv("ARMORPEN_PRINT_FORMAT");
   if (value == nullptr || value[0] == '\0') return std::nullopt;
-  if (std::strcmp(value, "text") == 0) return PrintFormat::text;
-  if (std::strcmp(value, "pdf") == 0) return PrintFormat::pdf;
-  notice = "Printer: ARMORPEN_PRINT_FORMAT is " + quoteName(value) + ", not text or pdf; the spooler's queue decides";
+  // In any case, as the .pdf of a printer file name.
+  if (strcasecmp(value, "text") == 0) return PrintFormat::text;
+  if (strcasecmp(value, "pdf") == 0) return PrintFormat::pdf;
+  notice = "Printer: ARMORPEN_PRINT_FORMAT is " + quoteValue(value) + ", not text or pdf; the spooler's queue decides";
   return std::nullopt;
 }
 

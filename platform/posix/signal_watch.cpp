@@ -17,7 +17,7 @@ namespace {
 // SignalWatch::previous_. The last two only with job control. SIGQUIT (Ctrl-\) ends the session in
 // order like SIGINT, so that it too leaves the terminal as it was; it is
 // raised again afterwards, with its core dump where the user allows one.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGCONT};
 static_assert(std::size(kSignals) == kSignalWatchCount);
 
 // The state shared with the signal handler: written there, read by waits.
@@ -108,7 +108,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
     ::sigaction(signalNumber, nullptr, &previous_[i]);
     // A signal ignored from the start stays ignored, as whoever started the
     // program asked (nohup, or a background job of a script for SIGINT).
-    if (previous_[i].sa_handler == SIG_IGN || signalNumber == SIGPIPE) continue;
+    if (previous_[i].sa_handler == SIG_IGN || signalNumber == SIGPIPE || signalNumber == SIGXFSZ) continue;
     ::sigaction(signalNumber, &action, nullptr);
   }
 }
@@ -117,8 +117,9 @@ SignalWatch::~SignalWatch() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
     if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
-    // SIGPIPE stays ignored: a printer may still be written after this.
-    if (signalNumber == SIGPIPE) continue;
+    // SIGPIPE and SIGXFSZ stay ignored: a printer may still be written
+    // after this.
+    if (signalNumber == SIGPIPE || signalNumber == SIGXFSZ) continue;
     ::sigaction(signalNumber, &previous_[i], nullptr);
   }
   if (wakeRead >= 0) ::close(wakeRead);
@@ -170,6 +171,7 @@ void ignoreBrokenPipes() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void keepChildExitStatus() {

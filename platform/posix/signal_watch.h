@@ -11,9 +11,11 @@ namespace armorpen::platform {
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT end the session in order;
 //   SIGPIPE is ignored for the whole process, so a closed pipe, FIFO or
 //     spooler gives EPIPE, which is reported as a failure like any other;
+//   SIGXFSZ likewise, so a write past the file-size limit (ulimit -f)
+//     fails with EFBIG instead of killing the program mid-sheet;
 //   SIGTSTP, SIGCONT (with job control) hand the terminal back and forth;
 //   SIGCHLD is put back to its default where it was ignored.
-inline constexpr int kSignalWatchCount = 7;
+inline constexpr int kSignalWatchCount = 8;
 
 // What a console does around a job-control stop: hand the terminal back
 // before it, take it again after it.
@@ -28,7 +30,7 @@ class JobControlHooks {
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the session: the handler only records the
 // signal and writes a byte to a self-pipe, which wakes the wait in progress;
 // the wait then throws SessionEnded, so the program unwinds and ends in
-// order. SIGPIPE is ignored (ignoreBrokenPipes).
+// order. SIGPIPE and SIGXFSZ are ignored (ignoreBrokenPipes).
 // With job control, SIGTSTP and SIGCONT are caught the same way: the wait
 // runs the hooks around stopping the process with the default SIGTSTP.
 // A signal that is ignored when the watch starts is left ignored.
@@ -56,8 +58,8 @@ int sessionEndSignal();
 // The same for a SessionEnd.
 const SignalSource& processSignals();
 
-// Ignores SIGPIPE from now on (see the list above); called by every part
-// that writes to a pipe, before it writes.
+// Ignores SIGPIPE and SIGXFSZ from now on (see the list above); called by
+// every part that writes to a pipe or a file, before it writes.
 void ignoreBrokenPipes();
 
 // Makes sure the exit status of a child (the spooler) can be collected: a

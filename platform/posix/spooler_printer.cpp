@@ -40,8 +40,12 @@ bool closeOnExecPipe(int fds[2]) {
   return false;
 }
 
-// How often the end of lp is looked for once it has closed its pipes.
+// How often the end of lp is looked for once it has the whole page.
 constexpr std::chrono::milliseconds kExitPollInterval{20};
+// How long lp's standard error is still read after lp has exited: what lp
+// said is in the pipe by then, and a descendant of lp that keeps the pipe
+// open must not hold up the page.
+constexpr std::chrono::milliseconds kDrainAfterExit{200};
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,6 +91,72 @@ struct FileActions {
 
 }  // namespace
 
+// A running lp: its process and the program's ends of its two pipes.
+struct SpoolerPrinter::Child {
+  pid_t pid = -1;
+  int input = -1;   // lp's standard input
+  int errors = -1;  // lp's standard error
+  void closePipes() {
+    closeFd(input);
+    closeFd(errors);
+  }
+};
+
+// How lp's job went: its wait status, whether it left part of the page
+// unread, and what it said on standard error.
+struct SpoolerPrinter::Ending {
+  int status = 0;
+  bool pageCut = false;
+  std::string messages;
+};
+
+namespace {
+
+// Starts `command` with a pipe on its standard input and one on its
+// standard error, standard output on /dev/null. Gives the console message
+// when it cannot be started.
+std::optional<std::string> startSpooler(const std::vector<std::string>& command, pid_t& pid, int& input,
+                                        int& errors) {
+  const std::string& program = command.front();
+  int inputPipe[2];
+  int errorPipe[2];
+  if (!closeOnExecPipe(inputPipe)) {
+    return "Printer error: cannot run " + program + ": " + std::strerror(errno);
+  }
+  if (!closeOnExecPipe(errorPipe)) {
+    const int error = errno;
+    ::close(inputPipe[0]);
+    ::close(inputPipe[1]);
+    return "Printer error: cannot run " + program + ": " + std::strerror(error);
+  }
+  FileActions files;
+  posix_spawn_file_actions_adddup2(&files.actions, inputPipe[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&files.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files.actions, errorPipe[1], STDERR_FILENO);
+  SpawnAttributes spawn;
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const int spawnError =
+      ::posix_spawnp(&pid, program.c_str(), &files.actions, &spawn.attributes, argv.data(), environ);
+  ::close(inputPipe[0]);
+  ::close(errorPipe[1]);
+  if (spawnError != 0) {
+    ::close(inputPipe[1]);
+    ::close(errorPipe[0]);
+    if (spawnError == ENOENT) {
+      return "Printer error: " + program +
+             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)";
+    }
+    return "Printer error: cannot run " + program + ": " + std::strerror(spawnError);
+  }
+  input = inputPipe[1];
+  errors = errorPipe[0];
+  return std::nullopt;
+}
+
+}  // namespace
+
 SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end,
                                SpoolerWaits waits, JobPreparer prepare)
     : command_(std::move(command)), end_(end), waits_(waits), prepare_(std::move(prepare)) {
@@ -120,124 +190,106 @@ std::optional<std::string> SpoolerPrinter::send(std::string job) {
 }
 
 std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
-  const std::string& program = command_.front();
-  int input[2];
-  int errors[2];
-  if (!closeOnExecPipe(input)) {
-    return "Printer error: cannot run " + program + ": " + std::strerror(errno);
+  Child child;
+  if (std::optional<std::string> failure = startSpooler(command_, child.pid, child.input, child.errors)) {
+    return failure;
   }
-  if (!closeOnExecPipe(errors)) {
-    const int error = errno;
-    ::close(input[0]);
-    ::close(input[1]);
-    return "Printer error: cannot run " + program + ": " + std::strerror(error);
-  }
-  int inputRead = input[0];
-  int inputWrite = input[1];
-  int errorsRead = errors[0];
-  int errorsWrite = errors[1];
+  Ending ending;
+  if (std::optional<std::string> failure = exchange(child, job, ending)) return failure;
+  return outcomeMessage(command_.front(), ending);
+}
 
-  FileActions files;
-  posix_spawn_file_actions_adddup2(&files.actions, inputRead, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&files.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&files.actions, errorsWrite, STDERR_FILENO);
-  SpawnAttributes spawn;
-  std::vector<char*> argv;
-  for (const std::string& argument : command_) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawnError =
-      ::posix_spawnp(&pid, program.c_str(), &files.actions, &spawn.attributes, argv.data(), environ);
-  closeFd(inputRead);
-  closeFd(errorsWrite);
-  if (spawnError != 0) {
-    closeFd(inputWrite);
-    closeFd(errorsRead);
-    if (spawnError == ENOENT) {
-      return "Printer error: " + program +
-             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)";
-    }
-    return "Printer error: cannot run " + program + ": " + std::strerror(spawnError);
-  }
-
+std::optional<std::string> SpoolerPrinter::exchange(Child& child, std::string_view job, Ending& ending) {
   // Write the page and collect lp's messages at the same time, so neither
-  // side can block the other; wait for lp to end, saying so when it is slow
-  // and giving up once the session must end and lp has had its time.
-  ::fcntl(inputWrite, F_SETFL, ::fcntl(inputWrite, F_GETFL) | O_NONBLOCK);
-  std::string messages;
-  bool pageCut = false;
+  // side can block the other. What is awaited is lp's exit, not the end of
+  // its pipes: a descendant of lp may hold its standard error open long
+  // after lp is gone, so once lp has exited its messages are drained for a
+  // moment only.
+  const std::string& program = command_.front();
+  ::fcntl(child.input, F_SETFL, ::fcntl(child.input, F_GETFL) | O_NONBLOCK);
   std::string_view rest = job;
-  if (rest.empty()) closeFd(inputWrite);
+  if (rest.empty()) closeFd(child.input);
   const Clock::time_point started = Clock::now();
   std::optional<Clock::time_point> giveUpAt;
+  std::optional<Clock::time_point> drainUntil;
   bool noticed = false;
-  int status = 0;
   for (;;) {
-    if (inputWrite < 0 && errorsRead < 0) {
-      const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-      if (ended == pid) break;
-      if (ended < 0 && errno != EINTR) {
-        return "Printer error: lost track of " + program + ": " + std::strerror(errno);
+    if (!drainUntil) {
+      const pid_t ended = ::waitpid(child.pid, &ending.status, WNOHANG);
+      if (ended == child.pid) {
+        drainUntil = Clock::now() + kDrainAfterExit;
+        // Whatever lp did not read it will not read now.
+        if (child.input >= 0) ending.pageCut = true;
+        closeFd(child.input);
+      } else if (ended < 0 && errno != EINTR) {
+        const int error = errno;
+        child.closePipes();
+        return "Printer error: lost track of " + program + ": " + std::strerror(error);
       }
     }
     const Clock::time_point now = Clock::now();
-    if (!giveUpAt && end_ != nullptr && end_->mustEnd()) giveUpAt = now + waits_.ending;
-    if (giveUpAt && now >= *giveUpAt) {
-      // The page may be half in lp: stopped there, lp prints none of it.
-      // A page handed over whole is left to lp to finish.
-      const bool stopping = inputWrite >= 0;
-      if (stopping) ::kill(-pid, SIGTERM);
-      closeFd(inputWrite);
-      closeFd(errorsRead);
-      // A stopped lp is gone in a moment; collect it, but not for long.
-      for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
-        if (stopping) ::poll(nullptr, 0, 5);
+    if (drainUntil && (child.errors < 0 || now >= *drainUntil)) break;
+    if (!drainUntil) {
+      if (!giveUpAt && end_ != nullptr && end_->mustEnd()) giveUpAt = now + waits_.ending;
+      if (giveUpAt && now >= *giveUpAt) return giveUp(child);
+      if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
+        noticed = true;
+        notice("Printer: " + program + " has not finished with the page yet; waiting for it");
       }
-      return "Printer error: " + program +
-             " did not finish with the page in time; it may not have been printed";
-    }
-    if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
-      noticed = true;
-      notice("Printer: " + program + " has not finished with the page yet; waiting for it");
     }
 
-    // Sleep until something happens or the next moment above comes; while
-    // only lp's exit is awaited, look again every little while.
+    // Sleep until something happens or the next moment above comes. lp's
+    // exit wakes no descriptor, so once the page is handed over it is
+    // looked for every little while.
     Clock::time_point until = giveUpAt ? *giveUpAt : started + waits_.slowNotice;
     if (noticed && !giveUpAt) until = Clock::time_point::max();
-    if (inputWrite < 0 && errorsRead < 0) until = std::min(until, now + kExitPollInterval);
+    if (drainUntil) {
+      until = *drainUntil;
+    } else if (child.input < 0) {
+      until = std::min(until, now + kExitPollInterval);
+    }
     const int timeoutMs = until == Clock::time_point::max() ? -1 : millisecondsUntil(until, now);
-    const int wake = giveUpAt ? -1 : signalWakeDescriptor();
-    struct pollfd fds[3] = {{inputWrite, POLLOUT, 0}, {errorsRead, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int wake = giveUpAt || drainUntil ? -1 : signalWakeDescriptor();
+    struct pollfd fds[3] = {{child.input, POLLOUT, 0}, {child.errors, POLLIN, 0}, {wake, POLLIN, 0}};
     if (::poll(fds, 3, timeoutMs) < 0) {
       // A signal arrived meanwhile; the loop looks at what it means.
       if (errno == EINTR || errno == EAGAIN) continue;
-      return "Printer error: cannot wait for " + program + ": " + std::strerror(errno);
+      const int error = errno;
+      return giveUp(child, "Printer error: cannot wait for " + program + ": " + std::strerror(error));
     }
     if (fds[2].revents != 0) drainSignalWake();
-    if (inputWrite >= 0 && fds[0].revents != 0) {
-      const ssize_t written = ::write(inputWrite, rest.data(), rest.size());
-      if (written > 0) {
-        rest.remove_prefix(static_cast<std::size_t>(written));
-        if (rest.empty()) closeFd(inputWrite);
-      } else if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-        // EPIPE: lp has gone without taking the whole page.
-        pageCut = true;
-        closeFd(inputWrite);
-      }
-    }
-    if (errorsRead >= 0 && fds[1].revents != 0) {
-      char buffer[512];
-      const ssize_t count = ::read(errorsRead, buffer, sizeof buffer);
-      if (count > 0) {
-        if (messages.size() < 4 * kMaxMessageLength) messages.append(buffer, static_cast<std::size_t>(count));
-      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        closeFd(errorsRead);
-      }
-    }
+    if (child.input >= 0 && fds[0].revents != 0) feed(child, rest, ending);
+    if (child.errors >= 0 && fds[1].revents != 0) collectMessages(child, ending);
   }
+  child.closePipes();
+  return std::nullopt;
+}
 
-  const std::string said = oneLine(messages);
+void SpoolerPrinter::feed(Child& child, std::string_view& rest, Ending& ending) {
+  const ssize_t written = ::write(child.input, rest.data(), rest.size());
+  if (written > 0) {
+    rest.remove_prefix(static_cast<std::size_t>(written));
+    if (rest.empty()) closeFd(child.input);
+  } else if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+    // EPIPE: lp has gone without taking the whole page.
+    ending.pageCut = true;
+    closeFd(child.input);
+  }
+}
+
+void SpoolerPrinter::collectMessages(Child& child, Ending& ending) {
+  char buffer[512];
+  const ssize_t count = ::read(child.errors, buffer, sizeof buffer);
+  if (count > 0) {
+    if (ending.messages.size() < 4 * kMaxMessageLength) ending.messages.append(buffer, static_cast<std::size_t>(count));
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    closeFd(child.errors);
+  }
+}
+
+std::optional<std::string> SpoolerPrinter::outcomeMessage(const std::string& program, const Ending& ending) {
+  const std::string said = oneLine(ending.messages);
+  const int status = ending.status;
   if (WIFSIGNALED(status)) {
     return "Printer error: " + program + " was killed by signal " + std::to_string(WTERMSIG(status)) +
            " (" + strsignal(WTERMSIG(status)) + ")";
@@ -248,12 +300,27 @@ std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
     if (!said.empty()) message += ": " + said;
     return message;
   }
-  if (pageCut) {
+  if (ending.pageCut) {
     std::string message = "Printer error: " + program + " ended before taking the whole page";
     if (!said.empty()) message += ": " + said;
     return message;
   }
   return std::nullopt;
+}
+
+std::string SpoolerPrinter::giveUp(Child& child, std::optional<std::string> why) {
+  // The page may be half in lp: stopped there, lp prints none of it. A
+  // page handed over whole is left to lp to finish.
+  const bool stopping = child.input >= 0;
+  if (stopping) ::kill(-child.pid, SIGTERM);
+  child.closePipes();
+  // A stopped lp is gone in a moment; collect it, but not for long.
+  int status = 0;
+  for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(child.pid, &status, WNOHANG) == 0; ++i) {
+    if (stopping) ::poll(nullptr, 0, 5);
+  }
+  if (why) return std::move(*why);
+  return "Printer error: " + command_.front() + " did not finish with the page in time; it may not have been printed";
 }
 
 }  // namespace armorpen::platform

@@ -32,7 +32,8 @@ struct SpoolerWaits {
 // without the line end after it (through a text filter that line end would
 // print an extra blank page). The job is handed to `lp -s` on its standard
 // input; lp runs in a process group of its own, so a Ctrl-C at the console
-// cannot cut a page half-sent. A failure (lp missing, lp exiting non-zero
+// cannot cut a page half-sent. The printer waits for lp's exit; a
+// descendant of lp that keeps lp's standard error open is not waited for. A failure (lp missing, lp exiting non-zero
 // or killed, lp not done in time once the session must end) is reported
 // once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
@@ -55,8 +56,20 @@ class SpoolerPrinter : public Printer {
   std::optional<std::string> finish() override;
 
  private:
+  struct Child;
+  struct Ending;
+
   std::optional<std::string> send(std::string job);
+  // Runs lp for one job and gives the console message for its page.
   std::optional<std::string> submit(std::string_view job);
+  // Hands the job to lp and waits for its exit, within the waits; a
+  // message when the wait itself failed or was given up.
+  std::optional<std::string> exchange(Child& child, std::string_view job, Ending& ending);
+  static void feed(Child& child, std::string_view& rest, Ending& ending);
+  static void collectMessages(Child& child, Ending& ending);
+  static std::optional<std::string> outcomeMessage(const std::string& program, const Ending& ending);
+  // Stops waiting for lp: stops it if it still reads the page.
+  std::string giveUp(Child& child, std::optional<std::string> why = std::nullopt);
 
   std::vector<std::string> command_;
   const SessionEnd* end_;

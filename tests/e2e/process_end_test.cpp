@@ -165,6 +165,62 @@ TEST(LostOutputTest, FullDiskOrClosedPipeIsReportedAndNotASuccess) {
   }
 }
 
+// A file-size limit (ulimit -f) is a write failure like a full disk, not
+// the end of the program by SIGXFSZ: standard output that reaches it ends
+// the session with status 3, and a printer file that reaches it keeps the
+// whole sheets written before, without a torn one after them.
+TEST(FileSizeLimitTest, StandardOutputAtTheLimitEndsInOrder) {
+  TempDir dir;
+  std::string script;
+  for (int run = 0; run < 30; ++run) script += kDefaultEntries + "n\nn\ny\n";
+  writeFileText(dir.path("script"), script);
+  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+  const int output = ::open(dir.path("transcript").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  TestPipe errors;
+  int status = 0;
+  std::string errorsText;
+  {
+    ProcessOptions options{{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output, errors.write};
+    options.fileSizeLimit = 10240;
+    ProgramProcess program(options);
+    errors.closeWrite();
+    errorsText = readUntilEnd(errors.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  ::close(output);
+  EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status);
+  EXPECT_EQ(errorsText, "armorpen: cannot write standard output: File too large\n");
+}
+
+TEST(FileSizeLimitTest, PrinterFileKeepsWholeSheets) {
+  const std::string script = kPagePair + kPagePair + "\n\n\n\n\n\n\nn\nn\nn\n";
+  const Reference reference = referenceRun(script);
+  // Room for the first sheet, not for the second.
+  const std::size_t firstSheet = reference.printed.find(kTopHalfEnd) + kTopHalfEnd.size();
+  ASSERT_NE(firstSheet, std::string::npos);
+  TempDir dir;
+  writeFileText(dir.path("script"), script);
+  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+  TestPipe output;
+  int status = 0;
+  std::string transcript;
+  {
+    ProcessOptions options{{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output.write, -1};
+    options.fileSizeLimit = firstSheet + 200;
+    ProgramProcess program(options);
+    output.closeWrite();
+    transcript = readUntilEnd(output.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  EXPECT_TRUE(exitedWith(status, 4)) << describeStatus(status);
+  EXPECT_NE(transcript.find("Printer error: cannot write to \"" + printerPath(dir) + "\": File too large\n"),
+            std::string::npos)
+      << transcript;
+  EXPECT_EQ(readFile(printerPath(dir)), reference.printed.substr(0, firstSheet));
+}
+
 // The reader of the console goes away while a top half waits on the
 // printer: the session ends in order, so the half page still comes out.
 TEST(LostOutputTest, ClosedPipeMidSessionStillEjectsTheHalfPage) {
@@ -462,7 +518,8 @@ TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
     const char* errorsStart;
   } cases[] = {
       {{"--help"}, 0, "Interactive armour penetration calculator", ""},
-      {{"--version"}, 0, "armorpen 1.0.0\n", ""},
+      {{"-h"}, 0, "Interactive armour penetration calculator", ""},
+      {{"--version"}, 0, "armorpen 1.1.0\n", ""},
       {{"extra"}, 2, "", "armorpen: "},
       {{"--help", "extra"}, 2, "", "armorpen: "},
       {{"-x"}, 2, "", "armorpen: "},
@@ -488,6 +545,17 @@ TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
     EXPECT_TRUE(exitedWith(status, c.exitStatus)) << describeStatus(status);
     EXPECT_TRUE(outputText.starts_with(c.outputStart)) << outputText;
     EXPECT_TRUE(errorsText.starts_with(c.errorsStart)) << errorsText;
+    if (c.outputStart[0] == 'I') {
+      // The help fits an 80-column terminal and names the three kinds of
+      // printer.
+      std::size_t start = 0;
+      for (std::size_t end; (end = outputText.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << outputText.substr(start, end - start);
+      }
+      for (const char* text : {".pdf", ".txt", "print spooler"}) {
+        EXPECT_NE(outputText.find(text), std::string::npos) << text;
+      }
+    }
     if (c.exitStatus == 2) {
       EXPECT_TRUE(outputText.empty());
       EXPECT_EQ(countOf(errorsText, "\n"), 1) << errorsText;

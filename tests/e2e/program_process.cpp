@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,13 @@ ProgramProcess::ProgramProcess(const ProcessOptions& options) {
         ::close(fd);
       }
     }
+    const auto limit = [](int resource, std::uint64_t bytes) {
+      if (bytes == 0) return;
+      const struct rlimit value = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+      if (::setrlimit(resource, &value) != 0) ::_exit(126);
+    };
+    limit(RLIMIT_FSIZE, options.fileSizeLimit);
+    limit(RLIMIT_AS, options.addressSpaceLimit);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct ProcessOptions {
   int input = -1;
   int output = -1;
   int errors = -1;
+  // Resource limits set in the program before it starts, in bytes, as
+  // `ulimit -f` and `ulimit -v` set them in a shell; 0 leaves it as it is.
+  std::uint64_t fileSizeLimit = 0;
+  std::uint64_t addressSpaceLimit = 0;
 };
 
 // The program running as a child process of the test.

@@ -206,6 +206,14 @@ TEST(PaperSettingTest, ArmorpenPaperOverridesTheSystemSetting) {
     EXPECT_EQ(choice.paper.name, c.paper) << shown;
     EXPECT_EQ(choice.notice.empty(), !c.notice) << shown << ": " << choice.notice;
   }
+  {
+    // A huge value is named by its start, not echoed whole.
+    const std::string huge(100000, 'q');
+    ScopedEnv override("ARMORPEN_PAPER", huge.c_str());
+    const std::string notice = choosePaper().notice;
+    EXPECT_LT(notice.size(), 200u);
+    EXPECT_NE(notice.find("... (100000 bytes)"), std::string::npos) << notice;
+  }
   ScopedEnv override("ARMORPEN_PAPER", "a4");
   const PaperSize a4 = choosePaper().paper;
   EXPECT_NEAR(a4.width, 595.276, 0.01);
@@ -238,7 +246,7 @@ TEST(SessionPrinterTest, TheEnvironmentChoosesThePrinterAndTheJobFormat) {
 
   {
     ScopedEnv printer("ARMORPEN_PRINTER", nullptr);
-    ScopedEnv format("ARMORPEN_PRINT_FORMAT", "pdf");
+    ScopedEnv format("ARMORPEN_PRINT_FORMAT", "PDF");  // in any case, as a .PDF file name
     std::unique_ptr<Printer> spooler = openSessionPrinter();
     EXPECT_EQ(spooler->write(page + "\f\n"), std::nullopt) << "the empty page sends no job";
     ASSERT_TRUE(std::filesystem::exists(dir.file("job-0")));

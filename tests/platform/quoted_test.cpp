@@ -30,6 +30,23 @@ TEST(QuotedTest, NothingBreaksOrSteersTheConsoleLine) {
   }
 }
 
+TEST(QuotedTest, ALongValueIsCutAtACharacterEnd) {
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"a4", "\"a4\""},
+      {"abcde", "\"abcde\""},
+      {"abcdef", "\"abcde\"... (6 bytes)"},
+      {"abcd\xc3\xa9", "\"abcd\"... (6 bytes)"},  // not through the é
+      {"\n\n\n\n\n\n", "\"\\n\\n\\n\\n\\n\"... (6 bytes)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoteValue(c.text, 5), c.quoted) << c.quoted;
+  }
+  EXPECT_EQ(quoteValue(std::string(100000, 'x')).size(), kQuotedValueLimit + 2 + 18);
+}
+
 TEST(QuotedTest, OneConsoleLineKeepsWordsAndDropsLineEnds) {
   EXPECT_EQ(oneConsoleLine("  lp: Error - No default destination.\n"), "lp: Error - No default destination.");
   EXPECT_EQ(oneConsoleLine("first\nsecond\r\n"), "first second");

@@ -176,6 +176,39 @@ TEST(SpoolerPrinterTest, EndingSessionBoundsTheWait) {
   }
 }
 
+// lp's exit ends the wait for its page, not the end of its standard error:
+// a descendant that lp leaves behind holding that pipe open (a helper it
+// started in the background) must not hold up the session, and lp's own
+// words still make the message.
+TEST(SpoolerPrinterTest, DescendantHoldingStandardErrorDoesNotHoldUpThePage) {
+  const struct {
+    const char* name;
+    const char* body;
+    const char* messageAfterPath;
+  } cases[] = {
+      {"spooled", "cat > \"$DIR/job\"", nullptr},
+      {"refused", "cat > \"$DIR/job\"\necho 'lp: Error - No default destination.' >&2\nexit 1",
+       " failed with exit status 1: lp: Error - No default destination."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLp lp(std::string("sleep 30 &\necho $! > \"$DIR/descendant\"\n") + c.body);
+    SessionEnd end;
+    SpoolerPrinter printer = lp.printer(&end, {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)});
+    NoticeRecorder recorder;
+    printer.showNoticesOn(&recorder);
+    const std::optional<std::string> message = printer.write("page\n\f\n");
+    ::kill(std::stoi(lp.file("descendant")), SIGKILL);
+    if (c.messageAfterPath == nullptr) {
+      EXPECT_EQ(message, std::nullopt);
+    } else {
+      EXPECT_EQ(message, "Printer error: " + lp.path() + c.messageAfterPath);
+    }
+    EXPECT_EQ(recorder.notices, std::vector<std::string>{}) << "lp had exited; nothing was slow";
+    EXPECT_EQ(lp.file("job"), "page\n\f");
+  }
+}
+
 // Started with SIGCHLD ignored, the system would collect lp itself and its
 // exit status would be lost.
 TEST(SpoolerPrinterTest, ExitStatusIsKeptWhenChildSignalsWereIgnored) {

@@ -461,6 +461,24 @@ describe('charts', () => {
     assert.deepEqual(table.map((r) => r[1]), rows.map((r) => r.solved_thickness || 'none'));
     await page.close();
   });
+
+  test('a figure that is not a finite number is named on the chart, not drawn', async () => {
+    // Accepted entries whose Navy Ballistic Limit is NAN on the console.
+    const entries = ['3.4028235e38', '15', '3.4028235e38', '1', '0', '1500', '25'];
+    const page = await openPage();
+    const problems = [];
+    page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+    await enter(page, entries);
+    await chartDrawn(page, 'chart-obliquity');
+    const attributes = await page.locator('#chart-obliquity circle, #chart-obliquity polyline').evaluateAll((marks) =>
+      marks.map((m) => ['cx', 'cy', 'points'].map((a) => m.getAttribute(a) || '').join(' ')));
+    assert.ok(attributes.every((text) => !/NaN|Infinity/.test(text)), attributes.join('; '));
+    const notes = await page.locator('#chart-obliquity [data-undefined]').allTextContents();
+    assert.ok(notes.some((note) => /Navy Ballistic Limit.*undefined/.test(note)), notes.join('; '));
+    assert.match(await page.locator('#chart-obliquity').getAttribute('aria-label'), /undefined/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
 });
 
 describe('print', () => {

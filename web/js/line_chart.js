@@ -116,7 +116,21 @@ export function drawLineChart(svg, chart) {
     svg.append(group);
   });
 
+  // A marked figure that is not a finite number (an extreme accepted entry
+  // can give NAN or INF) has no place on the axes: the chart says so in
+  // words instead of drawing it.
+  const undefinedMarks = marks.filter(({ x, y }) => !Number.isFinite(x) || !Number.isFinite(y));
+  undefinedMarks.forEach(({ label }, index) => {
+    svg.append(element('text', {
+      x: MARGIN.left + 8, y: MARGIN.top + 18 + index * 18, class: 'undefined-figure', 'data-undefined': '',
+    }, `${label}: undefined for these inputs`));
+  });
+  if (undefinedMarks.length) {
+    svg.setAttribute('aria-label', [chart.title, ...undefinedMarks.map(({ label }) => `${label}: undefined`)].join('. '));
+  }
+
   for (const { x, y, label } of marks) {
+    if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
     const mark = element('g', { class: 'current', 'data-current': '' });
     mark.append(element('circle', { cx: sx(x), cy: sy(y), r: 6 }));
     mark.append(element('title', {}, label));

@@ -1,0 +1,175 @@
+// The descriptor tables of the public header against the check and the
+// evaluation they describe: every bound met, just missed and clamped, in
+// both unit systems.
+
+#include <armorpen/armorpen.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace armorpen {
+namespace {
+
+constexpr float kUp = std::numeric_limits<float>::infinity();
+constexpr float kDown = -std::numeric_limits<float>::infinity();
+
+float above(float value) { return std::nextafter(value, kUp); }
+float below(float value) { return std::nextafter(value, kDown); }
+
+// The names other programs and files use for the inputs and figures.
+TEST(DescriptorsTest, NamesColumnsAndUnits) {
+  const char* const names[] = {"diameter",  "weight",   "thickness", "quality",
+                               "obliquity", "velocity", "elongation"};
+  const RunInputs initial;
+  for (int i = 0; i < kInputCount; ++i) {
+    EXPECT_EQ(kInputs[i].name, names[i]);
+    EXPECT_EQ(findInput(names[i]), &kInputs[i]);
+    EXPECT_EQ(kInputs[i].fieldName, inputFieldName(kInputs[i].field));
+    EXPECT_EQ(kInputs[i].initial, initial.*kInputs[i].member);
+  }
+  EXPECT_EQ(findInput("strikingVelocity"), nullptr);
+  EXPECT_EQ(findOutput("remaining_velocity")->figure, OutputFigure::remainingVelocity);
+  EXPECT_EQ(findOutput("mode"), nullptr);
+  EXPECT_EQ(inputOf(InputField::thickness).unit.metricColumnSuffix, "_mm");
+  EXPECT_EQ(outputOf(OutputFigure::energyDensity).unit.metricColumnSuffix, "_j_cm3");
+  EXPECT_EQ(outputOf(OutputFigure::nbl).unit.metric.abbreviation, "m/s");
+}
+
+// A value of one input, typed in `units`, with the other inputs at their
+// initial values and the diameter given in model units.
+struct EntryCase {
+  InputField field;
+  UnitSystem units;
+  float typed;        // in `units`
+  float diameter;     // model units, for the thickness
+  bool accepted;
+  float used;         // model units, when accepted
+};
+
+const EntryCase kEntryCases[] = {
+    // Greater than 0: the smallest float passes, 0 and -0 do not.
+    {InputField::diameter, UnitSystem::imperial, 1e-45f, 3, true, 1e-45f},
+    {InputField::diameter, UnitSystem::imperial, 0.0f, 3, false, 0},
+    {InputField::diameter, UnitSystem::metric, -0.0f, 3, false, 0},
+    {InputField::diameter, UnitSystem::metric, 25.4f, 3, true, 1.0f},
+    {InputField::weight, UnitSystem::imperial, 1e-45f, 3, true, 1e-45f},
+    {InputField::weight, UnitSystem::metric, 0.0f, 3, false, 0},
+    {InputField::qualityFactor, UnitSystem::imperial, 1e-45f, 3, true, 1e-45f},
+    {InputField::qualityFactor, UnitSystem::metric, 0.0f, 3, false, 0},
+    {InputField::diameter, UnitSystem::imperial, kUp, 3, false, 0},
+    // 0 to 80 degrees, 80 moved to 79.9999; degrees in both systems.
+    {InputField::obliquity, UnitSystem::imperial, 0.0f, 3, true, 0.0f},
+    {InputField::obliquity, UnitSystem::imperial, below(0.0f), 3, false, 0},
+    {InputField::obliquity, UnitSystem::metric, 80.0f, 3, true, 79.9999f},
+    {InputField::obliquity, UnitSystem::imperial, above(80.0f), 3, false, 0},
+    {InputField::obliquity, UnitSystem::metric, below(80.0f), 3, true, below(80.0f)},
+    // Above 0 and at most 3500 feet/second; 1066.8 m/s is a hair above.
+    {InputField::strikingVelocity, UnitSystem::imperial, 3500.0f, 3, true, 3500.0f},
+    {InputField::strikingVelocity, UnitSystem::imperial, above(3500.0f), 3, false, 0},
+    {InputField::strikingVelocity, UnitSystem::imperial, 0.0f, 3, false, 0},
+    {InputField::strikingVelocity, UnitSystem::metric, 1066.8f, 3, false, 0},
+    {InputField::strikingVelocity, UnitSystem::metric, 1066.7999f, 3, true,
+     static_cast<float>(1066.7999f / 0.3048)},
+    // At least 10 percent.
+    {InputField::percentElongation, UnitSystem::imperial, 10.0f, 3, true, 10.0f},
+    {InputField::percentElongation, UnitSystem::metric, below(10.0f), 3, false, 0},
+    {InputField::percentElongation, UnitSystem::imperial, kUp, 3, false, 0},
+    // Above 0.001 calibres (the float 0.001 is the smallest ratio), at most
+    // 6.00001, and 6 calibres or more moved to 5.99999.
+    {InputField::thickness, UnitSystem::imperial, 0.003f, 3, false, 0},
+    {InputField::thickness, UnitSystem::imperial, above(0.003f), 3, true, above(0.003f)},
+    {InputField::thickness, UnitSystem::imperial, below(18.0f), 3, true, below(18.0f)},
+    {InputField::thickness, UnitSystem::imperial, 18.0f, 3, true, 17.99997f},
+    {InputField::thickness, UnitSystem::imperial, 18.00002f, 3, true, 17.99997f},
+    {InputField::thickness, UnitSystem::imperial, 18.00003f, 3, false, 0},
+    {InputField::thickness, UnitSystem::metric, 0.0762f, 3, false, 0},
+    {InputField::thickness, UnitSystem::metric, 0.07621f, 3, true,
+     static_cast<float>(0.07621f / 25.4)},
+    {InputField::thickness, UnitSystem::metric, 457.2f, 3, true, 17.99997f},
+    {InputField::thickness, UnitSystem::metric, 457.2007f, 3, true, 17.99997f},
+    {InputField::thickness, UnitSystem::metric, 457.2008f, 3, false, 0},
+};
+
+TEST(DescriptorsTest, EveryBoundMetMissedAndClamped) {
+  for (const EntryCase& c : kEntryCases) {
+    const InputDescriptor& input = inputOf(c.field);
+    SCOPED_TRACE(std::string(input.name) + (c.units == UnitSystem::metric ? " metric " : " ") +
+                 std::to_string(c.typed));
+    RunInputs in;
+    in.diameter = c.diameter;
+    in.*input.member = toModelUnits(c.typed, input.unit.quantity, c.units);
+    // A plate of one calibre, whatever the diameter.
+    if (c.field == InputField::diameter) in.thickness = in.diameter;
+    const InputCheck check = checkInputs(in, c.units);
+    ASSERT_EQ(check.accepted(), c.accepted);
+    EXPECT_EQ(acceptsEntry(c.field, in.*input.member, in.diameter), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(check.inputs.*input.member, c.used);
+      EXPECT_EQ(clampedEntry(c.field, in.*input.member, in.diameter), c.used);
+      EXPECT_NO_THROW(evaluate(in, c.units));
+    } else {
+      ASSERT_EQ(check.problems.size(), 1u);
+      EXPECT_EQ(check.problems[0].field, c.field);
+      EXPECT_THROW(evaluate(in, c.units), std::invalid_argument);
+    }
+  }
+}
+
+// An empty entry keeps the run before's value, which is not clamped: the
+// thickness must then lie at or below 6 calibres.
+TEST(DescriptorsTest, KeptThicknessStopsAtSixCalibres) {
+  EXPECT_TRUE(acceptsEntry(InputField::thickness, 18.0f, 3.0f, EntryKind::kept));
+  EXPECT_FALSE(acceptsEntry(InputField::thickness, above(18.0f), 3.0f, EntryKind::kept));
+  EXPECT_TRUE(acceptsEntry(InputField::thickness, above(18.0f), 3.0f, EntryKind::typed));
+  EXPECT_TRUE(acceptsEntry(InputField::obliquity, 80.0f, 3.0f, EntryKind::kept));
+}
+
+// The reasons state the limits in the check's units: in metric units the
+// exact products to seven digits, with the relation the figure has when
+// typed.
+TEST(DescriptorsTest, ReasonsStateTheLimitsInTheirUnits) {
+  const struct {
+    InputField field;
+    float value;  // model units
+    UnitSystem units;
+    const char* reason;
+  } cases[] = {
+      {InputField::strikingVelocity, 4000, UnitSystem::imperial,
+       "must be greater than 0 and at most 3500 feet/second"},
+      {InputField::strikingVelocity, 4000, UnitSystem::metric,
+       "must be greater than 0 and below 1066.8 m/s"},
+      {InputField::thickness, 0.003f, UnitSystem::metric,
+       "must be above 0.001 and at most 6 calibres of the diameter (above 0.0762 and at most "
+       "457.2 mm)"},
+      {InputField::thickness, 0.003f, UnitSystem::imperial,
+       "must be above 0.001 and at most 6 calibres of the diameter (above 0.003 and at most "
+       "18 inches)"},
+      {InputField::obliquity, 81, UnitSystem::metric, "must be between 0 and 80 degrees"},
+      {InputField::percentElongation, 9, UnitSystem::metric, "must be at least 10 percent"},
+      {InputField::weight, 0, UnitSystem::metric, "must be greater than 0"},
+  };
+  for (const auto& c : cases) {
+    RunInputs in;
+    in.*inputOf(c.field).member = c.value;
+    const InputCheck check = checkInputs(in, c.units);
+    ASSERT_EQ(check.problems.size(), 1u) << c.reason;
+    EXPECT_EQ(check.problems[0].reason, c.reason);
+  }
+}
+
+// The thickness limits of a 7-inch shot in mm: the products 0.1778 and
+// 1066.8 mm, never the float products' 0.1777999.
+TEST(DescriptorsTest, MetricLimitsAreSevenDigitsOfTheExactProduct) {
+  RunInputs in;
+  in.diameter = 7.0f;
+  EXPECT_EQ(limitText(InputField::thickness, UnitSystem::metric, in),
+            "above 0.001 and at most 6 calibres of the diameter (above 0.1778 and at most "
+            "1066.8 mm)");
+}
+
+}  // namespace
+}  // namespace armorpen
