@@ -29,6 +29,7 @@ build_site() {
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}"
   # The page and what names the site: manifest, icons, the model's notes.
+  mkdir -p "$site"
   cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$site/"
   node "$root/web/make_icons.mjs" "$site"
   model_page "$site/model.html"

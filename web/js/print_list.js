@@ -56,6 +56,11 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
       const text = document.createElement('pre');
       text.className = 'sheet';
       text.textContent = sheetText(sheet, index);
+      // A sheet wider than the window scrolls sideways: a region the
+      // keyboard can reach and scroll.
+      text.tabIndex = 0;
+      text.setAttribute('role', 'region');
+      text.setAttribute('aria-label', `Result sheet ${index + 1}`);
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = `Remove sheet ${index + 1}`;
