@@ -256,13 +256,14 @@ describe('honest states', () => {
   test('a refused entry marks the results as those of the last accepted inputs, which the address holds', async () => {
     const page = await openPage();
     const obliquity = page.locator('#obliquity');
+    const inAddress = (name) => page.evaluate((n) => new URLSearchParams(window.location.search).get(n), name);
     await obliquity.fill('');
     await obliquity.pressSequentially('9');
-    assert.equal(new URL(page.url()).searchParams.get('obliquity'), '9');
+    assert.equal(await inAddress('obliquity'), '9');
     const figures = await page.locator('#screen').innerText();
     await obliquity.pressSequentially('5');
     assert.equal(await obliquity.getAttribute('aria-invalid'), 'true');
-    assert.equal(new URL(page.url()).searchParams.get('obliquity'), '9');
+    assert.equal(await inAddress('obliquity'), '9');
     assert.equal(await page.locator('#screen').innerText(), figures);
     assert.ok(await page.locator('#results').evaluate((e) => e.classList.contains('stale')));
     assert.match(await page.locator('#results-state').textContent(), /last accepted inputs.*obliquity 9 degrees/);
