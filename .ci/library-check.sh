@@ -7,11 +7,14 @@
 #     the same Navy Ballistic Limit, energy limit and remaining velocity as a
 #     piped session of the installed armorpen, for three input sets;
 #  3. lint the manual page;
-#  4. build the two Debian packages with CPack (armorpen: the programs and
+#  3. import the installed Python module with Debian's python3 and compare
+#     it with the installed armorpen-table;
+#  4. build the three Debian packages with CPack (armorpen: the programs and
 #     their manual pages; libarmorpen-dev: the static library under the
-#     multiarch folder, the header, the CMake and pkg-config files), inspect
-#     and lint them (lintian, when present), install both with apt-get, run
-#     the installed programs and consumers against them, and remove them.
+#     multiarch folder, the header, the CMake and pkg-config files;
+#     python3-armorpen: the Python module), inspect and lint them (lintian,
+#     when present), install them with apt-get, run the installed programs,
+#     consumers and Python module against them, and remove them.
 # Runs from the repository root; an argument (a configured build folder) is
 # accepted and not needed. Runnable again and again.
 set -euo pipefail
@@ -27,7 +30,7 @@ fail() {
 
 # --- Tools ------------------------------------------------------------------
 # The build's own packages (compiler, CLI11, cairo, ...).
-scripts/ensure-deps.sh core numbers pdf table
+scripts/ensure-deps.sh core numbers pdf table python
 # CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
 # manual page is checked with groff, mandoc and man. lintian is wanted but
 # not required.
@@ -51,7 +54,7 @@ work=$(mktemp -d)
 package_installed=0
 cleanup() {
   if ((package_installed)); then
-    apt-get remove -y -qq armorpen libarmorpen-dev >/dev/null || true
+    apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -65,6 +68,8 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DARMORPEN_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3 \
   -DARMORPEN_WERROR=ON -DARMORPEN_BUILD_TESTS=OFF -DARMORPEN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" >/dev/null
 
@@ -89,6 +94,44 @@ echo '#include <armorpen/armorpen.h>' |
 if grep -E '^ *# *include' "$stage/include/armorpen/armorpen.h" | grep -vE '<[a-z_]+>$'; then
   fail "the installed header includes more than standard headers"
 fi
+
+# --- The Python module, installed where Debian's python3 looks --------------
+# Debian's own interpreter: the first python3 on the PATH may be another.
+python=/usr/bin/python3
+python_dir=$stage/lib/python3/dist-packages/armorpen
+for file in __init__.py __init__.pyi py.typed; do
+  [[ -f $python_dir/$file ]] || fail "not installed: $python_dir/$file"
+done
+compgen -G "$python_dir/_armorpen.cpython-*.so" >/dev/null || fail "no extension in $python_dir"
+
+# check_python WHERE TABLE [PYTHONPATH]: the module imports from outside the
+# source tree and gives the figures of the table program TABLE.
+check_python() {
+  local where=$1 table=$2 nbl expected
+  nbl=$(cd / && PYTHONPATH=${3:-} "$python" -c \
+    'import armorpen; print(armorpen.format_figure(armorpen.evaluate(obliquity=30).nbl))') ||
+    fail "$where: the Python module does not import"
+  expected=$("$table" --obliquity 30 --no-header | cut -d, -f9)
+  [[ $nbl == "$expected" ]] || fail "$where: the Python module gives NBL $nbl, armorpen-table $expected"
+  (cd / && PYTHONPATH=${3:-} "$python" - "$table") <<'PYTHON' || fail "$where: tables differ"
+import csv, io, subprocess, sys
+import armorpen
+args = ["--obliquity", "0,30,60", "--velocity", "1000,1500,2000", "--thickness", "1,3"]
+text = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, check=True).stdout
+header, *records = list(csv.reader(io.StringIO(text)))
+frame = armorpen.table(thickness=[1, 3], obliquity=[0, 30, 60], velocity=[1000, 1500, 2000],
+                       cross=True)
+assert list(frame.columns) == header, (list(frame.columns), header)
+for record, (_, row) in zip(records, frame.iterrows()):
+    for name, field in zip(header, record):
+        if name in ("mode", "rejected", "complete") or field in ("", "nan"):
+            continue
+        assert float(field) == row[name], (name, field, row[name])
+PYTHON
+  echo "   $where: import armorpen gives the table's figures (NBL $nbl at 30 degrees)"
+}
+echo "-- Python module in the staged tree"
+check_python "staged tree" "$stage/bin/armorpen-table" "$stage/lib/python3/dist-packages"
 
 # --- Consumers built against the installed tree ------------------------------
 # The example is copied out of the repository, so only the installed tree
@@ -196,17 +239,19 @@ fi
 
 # --- Debian packages -------------------------------------------------------------
 echo "-- Debian packages"
-rm -f "$build_dir"/armorpen_*.deb "$build_dir"/libarmorpen-dev_*.deb
+rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^Version: //p' "$pc_file")
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 program_deb=$build_dir/armorpen_${version}_${arch}.deb
 dev_deb=$build_dir/libarmorpen-dev_${version}_${arch}.deb
-for deb in "$program_deb" "$dev_deb"; do
+python_deb=$build_dir/python3-armorpen_${version}_${arch}.deb
+debs=("$program_deb" "$dev_deb" "$python_deb")
+for deb in "${debs[@]}"; do
   [[ -f $deb ]] || fail "cpack made no $(basename "$deb"); it made: $(ls "$build_dir"/*.deb 2>/dev/null)"
 done
-[[ $(find "$build_dir" -maxdepth 1 -name '*.deb' | wc -l) -eq 2 ]] ||
+[[ $(find "$build_dir" -maxdepth 1 -name '*.deb' | wc -l) -eq 3 ]] ||
   fail "cpack made other packages too: $(ls "$build_dir"/*.deb)"
 
 # in_package DEB PATH...: every PATH (a fixed string) is in DEB.
@@ -228,7 +273,7 @@ not_in_package() {
   fi
 }
 
-for deb in "$program_deb" "$dev_deb"; do
+for deb in "${debs[@]}"; do
   dpkg-deb --info "$deb" |
     sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
 done
@@ -246,13 +291,25 @@ in_package "$dev_deb" ./usr/include/armorpen/armorpen.h \
   "./usr/lib/$multiarch/cmake/armorpen/armorpenTargets.cmake" \
   ./usr/share/doc/libarmorpen-dev/copyright ./usr/share/doc/libarmorpen-dev/changelog.gz
 not_in_package "$dev_deb" '/bin/|/man/'
-for deb in "$program_deb" "$dev_deb"; do
+in_package "$python_deb" ./usr/lib/python3/dist-packages/armorpen/__init__.py \
+  ./usr/lib/python3/dist-packages/armorpen/__init__.pyi \
+  ./usr/lib/python3/dist-packages/armorpen/py.typed \
+  "./usr/lib/python3/dist-packages/armorpen/_armorpen.cpython-" \
+  ./usr/share/doc/python3-armorpen/copyright ./usr/share/doc/python3-armorpen/changelog.gz
+not_in_package "$python_deb" '/bin/|/include/|\.a$|/man/'
+info=$(dpkg-deb --info "$python_deb")
+for dependency in python3 python3-numpy libc6 'libstdc\+\+6'; do
+  grep -qE "^ Depends:.*(^|[ ,])$dependency( |,|$)" <<<"$info" ||
+    fail "python3-armorpen does not depend on $dependency"
+done
+dpkg-deb --field "$python_deb" Section | grep -qx python || fail "python3-armorpen is not in python"
+for deb in "${debs[@]}"; do
   dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./control | grep -q '^Maintainer: ' ||
     fail "$(basename "$deb") has no maintainer"
 done
 dpkg-deb --field "$dev_deb" Section | grep -qx libdevel || fail "libarmorpen-dev is not in libdevel"
 # The licence, in the copyright files and in the pkg-config and CMake metadata.
-for deb in "$program_deb" "$dev_deb"; do
+for deb in "${debs[@]}"; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/doc/*/copyright' |
     grep -q '^License: Expat$' || fail "$(basename "$deb") does not name the MIT (Expat) licence"
 done
@@ -262,7 +319,7 @@ grep -q 'armorpen_LICENSE "MIT"' "$config_file" || fail "armorpenConfig.cmake na
 if command -v lintian >/dev/null; then
   echo "-- lintian"
   # Warnings are reported; errors fail the check.
-  for deb in "$program_deb" "$dev_deb"; do
+  for deb in "${debs[@]}"; do
     lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
     # The hardening tags are informational: looked for by name.
     if hardening=$(lintian --display-info --tag-display-limit 0 "$deb" 2>/dev/null | grep -E 'hardening-'); then
@@ -281,7 +338,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 package_installed=1
 (cd "$build_dir" && apt-get install -y -qq "./$(basename "$program_deb")" \
-  "./$(basename "$dev_deb")" >/dev/null)
+  "./$(basename "$dev_deb")" "./$(basename "$python_deb")" >/dev/null)
 [[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
 [[ -x /usr/bin/armorpen-table ]] || fail "the package installed no /usr/bin/armorpen-table"
 [[ -f /usr/lib/$multiarch/libarmorpen_model.a ]] || fail "no library in /usr/lib/$multiarch"
@@ -302,8 +359,14 @@ g++ -std=c++17 -O2 "$work/consumer/main.cpp" $(pkg-config --cflags armorpen) \
 consumers=("$work/consumer-system/armorpen_consumer" "$work/consumer-system-pc")
 compare_all /usr/bin/armorpen
 
-apt-get remove -y -qq armorpen libarmorpen-dev >/dev/null
+echo "-- the Python module from the installed package"
+check_python "installed package" /usr/bin/armorpen-table
+
+apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null
 package_installed=0
+if (cd / && "$python" -c 'import armorpen' 2>/dev/null); then
+  fail "apt-get remove left the Python module importable"
+fi
 [[ ! -e /usr/bin/armorpen ]] || fail "apt-get remove left /usr/bin/armorpen"
 [[ ! -e /usr/include/armorpen/armorpen.h ]] || fail "apt-get remove left the header"
 echo "== library check passed"

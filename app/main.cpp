@@ -7,19 +7,11 @@
 #include "app/command_line.h"
 #include "dialogue/program_flow.h"
 #include "platform/devices.h"
-#ifdef _WIN32
-#include "platform/windows/session_platform.h"
-#else
-#include "platform/posix/session_platform.h"
-#include "platform/posix/standard_descriptors.h"
-#endif
+#include "platform/session.h"
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-  // Before anything else opens a descriptor. (Windows programs reach their
-  // files through handles, which never take a standard one's place.)
-  if (!armorpen::platform::openClosedStandardDescriptors()) return armorpen::kExitConsoleFailed;
-#endif
+  // Before anything else opens a file.
+  if (!armorpen::platform::prepareStandardStreams()) return armorpen::kExitConsoleFailed;
   if (const std::optional<int> status = armorpen::handleCommandLine(argc, argv)) return *status;
 
   armorpen::SessionOutcome outcome;

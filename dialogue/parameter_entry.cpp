@@ -3,9 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/ballistic_limit.h"
-#include "model/entry_limits.h"
-#include "model/stored_value.h"
+#include <armorpen/armorpen.h>
+
 #include "platform/number_form.h"
 
 namespace armorpen {
@@ -47,41 +46,38 @@ void writeEcho(Devices& devices, const Question& question, float value) {
 
 // One question. An empty entry tests the kept value and echoes it when it
 // passes; a typed entry is stored (even when it then fails, so a rejected
-// value is not silently replaced by an older one) and passes without echo.
-// acceptsKept and acceptsTyped differ only for the thickness; finishTyped
-// applies the thickness clamp to an accepted typed value.
-template <typename KeptTest, typename TypedTest, typename FinishTyped>
-void askQuantity(Devices& devices, const Question& question, float& field, KeptTest acceptsKept,
-                 TypedTest acceptsTyped, FinishTyped finishTyped) {
+// value is not silently replaced by an older one) and passes without echo,
+// moved to its clamp where it has one. A thickness is judged against the
+// diameter already entered.
+void askQuantity(Devices& devices, const Question& question, InputField input, float& field,
+                 float diameter = 0.0f) {
   for (;;) {
     const std::string entry = devices.readEntryLine(question.prompt);
     if (entry.empty()) {
-      if (acceptsKept(field)) {
+      if (acceptsEntry(input, field, diameter, EntryKind::kept)) {
         writeEcho(devices, question, field);
         return;
       }
       continue;
     }
-    field = stored(platform::entryToNumber(entry));
-    if (acceptsTyped(field)) {
-      field = finishTyped(field);
+    field = platform::entryToNumber(entry);
+    if (acceptsEntry(input, field, diameter, EntryKind::typed)) {
+      field = clampedEntry(input, field, diameter);
       return;
     }
   }
 }
 
-template <typename Test>
-void askQuantity(Devices& devices, const Question& question, float& field, Test accepts) {
-  askQuantity(devices, question, field, accepts, accepts, [](float value) { return value; });
-}
-
+// The thickness limits for the diameter: the thinnest plate accepted and
+// the thickest kept without a clamp, both in calibres of the diameter.
 void writeThicknessLimits(Devices& devices, float diameter) {
+  const InputDescriptor& thickness = inputOf(InputField::thickness);
   devices.writeLine(kConsole, "");
   devices.writeText(kConsole, "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS =");
-  devices.writeNumber(kConsole, thickestStatedThickness(diameter));
+  devices.writeNumber(kConsole, storedFloat(thickness.clamp.from * static_cast<double>(diameter)));
   devices.writeLine(kConsole, "INCHES");
   devices.writeText(kConsole, "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER =");
-  devices.writeNumber(kConsole, thinnestStatedThickness(diameter));
+  devices.writeNumber(kConsole, storedFloat(thickness.lower.value * static_cast<double>(diameter)));
   devices.writeLine(kConsole, "INCH");
   devices.writeLine(kConsole, "");
 }
@@ -97,31 +93,25 @@ void writeElongationNotes(Devices& devices) {
 
 }  // namespace
 
-void enterParameters(Devices& devices, RunInputs& inputs, RunRecord& results) {
-  askQuantity(devices, kDiameter, inputs.diameter, acceptsDiameter);
-  askQuantity(devices, kWeight, inputs.weight, acceptsWeight);
-  deriveProjectileTerms(inputs, results);
+void enterParameters(Devices& devices, RunInputs& inputs) {
+  askQuantity(devices, kDiameter, InputField::diameter, inputs.diameter);
+  askQuantity(devices, kWeight, InputField::weight, inputs.weight);
 
   writeThicknessLimits(devices, inputs.diameter);
-  const float diameter = inputs.diameter;
-  askQuantity(
-      devices, kThickness, inputs.thickness,
-      [diameter](float value) { return acceptsKeptThickness(value, diameter); },
-      [diameter](float value) { return acceptsTypedThickness(value, diameter); },
-      [diameter](float value) { return clampTypedThickness(value, diameter); });
+  askQuantity(devices, kThickness, InputField::thickness, inputs.thickness, inputs.diameter);
   devices.writeText(kConsole, "PLATE THICKNESS IN CALIBERS =");
-  devices.writeNumberLine(kConsole, stored(static_cast<double>(inputs.thickness) / inputs.diameter));
+  devices.writeNumberLine(kConsole, storedFloat(limitedValue(inputOf(InputField::thickness),
+                                                             inputs.thickness, inputs.diameter)));
 
-  askQuantity(devices, kQualityFactor, inputs.qualityFactor, acceptsQualityFactor);
-  askQuantity(devices, kObliquity, inputs.obliquity, acceptsObliquity);
-  // The model's obliquity tables end at 80 degrees; 80 itself is kept just
-  // inside so that an interpolation never needs a row beyond the last.
-  inputs.obliquity = clampObliquity(inputs.obliquity);
-  derivePlateTerms(inputs, results);
+  askQuantity(devices, kQualityFactor, InputField::qualityFactor, inputs.qualityFactor);
+  // The model's obliquity tables end at 80 degrees; an entry of 80 itself
+  // is kept just inside (its clamp), so that an interpolation never needs a
+  // row beyond the last.
+  askQuantity(devices, kObliquity, InputField::obliquity, inputs.obliquity);
 
-  askQuantity(devices, kStrikingVelocity, inputs.strikingVelocity, acceptsStrikingVelocity);
+  askQuantity(devices, kStrikingVelocity, InputField::strikingVelocity, inputs.strikingVelocity);
   writeElongationNotes(devices);
-  askQuantity(devices, kPercentElongation, inputs.percentElongation, acceptsPercentElongation);
+  askQuantity(devices, kPercentElongation, InputField::percentElongation, inputs.percentElongation);
 }
 
 }  // namespace armorpen

@@ -5,9 +5,6 @@
 #include "dialogue/parameter_entry.h"
 #include "dialogue/results_report.h"
 #include "dialogue/yes_no_prompt.h"
-#include "model/coefficient_tables.h"
-#include "model/run_model.h"
-#include "model/run_records.h"
 #include "report/printed_report.h"
 #include "report/program_texts.h"
 
@@ -24,7 +21,7 @@ constexpr OutputDevice kPrinter = OutputDevice::printer;
 // The state that outlives a run.
 struct ProgramState {
   RunInputs inputs;
-  RunRecord results;
+  RunResults results;
   PrinterPageState page;
 };
 
@@ -47,10 +44,12 @@ void writeStartUp(Devices& devices) {
 }
 
 // One run; returns whether another run follows.
-bool performRun(Devices& devices, ProgramState& state, const CoefficientTables& tables) {
-  enterParameters(devices, state.inputs, state.results);
-  computeRunResults(state.inputs, state.results, tables);
-  writeResultsReport(devices, state.inputs, state.results);
+bool performRun(Devices& devices, ProgramState& state) {
+  enterParameters(devices, state.inputs);
+  // The entries are accepted as they were typed, clamps and all, so the
+  // library takes them as they stand.
+  state.results = evaluate(state.inputs);
+  writeResultsReport(devices, state.results);
 
   // Each sheet and the introduction page reach the printer in one piece.
   if (askYesNo(devices, "Print Copy of Results on Printer (Y or N)? ")) {
@@ -87,12 +86,11 @@ void endProgram(Devices& devices, ProgramState& state) {
 
 SessionOutcome runProgram(Devices& devices) {
   ProgramState state;
-  const CoefficientTables& tables = coefficientTables();
 
   bool endedEarly = false;
   try {
     writeStartUp(devices);
-    while (performRun(devices, state, tables)) devices.clearScreen();
+    while (performRun(devices, state)) devices.clearScreen();
   } catch (const platform::SessionEnded&) {
     endedEarly = true;
   }

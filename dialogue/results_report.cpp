@@ -10,7 +10,7 @@ namespace armorpen {
 using platform::Devices;
 using platform::OutputDevice;
 
-void writeResultsReport(Devices& devices, const RunInputs& /*inputs*/, const RunRecord& results) {
+void writeResultsReport(Devices& devices, const RunResults& results) {
   constexpr OutputDevice kConsole = OutputDevice::console;
 
   devices.writeLine(kConsole, "");

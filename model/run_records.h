@@ -9,7 +9,7 @@
 namespace armorpen {
 
 // Every derived value of one run, each stored as a float: the model's own
-// record, which the dialogue and the reports work on. A field ending in
+// record. A field ending in
 // Exact holds a value before display rounding; the field of the same name
 // without the ending holds the rounded value that the reports show. The
 // library's RunResults carries the shown figures only (toRunResults).
@@ -70,12 +70,6 @@ struct RunRecord {
 
 // The shown figures of a record, as the library hands them out.
 RunResults toRunResults(const RunRecord& record);
-
-// Which half of the printer page the next result sheet goes on:
-// 1 = top of a new page, -1 = bottom half below a printed top half.
-struct PrinterPageState {
-  int pageHalf = 1;
-};
 
 }  // namespace armorpen
 

@@ -28,6 +28,8 @@ RunInputs toModelUnits(const RunInputs& given, UnitSystem units) noexcept {
   return model;
 }
 
+float storedFloat(double value) noexcept { return stored(value); }
+
 float roundFigure(float value, int perUnit) noexcept {
   return roundedTo(value, static_cast<double>(perUnit));
 }

@@ -2,24 +2,24 @@
 
 namespace armorpen::platform {
 
-std::optional<std::string> AppendingPrinter::appendLines(std::string_view lines) {
-  std::optional<std::string> result;
+PrinterReport AppendingPrinter::appendLines(std::string_view lines) {
+  PrinterReport result;
   // The page ends after its form feed; a failure of the next one is news.
   const bool endsPage = lines.find('\f') != std::string_view::npos;
   if (!pageFailed_) {
     result = openFile();
     if (!result) result = appendToFile(lines);
-    pageFailed_ = result.has_value();
+    pageFailed_ = !result.empty();
   }
   if (endsPage) pageFailed_ = false;
   return result;
 }
 
-std::optional<std::string> AppendingPrinter::write(std::string_view text) {
+PrinterReport AppendingPrinter::write(std::string_view text) {
   const std::size_t lastLineEnd = text.rfind('\n');
   if (lastLineEnd == std::string_view::npos) {
     pendingLine_ += text;
-    return std::nullopt;
+    return {};
   }
   std::string lines = std::move(pendingLine_);
   lines += text.substr(0, lastLineEnd + 1);
@@ -27,8 +27,8 @@ std::optional<std::string> AppendingPrinter::write(std::string_view text) {
   return appendLines(lines);
 }
 
-std::optional<std::string> AppendingPrinter::finish() {
-  std::optional<std::string> result;
+PrinterReport AppendingPrinter::finish() {
+  PrinterReport result;
   if (!pendingLine_.empty()) {
     result = appendLines(pendingLine_);
     pendingLine_.clear();

@@ -1,11 +1,10 @@
 #ifndef ARMORPEN_PLATFORM_APPENDING_PRINTER_H
 #define ARMORPEN_PLATFORM_APPENDING_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/printer.h"
 
 namespace armorpen::platform {
 
@@ -21,22 +20,22 @@ namespace armorpen::platform {
 // Each system's file printer gives the three file calls.
 class AppendingPrinter : public Printer {
  public:
-  std::optional<std::string> write(std::string_view text) final;
+  PrinterReport write(std::string_view text) final;
   // Appends the line in progress, if any, and closes the file.
-  std::optional<std::string> finish() final;
+  PrinterReport finish() final;
 
  protected:
-  // Opens the file for appending unless it is open. Gives the console
-  // message ("Printer error: ...") when it cannot be opened.
-  virtual std::optional<std::string> openFile() = 0;
-  // Appends all of the bytes to the open file. Gives the console message
-  // when they did not all go out; the file may then be closed, to be
+  // Opens the file for appending unless it is open. Reports a fault when
+  // it cannot be opened.
+  virtual PrinterReport openFile() = 0;
+  // Appends all of the bytes to the open file. Reports a fault when they
+  // did not all go out; the file may then be closed, to be
   // opened again for the next page.
-  virtual std::optional<std::string> appendToFile(std::string_view bytes) = 0;
+  virtual PrinterReport appendToFile(std::string_view bytes) = 0;
   virtual void closeFile() = 0;
 
  private:
-  std::optional<std::string> appendLines(std::string_view lines);
+  PrinterReport appendLines(std::string_view lines);
 
   // The line in progress: it goes out with its line end.
   std::string pendingLine_;

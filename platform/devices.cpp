@@ -4,17 +4,6 @@
 
 namespace armorpen::platform {
 
-bool reportsPrinterFault(std::string_view message) {
-  constexpr std::string_view kFault = "Printer error: ";
-  for (std::size_t start = 0; start <= message.size();) {
-    if (message.substr(start).starts_with(kFault)) return true;
-    const std::size_t lineEnd = message.find('\n', start);
-    if (lineEnd == std::string_view::npos) break;
-    start = lineEnd + 1;
-  }
-  return false;
-}
-
 Devices::Devices(Console& console, Printer& printer, SessionEnd& end)
     : console_(console), printer_(printer), end_(end) {
   printer_.showNoticesOn(this);
@@ -88,11 +77,11 @@ void Devices::endConsoleLine() {
 
 void Devices::finishPrinter() {
   endPrinterPiece();
-  if (auto message = printer_.finish()) {
+  if (PrinterReport report = printer_.finish()) {
     // Nothing follows the printer's last word: end the console line so the
     // failure is not left waiting for a line end that never comes.
     endConsoleLine();
-    reportPrinterFailure(std::move(*message));
+    reportPrinter(std::move(report));
   }
 }
 
@@ -130,12 +119,12 @@ void Devices::writePrinter(std::string_view text) {
     piece_ += text;
     return;
   }
-  if (auto message = printer_.write(text)) reportPrinterFailure(std::move(*message));
+  if (PrinterReport report = printer_.write(text)) reportPrinter(std::move(report));
 }
 
-void Devices::reportPrinterFailure(std::string message) {
-  if (reportsPrinterFault(message)) end_.recordPrinterFault();
-  pendingFailures_.push_back(std::move(message));
+void Devices::reportPrinter(PrinterReport report) {
+  if (report.hasFault()) end_.recordPrinterFault();
+  for (const PrinterMessage& message : report.messages()) pendingFailures_.push_back(message.line());
   if (!consoleLineOpen_) showPendingFailures();
 }
 
@@ -149,12 +138,12 @@ void Devices::showPendingFailures() {
   }
 }
 
-void Devices::notice(std::string_view message) {
+void Devices::notice(const PrinterMessage& message) {
   // The printer is still busy: the notice cannot wait for the console line
   // to end, so it ends the line itself. It is not a step of the dialogue,
   // so the session's end is not checked here.
   endConsoleLine();
-  std::string line(message);
+  std::string line = message.line();
   line += '\n';
   console_.write(line);
   consoleLineOpen_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/session_end.h"
 
 namespace armorpen::platform {
@@ -61,9 +62,9 @@ class Devices : private PrinterNotices {
  private:
   void writeConsole(std::string_view text);
   void writePrinter(std::string_view text);
-  void reportPrinterFailure(std::string message);
+  void reportPrinter(PrinterReport report);
   void showPendingFailures();
-  void notice(std::string_view message) override;
+  void notice(const PrinterMessage& message) override;
 
   SessionEnd ownEnd_;
   Console& console_;

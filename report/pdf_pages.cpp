@@ -38,7 +38,7 @@ Face openFontFace(std::string_view family, std::string& error) {
   const std::string name(family);
   Pattern wanted(FcPatternCreate());
   if (!wanted) {
-    error = "Printer error: out of memory for the page font";
+    error = "out of memory for the page font";
     return nullptr;
   }
   FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -50,16 +50,16 @@ Face openFontFace(std::string_view family, std::string& error) {
   int spacing = FC_PROPORTIONAL;
   if (!found || FcPatternGetString(found.get(), FC_FAMILY, 0, &foundFamily) != FcResultMatch ||
       strcasecmp(reinterpret_cast<const char*>(foundFamily), name.c_str()) != 0) {
-    error = "Printer error: no font " + name + " for the printed pages (install fonts-dejavu-core)";
+    error = "no font " + name + " for the printed pages (install fonts-dejavu-core)";
     return nullptr;
   }
   if (FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch || spacing < FC_MONO) {
-    error = "Printer error: the font " + name + " is not fixed-pitch";
+    error = "the font " + name + " is not fixed-pitch";
     return nullptr;
   }
   Face face(cairo_ft_font_face_create_for_pattern(found.get()));
   if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-    error = std::string("Printer error: cannot use the font ") + name + ": " +
+    error = std::string("cannot use the font ") + name + ": " +
             cairo_status_to_string(cairo_font_face_status(face.get()));
     return nullptr;
   }
@@ -114,7 +114,7 @@ void drawPage(cairo_t* context, const PageLayout& layout) {
 }
 
 std::string cairoError(cairo_status_t status) {
-  return std::string("Printer error: cannot draw the page as PDF: ") + cairo_status_to_string(status);
+  return std::string("cannot draw the page as PDF: ") + cairo_status_to_string(status);
 }
 
 }  // namespace

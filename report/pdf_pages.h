@@ -17,7 +17,7 @@ inline constexpr std::string_view kPageFontFamily = "DejaVu Sans Mono";
 // A PDF document in memory, or why there is none.
 struct PdfDocument {
   std::string bytes;
-  // Empty on success; else one line saying what failed.
+  // Empty on success; else what failed, in words for one line.
   std::string error;
 };
 

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "model/stored_value.h"
 #include "report/program_texts.h"
 #include "report/result_lines.h"
 #include "report/sheet_texts.h"
@@ -27,12 +26,12 @@ struct SheetInputs {
 };
 
 SheetInputs roundSheetInputs(const RunInputs& inputs) {
-  return {roundedToThousandths(inputs.thickness), roundedToThousandths(inputs.diameter),
-          roundedToThousandths(inputs.qualityFactor), roundedToThousandths(inputs.weight),
-          roundedToTenths(inputs.percentElongation)};
+  return {roundFigure(inputs.thickness, 1000), roundFigure(inputs.diameter, 1000),
+          roundFigure(inputs.qualityFactor, 1000), roundFigure(inputs.weight, 1000),
+          roundFigure(inputs.percentElongation, 10)};
 }
 
-void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecord& results) {
+void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunResults& results) {
   devices.writeLine(kPrinter, kSheetStart);
   writeValueLine(devices, kPrinter, "PLATE Actual Thickness =", sheet.thickness, "inch", "inches");
   devices.writeText(kPrinter, "PLATE Quality Factor   =");
@@ -51,7 +50,7 @@ void writeInputsBlock(Devices& devices, const SheetInputs& sheet, const RunRecor
   devices.writeLine(kPrinter, "");
 }
 
-void writeResultsBlock(Devices& devices, const RunRecord& results) {
+void writeResultsBlock(Devices& devices, const RunResults& results) {
   devices.writeLine(kPrinter, "  **RESULTS:");
   writeValueLine(devices, kPrinter, "Navy Ballistic Limit       =", results.nbl, "feet/second");
   writeValueLine(devices, kPrinter, "Energy/Unit Hole Volume    =", results.energyDensity,
@@ -78,7 +77,7 @@ void printIntroductionPage(Devices& devices) {
   devices.writeLine(kPrinter, platform::formFeed);
 }
 
-void printResultSheet(Devices& devices, const RunInputs& inputs, const RunRecord& results,
+void printResultSheet(Devices& devices, const RunInputs& inputs, const RunResults& results,
                       PrinterPageState& page) {
   const SheetInputs sheet = roundSheetInputs(inputs);
   if (page.pageHalf == 1) {

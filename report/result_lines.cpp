@@ -1,7 +1,5 @@
 #include "report/result_lines.h"
 
-#include "model/exit_results.h"
-
 namespace armorpen {
 
 using platform::Devices;
@@ -23,7 +21,7 @@ void writeValueLine(Devices& devices, OutputDevice device, std::string_view labe
   devices.writeLine(device, unit);
 }
 
-void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunRecord& results) {
+void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunResults& results) {
   devices.writeText(device, "Navy B.L. (Nose-First Penetration) =");
   if (showsAlwaysNoseFirst(results.mode)) {
     devices.writeLine(device, " NAVY B.L. (Always Nose-First)");
@@ -33,14 +31,14 @@ void writeNoseFirstLimitLine(Devices& devices, OutputDevice device, const RunRec
   }
 }
 
-void writeLimitRatiosLine(Devices& devices, OutputDevice device, const RunRecord& results) {
+void writeLimitRatiosLine(Devices& devices, OutputDevice device, const RunResults& results) {
   devices.writeText(device, "NBL(N.F.)/TRUE NBL RATIO =");
   devices.writeNumber(device, results.noseFirstRatio);
   devices.writeText(device, "--- VS/TRUE NBL RATIO =");
   devices.writeNumberLine(device, results.velocityRatio);
 }
 
-void writeModeBlock(Devices& devices, OutputDevice device, const RunRecord& results) {
+void writeModeBlock(Devices& devices, OutputDevice device, const RunResults& results) {
   switch (results.mode) {
     case PenetrationMode::noseFirstAtLowObliquity:
       devices.writeLine(
@@ -67,8 +65,8 @@ void writeModeBlock(Devices& devices, OutputDevice device, const RunRecord& resu
   }
 }
 
-void writeExitBlock(Devices& devices, OutputDevice device, const RunRecord& results) {
-  if (!isCompletePenetration(results)) {
+void writeExitBlock(Devices& devices, OutputDevice device, const RunResults& results) {
+  if (!results.complete) {
     devices.writeLine(device, "No complete penetration.  EX & VR are UNDEFINED.");
     return;
   }

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-#include "model/run_records.h"
+#include <armorpen/armorpen.h>
+
 #include "platform/devices.h"
 
 namespace armorpen {
@@ -33,20 +34,20 @@ inline void writeValueLine(platform::Devices& devices, platform::OutputDevice de
 // "Navy B.L. (Nose-First Penetration) =" with the nose-first limit, or the
 // note that the penetration is always nose-first.
 void writeNoseFirstLimitLine(platform::Devices& devices, platform::OutputDevice device,
-                             const RunRecord& results);
+                             const RunResults& results);
 
 // "NBL(N.F.)/TRUE NBL RATIO = ... --- VS/TRUE NBL RATIO = ...".
 void writeLimitRatiosLine(platform::Devices& devices, platform::OutputDevice device,
-                          const RunRecord& results);
+                          const RunResults& results);
 
 // The two or three lines that explain the run's penetration mode.
 void writeModeBlock(platform::Devices& devices, platform::OutputDevice device,
-                    const RunRecord& results);
+                    const RunResults& results);
 
 // "No complete penetration" or the four lines of a complete penetration:
 // the mode of the exit, exit angle, deflection and remaining velocity.
 void writeExitBlock(platform::Devices& devices, platform::OutputDevice device,
-                    const RunRecord& results);
+                    const RunResults& results);
 
 }  // namespace armorpen
 

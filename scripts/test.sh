@@ -12,7 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 jobs=${ARMORPEN_BUILD_JOBS:-$(nproc)}
 
-# The tests' own needs beyond the build's: a decimal-comma locale.
-"$root/scripts/ensure-deps.sh" test-locale
+# The tests' own needs beyond the build's: a decimal-comma locale, and the
+# Python module with pytest (installed first, so that the configure step
+# finds them and builds the module).
+"$root/scripts/ensure-deps.sh" test-locale python
 BUILD_DIR=$build_dir "$root/scripts/build.sh" all
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -32,6 +32,10 @@ struct ThicknessCandidates {
 
 ThicknessCandidates thicknessCandidates(float diameter);
 
+// The most plates one solution for the thickness may scan (6000 candidates
+// per inch of diameter): diameters above about 1666 inches are refused.
+inline constexpr std::uint64_t kMaxThicknessScan = 10'000'000;
+
 // The float that typing k thousandths of an inch (k tenths of a degree) gives.
 float thousandths(std::uint64_t k);
 float tenths(std::uint64_t k);

@@ -28,10 +28,6 @@ enum ExitStatus : int {
 // with --solve on the model runs of its scans.
 inline constexpr std::uint64_t kDefaultMaxRows = 10'000'000;
 
-// The most plates one row of --solve thickness may scan (6000 candidates
-// per inch of diameter): diameters above about 1666 inches are refused.
-inline constexpr std::uint64_t kMaxThicknessScan = 10'000'000;
-
 // What the program works with besides its arguments.
 struct ProgramIo {
   ByteSink& out;

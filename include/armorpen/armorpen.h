@@ -221,6 +221,12 @@ float fromModelUnits(float value, Quantity quantity, UnitSystem units) noexcept;
 // Every input given in `units` as the model takes it.
 RunInputs toModelUnits(const RunInputs& given, UnitSystem units) noexcept;
 
+// A value worked out in double as the model stores it: rounded to the
+// nearest float once, an infinity beyond the float range, NaN as NaN.
+// Every quantity the program computes outside the model (a limit times
+// the diameter, a ratio it shows) is stored this way too.
+float storedFloat(double value) noexcept;
+
 // The display rounding of the model: to a multiple of 1 / `perUnit`
 // (1 for whole numbers, 10 for tenths, 10000 for ratios). y = perUnit * x
 // + 0.5 is stored as a float, then floor(y) / perUnit as a float.

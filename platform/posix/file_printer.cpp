@@ -36,18 +36,18 @@ void FilePrinter::cutBack(off_t sizeBefore, std::size_t written) {
   }
 }
 
-std::optional<std::string> FilePrinter::openFile() {
-  if (fd_ >= 0) return std::nullopt;
+PrinterReport FilePrinter::openFile() {
+  if (fd_ >= 0) return {};
   // Non-blocking only for the open, so a FIFO without a reader fails at
   // once instead of hanging the program; writes then block.
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd_ < 0) return "Printer error: cannot open " + quoteName(path_) + ": " + std::strerror(errno);
+  if (fd_ < 0) return PrinterReport::fault("cannot open " + quoteName(path_) + ": " + std::strerror(errno));
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> FilePrinter::appendToFile(std::string_view bytes) {
+PrinterReport FilePrinter::appendToFile(std::string_view bytes) {
   struct stat before {};
   const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
   std::size_t written = 0;
@@ -55,14 +55,14 @@ std::optional<std::string> FilePrinter::appendToFile(std::string_view bytes) {
   if (error != 0 && written > 0 && regular) cutBack(before.st_size, written);
   if (error == EAGAIN && stalled_) {
     // The session is ending and the device takes nothing.
-    return "Printer error: " + quoteName(path_) + " did not take the page in time; it may not have been printed";
+    return PrinterReport::fault(quoteName(path_) + " did not take the page in time; it may not have been printed");
   }
   if (error != 0) {
     // Opened again for the next page: the trouble may have passed.
     closeFile();
-    return "Printer error: cannot write to " + quoteName(path_) + ": " + std::strerror(error);
+    return PrinterReport::fault("cannot write to " + quoteName(path_) + ": " + std::strerror(error));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace armorpen::platform

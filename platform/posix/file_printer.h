@@ -27,8 +27,8 @@ class FilePrinter : public AppendingPrinter {
   FilePrinter& operator=(const FilePrinter&) = delete;
 
  private:
-  std::optional<std::string> openFile() override;
-  std::optional<std::string> appendToFile(std::string_view bytes) override;
+  PrinterReport openFile() override;
+  PrinterReport appendToFile(std::string_view bytes) override;
   void closeFile() override;
   void cutBack(off_t sizeBefore, std::size_t written);
 

@@ -7,8 +7,8 @@
 
 namespace armorpen::platform {
 
-// The paper the printed pages are laid out for, and a line for the console
-// when a setting could not be used (empty when all went well).
+// The paper the printed pages are laid out for, and the text of a printer
+// notice when a setting could not be used (empty when all went well).
 struct PaperChoice {
   PaperSize paper;
   std::string notice;

@@ -30,18 +30,8 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void join(std::optional<std::string>& messages, std::optional<std::string> message) {
-  if (!message) return;
-  if (messages) {
-    *messages += '\n';
-    *messages += *message;
-  } else {
-    messages = std::move(message);
-  }
-}
-
-std::string writeFailure(const std::string& path, int error) {
-  return "Printer error: cannot write " + quoteName(path) + ": " + std::strerror(error);
+PrinterReport writeFailure(const std::string& path, int error) {
+  return PrinterReport::fault("cannot write " + quoteName(path) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -56,43 +46,45 @@ std::string numberedPath(const std::string& path, int number) {
 PdfFilePrinter::PdfFilePrinter(std::string path, PaperSize paper, std::string notice, std::string fontFamily)
     : path_(std::move(path)), paper_(std::move(paper)), notice_(std::move(notice)), fontFamily_(std::move(fontFamily)) {}
 
-std::optional<std::string> PdfFilePrinter::write(std::string_view text) {
-  std::optional<std::string> messages;
-  for (std::string& page : collector_.add(text)) join(messages, addPage(std::move(page)));
+PrinterReport PdfFilePrinter::write(std::string_view text) {
+  PrinterReport messages;
+  for (std::string& page : collector_.add(text)) messages.add(addPage(std::move(page)));
   return messages;
 }
 
-std::optional<std::string> PdfFilePrinter::finish() {
+PrinterReport PdfFilePrinter::finish() {
   std::string rest = collector_.takeRest();
   if (pageShowsText(rest)) {
     pages_.push_back(std::move(rest));
     behind_ = true;
   }
-  if (!behind_) return std::nullopt;
-  std::optional<std::string> result = writeDocument();
+  if (!behind_) return {};
+  PrinterReport result = writeDocument();
   if (!result) behind_ = false;
   return result;
 }
 
-std::optional<std::string> PdfFilePrinter::addPage(std::string page) {
-  if (!pageShowsText(page)) return std::nullopt;
+PrinterReport PdfFilePrinter::addPage(std::string page) {
+  if (!pageShowsText(page)) return {};
   pages_.push_back(std::move(page));
   behind_ = true;
-  std::optional<std::string> messages;
+  PrinterReport messages;
   if (!notice_.empty()) {
-    join(messages, std::move(notice_));
+    messages = PrinterReport::notice(std::move(notice_));
     notice_.clear();
   }
-  std::optional<std::string> failure = writeDocument();
+  PrinterReport failure = writeDocument();
   if (!failure) behind_ = false;
-  join(messages, std::move(failure));
+  messages.add(std::move(failure));
   return messages;
 }
 
-std::optional<std::string> PdfFilePrinter::writeDocument() {
+PrinterReport PdfFilePrinter::writeDocument() {
   const PdfDocument document = renderPdf(pages_, paper_, fontFamily_);
   const std::string& shownPath = target_.empty() ? path_ : target_;
-  if (!document.error.empty()) return document.error + " (" + quoteName(shownPath) + " not brought up to date)";
+  if (!document.error.empty()) {
+    return PrinterReport::fault(document.error + " (" + quoteName(shownPath) + " not brought up to date)");
+  }
 
   // The new document goes beside the file first, so the file itself is
   // only ever replaced whole.
@@ -116,13 +108,13 @@ std::optional<std::string> PdfFilePrinter::writeDocument() {
     ::unlink(written.c_str());
     return writeFailure(target_, error);
   }
-  return std::nullopt;
+  return {};
 }
 
 // Gives the written document the first free name of the series: link()
 // fails rather than replace a file that exists. Where a file system has no
 // links, the name is claimed by creating it exclusively, then replaced.
-std::optional<std::string> PdfFilePrinter::placeFirstTime(const std::string& written) {
+PrinterReport PdfFilePrinter::placeFirstTime(const std::string& written) {
   for (int number = 1; number <= kLastNumber; ++number) {
     const std::string candidate = number == 1 ? path_ : numberedPath(path_, number);
     int error = 0;
@@ -150,11 +142,11 @@ std::optional<std::string> PdfFilePrinter::placeFirstTime(const std::string& wri
       return writeFailure(candidate, error);
     }
     target_ = candidate;
-    if (number == 1) return std::nullopt;
-    return "Printer: " + quoteName(path_) + " exists already; the pages go to " + quoteName(candidate);
+    if (number == 1) return {};
+    return PrinterReport::notice(quoteName(path_) + " exists already; the pages go to " + quoteName(candidate));
   }
   ::unlink(written.c_str());
-  return "Printer error: no free name for the pages beside " + quoteName(path_);
+  return PrinterReport::fault("no free name for the pages beside " + quoteName(path_));
 }
 
 }  // namespace armorpen::platform

@@ -1,12 +1,11 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_PDF_FILE_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_PDF_FILE_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/page_collector.h"
 #include "report/page_layout.h"
 
@@ -30,16 +29,16 @@ class PdfFilePrinter : public Printer {
   PdfFilePrinter(std::string path, PaperSize paper, std::string notice = {},
                  std::string fontFamily = "DejaVu Sans Mono");
 
-  std::optional<std::string> write(std::string_view text) override;
-  std::optional<std::string> finish() override;
+  PrinterReport write(std::string_view text) override;
+  PrinterReport finish() override;
 
   // The file the pages go to; empty before the first page.
   const std::string& target() const { return target_; }
 
  private:
-  std::optional<std::string> addPage(std::string page);
-  std::optional<std::string> writeDocument();
-  std::optional<std::string> placeFirstTime(const std::string& written);
+  PrinterReport addPage(std::string page);
+  PrinterReport writeDocument();
+  PrinterReport placeFirstTime(const std::string& written);
 
   std::string path_;
   PaperSize paper_;

@@ -27,7 +27,7 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   // In any case, as the .pdf of a printer file name.
   if (strcasecmp(value, "text") == 0) return PrintFormat::text;
   if (strcasecmp(value, "pdf") == 0) return PrintFormat::pdf;
-  notice = "Printer: ARMORPEN_PRINT_FORMAT is " + quoteValue(value) + ", not text or pdf; the spooler's queue decides";
+  notice = "ARMORPEN_PRINT_FORMAT is " + quoteValue(value) + ", not text or pdf; the spooler's queue decides";
   return std::nullopt;
 }
 

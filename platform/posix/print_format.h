@@ -13,7 +13,7 @@ enum class PrintFormat { text, pdf };
 
 // The format forced by ARMORPEN_PRINT_FORMAT ("text" or "pdf"); nothing
 // when it is unset or empty. Another value is passed over, and `notice`
-// says so.
+// gets the text of a printer notice that says so.
 std::optional<PrintFormat> forcedPrintFormat(std::string& notice);
 
 // The format for the destination lp prints to (LPDEST, PRINTER, else the

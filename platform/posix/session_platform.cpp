@@ -1,4 +1,4 @@
-#include "platform/posix/session_platform.h"
+#include "platform/session.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,9 @@
 
 #include "platform/posix/fd_streams.h"
 #include "platform/scripted_console.h"
-#include "platform/posix/signal_watch.h"
 #include "platform/posix/session_printer.h"
+#include "platform/posix/signal_watch.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_console.h"
 
 namespace armorpen::platform {
@@ -33,6 +34,16 @@ class PipedConsole : private PipedStreams, public ScriptedConsole {
 
 }  // namespace
 
+// Signals are watched by process-wide handlers: nothing more to keep.
+struct SessionPlatform::SystemParts {};
+
+SessionPlatform::SessionPlatform() = default;
+SessionPlatform::SessionPlatform(SessionPlatform&&) noexcept = default;
+SessionPlatform& SessionPlatform::operator=(SessionPlatform&&) noexcept = default;
+SessionPlatform::~SessionPlatform() = default;
+
+bool prepareStandardStreams() { return openClosedStandardDescriptors(); }
+
 SessionPlatform openSessionPlatform() {
   SessionPlatform platform;
   platform.end = std::make_unique<SessionEnd>(processSignals());
@@ -44,6 +55,23 @@ SessionPlatform openSessionPlatform() {
   }
   platform.printer = openSessionPrinter(end);
   return platform;
+}
+
+bool writeStandardOutput(std::string_view text) { return writeAll(STDOUT_FILENO, text) == 0; }
+
+bool writeStandardError(std::string_view text) { return writeAll(STDERR_FILENO, text) == 0; }
+
+std::string_view printingAndExitHelp() {
+  return "Printing: ARMORPEN_PRINTER in the environment says where result sheets go:\n"
+         "  ARMORPEN_PRINTER=sheets.pdf  a PDF file (any name ending in .pdf)\n"
+         "  ARMORPEN_PRINTER=sheets.txt  appended to a text file or a device (any other\n"
+         "                               name, such as /dev/usb/lp0)\n"
+         "  ARMORPEN_PRINTER not set     the printer, through the print spooler (lp);\n"
+         "                               LPDEST or PRINTER chooses the queue\n"
+         "Exit status: 0 after \"No\" to another run, 1 at the end of input, 2 for a\n"
+         "wrong argument, 3 when console output (or input) was lost, 4 after \"No\" when\n"
+         "the printer reported a fault; after SIGINT, SIGTERM, SIGHUP or SIGQUIT the\n"
+         "program ends by that signal. See armorpen(1).";
 }
 
 void reportOnStandardError(std::string_view what) {

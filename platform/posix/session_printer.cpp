@@ -1,7 +1,5 @@
 #include "platform/posix/session_printer.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 #include "platform/posix/pdf_file_printer.h"
 #include "platform/posix/print_format.h"
 #include "platform/posix/spooler_printer.h"
+#include "platform/printer_choice.h"
 #include "report/pdf_pages.h"
 
 namespace armorpen::platform {
@@ -26,32 +25,31 @@ class SpoolerJobs {
     notice_ = formatNotice;
   }
 
-  std::optional<std::string> operator()(std::string& job) {
-    std::optional<std::string> message;
+  PrinterReport operator()(std::string& job) {
+    PrinterReport report;
     if (!notice_.empty()) {
-      message = notice_;
+      report = PrinterReport::notice(std::move(notice_));
       notice_.clear();
     }
     const PrintFormat format = forced_ ? *forced_ : destinationPrintFormat();
-    if (format == PrintFormat::text) return message;
+    if (format == PrintFormat::text) return report;
     if (!paper_) {
       PaperChoice choice = choosePaper();
       paper_ = choice.paper;
-      if (!choice.notice.empty()) message = message ? *message + "\n" + choice.notice : choice.notice;
+      if (!choice.notice.empty()) report.add(PrinterReport::notice(std::move(choice.notice)));
     }
     if (!pageShowsText(job)) {
       // An eject of an empty page: no sheet of paper for it.
       job.clear();
-      return message;
+      return report;
     }
     PdfDocument document = renderPdf({job}, *paper_);
     if (!document.error.empty()) {
       job.clear();
-      const std::string failure = document.error + " (the page was not sent to the spooler)";
-      return message ? *message + "\n" + failure : failure;
+      return report.add(PrinterReport::fault(document.error + " (the page was not sent to the spooler)"));
     }
     job = std::move(document.bytes);
-    return message;
+    return report;
   }
 
  private:
@@ -62,21 +60,17 @@ class SpoolerJobs {
 
 }  // namespace
 
-bool namesPdfFile(std::string_view path) {
-  constexpr std::string_view kExtension = ".pdf";
-  return path.size() > kExtension.size() &&
-         strncasecmp(path.data() + path.size() - kExtension.size(), kExtension.data(), kExtension.size()) == 0 &&
-         path[path.size() - kExtension.size() - 1] != '/';
-}
-
 std::unique_ptr<Printer> openSessionPrinter(const SessionEnd* end) {
-  const char* path = std::getenv("ARMORPEN_PRINTER");
-  if (path != nullptr && path[0] != '\0') {
-    if (namesPdfFile(path)) {
+  const PrinterChoice choice = choosePrinter(std::getenv(kPrinterVariable));
+  switch (choice.kind) {
+    case PrinterChoice::Kind::pdfFile: {
       PaperChoice paper = choosePaper();
-      return std::make_unique<PdfFilePrinter>(path, paper.paper, paper.notice);
+      return std::make_unique<PdfFilePrinter>(choice.path, paper.paper, paper.notice);
     }
-    return std::make_unique<FilePrinter>(path, end);
+    case PrinterChoice::Kind::textFile:
+      return std::make_unique<FilePrinter>(choice.path, end);
+    case PrinterChoice::Kind::spooler:
+      break;
   }
   return std::make_unique<SpoolerPrinter>(std::vector<std::string>{"lp", "-s"}, end, SpoolerWaits{}, SpoolerJobs());
 }

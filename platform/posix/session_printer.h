@@ -4,27 +4,22 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/session_end.h"
 
 namespace armorpen::platform {
 
-// The printer of a session, from the environment:
-// - ARMORPEN_PRINTER naming a file that ends in ".pdf": a PDF of the
-//   session's pages (PdfFilePrinter);
-// - ARMORPEN_PRINTER naming any other file or device: the text, appended
-//   (FilePrinter);
-// - ARMORPEN_PRINTER unset or empty: the print spooler, one job per page;
-//   the job is the page's text for a raw queue and a one-page PDF for a
-//   queue that takes documents, as the scheduler tells, or as
-//   ARMORPEN_PRINT_FORMAT (text or pdf) forces.
+// The printer of a session, as choosePrinter() reads ARMORPEN_PRINTER:
+// - a file name ending in ".pdf": a PDF of the session's pages
+//   (PdfFilePrinter);
+// - any other file or device: the text, appended (FilePrinter);
+// - unset or empty: the print spooler, one job per page; the job is the
+//   page's text for a raw queue and a one-page PDF for a queue that takes
+//   documents, as the scheduler tells, or as ARMORPEN_PRINT_FORMAT (text
+//   or pdf) forces.
 // PDF pages are laid out for the paper of choosePaper(). The text file and
 // spooler printers bound their waits by `end`.
 std::unique_ptr<Printer> openSessionPrinter(const SessionEnd* end = nullptr);
-
-// Whether a printer path names a PDF file (its name ends in .pdf, in any
-// case).
-bool namesPdfFile(std::string_view path);
 
 }  // namespace armorpen::platform
 

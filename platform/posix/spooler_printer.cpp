@@ -113,21 +113,21 @@ struct SpoolerPrinter::Ending {
 namespace {
 
 // Starts `command` with a pipe on its standard input and one on its
-// standard error, standard output on /dev/null. Gives the console message
+// standard error, standard output on /dev/null. Reports the fault
 // when it cannot be started.
-std::optional<std::string> startSpooler(const std::vector<std::string>& command, pid_t& pid, int& input,
+PrinterReport startSpooler(const std::vector<std::string>& command, pid_t& pid, int& input,
                                         int& errors) {
   const std::string& program = command.front();
   int inputPipe[2];
   int errorPipe[2];
   if (!closeOnExecPipe(inputPipe)) {
-    return "Printer error: cannot run " + program + ": " + std::strerror(errno);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(errno));
   }
   if (!closeOnExecPipe(errorPipe)) {
     const int error = errno;
     ::close(inputPipe[0]);
     ::close(inputPipe[1]);
-    return "Printer error: cannot run " + program + ": " + std::strerror(error);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(error));
   }
   FileActions files;
   posix_spawn_file_actions_adddup2(&files.actions, inputPipe[0], STDIN_FILENO);
@@ -145,14 +145,14 @@ std::optional<std::string> startSpooler(const std::vector<std::string>& command,
     ::close(inputPipe[1]);
     ::close(errorPipe[0]);
     if (spawnError == ENOENT) {
-      return "Printer error: " + program +
-             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)";
+      return PrinterReport::fault(program +
+             " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)");
     }
-    return "Printer error: cannot run " + program + ": " + std::strerror(spawnError);
+    return PrinterReport::fault("cannot run " + program + ": " + std::strerror(spawnError));
   }
   input = inputPipe[1];
   errors = errorPipe[0];
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -166,40 +166,38 @@ SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEn
   keepChildExitStatus();
 }
 
-std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
-  std::optional<std::string> result;
+PrinterReport SpoolerPrinter::write(std::string_view text) {
+  PrinterReport result;
   for (std::string& page : pages_.add(text)) {
     if (auto message = send(std::move(page))) result = std::move(message);
   }
   return result;
 }
 
-std::optional<std::string> SpoolerPrinter::finish() {
-  if (pages_.empty()) return std::nullopt;
+PrinterReport SpoolerPrinter::finish() {
+  if (pages_.empty()) return {};
   return send(pages_.takeRest());
 }
 
-std::optional<std::string> SpoolerPrinter::send(std::string job) {
-  std::optional<std::string> message;
+PrinterReport SpoolerPrinter::send(std::string job) {
+  PrinterReport message;
   if (prepare_) message = prepare_(job);
   if (job.empty()) return message;
-  if (std::optional<std::string> failure = submit(job)) {
-    message = message ? *message + "\n" + *failure : std::move(failure);
-  }
+  message.add(submit(job));
   return message;
 }
 
-std::optional<std::string> SpoolerPrinter::submit(std::string_view job) {
+PrinterReport SpoolerPrinter::submit(std::string_view job) {
   Child child;
-  if (std::optional<std::string> failure = startSpooler(command_, child.pid, child.input, child.errors)) {
+  if (PrinterReport failure = startSpooler(command_, child.pid, child.input, child.errors)) {
     return failure;
   }
   Ending ending;
-  if (std::optional<std::string> failure = exchange(child, job, ending)) return failure;
+  if (PrinterReport failure = exchange(child, job, ending)) return failure;
   return outcomeMessage(command_.front(), ending);
 }
 
-std::optional<std::string> SpoolerPrinter::exchange(Child& child, std::string_view job, Ending& ending) {
+PrinterReport SpoolerPrinter::exchange(Child& child, std::string_view job, Ending& ending) {
   // Write the page and collect lp's messages at the same time, so neither
   // side can block the other. What is awaited is lp's exit, not the end of
   // its pipes: a descendant of lp may hold its standard error open long
@@ -224,7 +222,7 @@ std::optional<std::string> SpoolerPrinter::exchange(Child& child, std::string_vi
       } else if (ended < 0 && errno != EINTR) {
         const int error = errno;
         child.closePipes();
-        return "Printer error: lost track of " + program + ": " + std::strerror(error);
+        return PrinterReport::fault("lost track of " + program + ": " + std::strerror(error));
       }
     }
     const Clock::time_point now = Clock::now();
@@ -234,7 +232,7 @@ std::optional<std::string> SpoolerPrinter::exchange(Child& child, std::string_vi
       if (giveUpAt && now >= *giveUpAt) return giveUp(child);
       if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
         noticed = true;
-        notice("Printer: " + program + " has not finished with the page yet; waiting for it");
+        notice(program + " has not finished with the page yet; waiting for it");
       }
     }
 
@@ -255,14 +253,14 @@ std::optional<std::string> SpoolerPrinter::exchange(Child& child, std::string_vi
       // A signal arrived meanwhile; the loop looks at what it means.
       if (errno == EINTR || errno == EAGAIN) continue;
       const int error = errno;
-      return giveUp(child, "Printer error: cannot wait for " + program + ": " + std::strerror(error));
+      return giveUp(child, PrinterReport::fault("cannot wait for " + program + ": " + std::strerror(error)));
     }
     if (fds[2].revents != 0) drainSignalWake();
     if (child.input >= 0 && fds[0].revents != 0) feed(child, rest, ending);
     if (child.errors >= 0 && fds[1].revents != 0) collectMessages(child, ending);
   }
   child.closePipes();
-  return std::nullopt;
+  return {};
 }
 
 void SpoolerPrinter::feed(Child& child, std::string_view& rest, Ending& ending) {
@@ -287,28 +285,27 @@ void SpoolerPrinter::collectMessages(Child& child, Ending& ending) {
   }
 }
 
-std::optional<std::string> SpoolerPrinter::outcomeMessage(const std::string& program, const Ending& ending) {
+PrinterReport SpoolerPrinter::outcomeMessage(const std::string& program, const Ending& ending) {
   const std::string said = oneLine(ending.messages);
   const int status = ending.status;
   if (WIFSIGNALED(status)) {
-    return "Printer error: " + program + " was killed by signal " + std::to_string(WTERMSIG(status)) +
-           " (" + strsignal(WTERMSIG(status)) + ")";
+    return PrinterReport::fault(program + " was killed by signal " + std::to_string(WTERMSIG(status)) +
+           " (" + strsignal(WTERMSIG(status)) + ")");
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    std::string message =
-        "Printer error: " + program + " failed with exit status " + std::to_string(WEXITSTATUS(status));
+    std::string message = program + " failed with exit status " + std::to_string(WEXITSTATUS(status));
     if (!said.empty()) message += ": " + said;
-    return message;
+    return PrinterReport::fault(std::move(message));
   }
   if (ending.pageCut) {
-    std::string message = "Printer error: " + program + " ended before taking the whole page";
+    std::string message = program + " ended before taking the whole page";
     if (!said.empty()) message += ": " + said;
-    return message;
+    return PrinterReport::fault(std::move(message));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::string SpoolerPrinter::giveUp(Child& child, std::optional<std::string> why) {
+PrinterReport SpoolerPrinter::giveUp(Child& child, PrinterReport why) {
   // The page may be half in lp: stopped there, lp prints none of it. A
   // page handed over whole is left to lp to finish.
   const bool stopping = child.input >= 0;
@@ -319,8 +316,8 @@ std::string SpoolerPrinter::giveUp(Child& child, std::optional<std::string> why)
   for (int i = 0; i < (stopping ? 20 : 1) && ::waitpid(child.pid, &status, WNOHANG) == 0; ++i) {
     if (stopping) ::poll(nullptr, 0, 5);
   }
-  if (why) return std::move(*why);
-  return "Printer error: " + command_.front() + " did not finish with the page in time; it may not have been printed";
+  if (why) return why;
+  return PrinterReport::fault(command_.front() + " did not finish with the page in time; it may not have been printed");
 }
 
 }  // namespace armorpen::platform

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/printer.h"
+#include "platform/session_end.h"
 #include "platform/page_collector.h"
 
 namespace armorpen::platform {
@@ -42,7 +43,7 @@ class SpoolerPrinter : public Printer {
   // a document drawn from it, say. Gives a line for the console (a failure
   // or a notice), if any, and leaves `job` empty when nothing is to be
   // sent for the page.
-  using JobPreparer = std::function<std::optional<std::string>(std::string& job)>;
+  using JobPreparer = std::function<PrinterReport(std::string& job)>;
 
   explicit SpoolerPrinter(const SessionEnd* end = nullptr) : SpoolerPrinter({"lp", "-s"}, end) {}
   // Runs `command` (an argument vector, found through PATH) instead of
@@ -51,25 +52,25 @@ class SpoolerPrinter : public Printer {
   explicit SpoolerPrinter(std::vector<std::string> command, const SessionEnd* end = nullptr,
                           SpoolerWaits waits = {}, JobPreparer prepare = {});
 
-  std::optional<std::string> write(std::string_view text) override;
+  PrinterReport write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
-  std::optional<std::string> finish() override;
+  PrinterReport finish() override;
 
  private:
   struct Child;
   struct Ending;
 
-  std::optional<std::string> send(std::string job);
-  // Runs lp for one job and gives the console message for its page.
-  std::optional<std::string> submit(std::string_view job);
+  PrinterReport send(std::string job);
+  // Runs lp for one job and reports what its page came to.
+  PrinterReport submit(std::string_view job);
   // Hands the job to lp and waits for its exit, within the waits; a
   // message when the wait itself failed or was given up.
-  std::optional<std::string> exchange(Child& child, std::string_view job, Ending& ending);
+  PrinterReport exchange(Child& child, std::string_view job, Ending& ending);
   static void feed(Child& child, std::string_view& rest, Ending& ending);
   static void collectMessages(Child& child, Ending& ending);
-  static std::optional<std::string> outcomeMessage(const std::string& program, const Ending& ending);
+  static PrinterReport outcomeMessage(const std::string& program, const Ending& ending);
   // Stops waiting for lp: stops it if it still reads the page.
-  std::string giveUp(Child& child, std::optional<std::string> why = std::nullopt);
+  PrinterReport giveUp(Child& child, PrinterReport why = {});
 
   std::vector<std::string> command_;
   const SessionEnd* end_;

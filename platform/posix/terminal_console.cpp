@@ -10,12 +10,11 @@
 //
 // Settings (termios), starting from a copy taken once, when the console is
 // made; only these flags are changed:
-//   entry lines: ICANON on, so the terminal's own line editing works and a
-//                read returns one whole line; ECHO on, so typing shows.
-//   keys:        ICANON off, so a key arrives without Enter; ECHO off, so
-//                the key prompt shows only its answer; VMIN 1 and VTIME 0,
-//                so a read returns what has arrived (it is made only after
-//                poll saw input).
+//   entry lines and keys alike: ICANON off, so a key arrives without Enter;
+//                ECHO off, so only what the program writes shows (the line
+//                editor's echo, the key prompt's answer); VMIN 1 and VTIME
+//                0, so a read returns what has arrived (it is made only
+//                after poll saw input).
 //   both:        ISIG stays on (Ctrl-C, Ctrl-\ and Ctrl-Z are signals),
 //                ICRNL stays on (Enter is "\n") and OPOST with ONLCR stays
 //                on (a line end is "\n" in the program's text). They are
@@ -40,13 +39,19 @@
 // blocks in poll on the terminal and the signal self-pipe: no timers, no
 // spinning.
 //
-// Entry lines: Ctrl-D on an empty line (read returns 0 in canonical mode)
-// is the end of input: SessionEnded{0}, and every later read ends the same
-// way. A read error (EIO: the terminal is gone) is the end of input too.
+// Entry lines are read key by key and edited by a LineEditor (Left/Right,
+// Home/End, Delete, Backspace, Ctrl-A/E/K/U/W, Up/Down for the earlier
+// entries of the same question); its echo is the only output while a line
+// is typed: the characters themselves, "\b" and blanks, "\n" at Enter, and
+// for a line longer than a row ESC [ n A, ESC [ n C and "\r". Ctrl-D on an
+// empty line is the end of input: SessionEnded{0}, and every later read
+// ends the same way. A read that finds the terminal gone (0 bytes, or EIO)
+// is the end of input too.
 
 #include "platform/posix/terminal_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -174,13 +179,10 @@ void TerminalConsole::applyMode() {
   settings.c_lflag |= ISIG;
   settings.c_iflag |= ICRNL;
   settings.c_oflag |= OPOST | ONLCR;
-  if (mode_ == Mode::line) {
-    settings.c_lflag |= ICANON | ECHO;
-  } else {
-    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-  }
+  // Entry lines are edited by the program, so both modes read keys.
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
   setTerminal(input_, settings);
   savedTerminal.changed = true;
 }
@@ -192,9 +194,21 @@ void TerminalConsole::beforeStop() {
 
 void TerminalConsole::afterContinue() { applyMode(); }
 
-void TerminalConsole::clearScreen() { write("\x1b[H\x1b[2J"); }
+void TerminalConsole::clearScreen() {
+  write("\x1b[H\x1b[2J");
+  column_ = 0;
+}
 
 void TerminalConsole::write(std::string_view text) {
+  // Where the cursor stands on its row, for the line editor: characters
+  // since the last line end.
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      column_ = 0;
+    } else if (static_cast<unsigned char>(c) >= 0x20 && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column_;
+    }
+  }
   if (outputFailed_) return;
   const int error = writeAll(output_, text, end_, outputStalled_);
   if (error == 0 || (error == EAGAIN && outputStalled_)) return;
@@ -217,27 +231,19 @@ std::string TerminalConsole::readEntryLine(std::string_view prompt) {
   enter(Mode::line);
   // A stray byte after a broken key sequence is not part of the line.
   pushedBack_.reset();
-  std::string line;
-  char buffer[4096];
+  winsize size{};
+  const std::size_t width = ::ioctl(output_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  LineEditor editor(history_.of(prompt), column_, width);
+  std::string display;
   for (;;) {
-    watch_.waitReadable(input_, -1, this);
-    const ssize_t count = ::read(input_, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      endOfInput(errno);
-    }
-    if (count == 0) {
-      if (line.empty()) endOfInput();
-      // Ctrl-D twice after some text: the text is the entry, but the
-      // terminal echoed no line end for it.
-      write("\n");
-      return line;
-    }
-    line.append(buffer, static_cast<std::size_t>(count));
-    if (line.back() == '\n') {
-      line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
+    const std::string key = nextKey();
+    display.clear();
+    const LineEditor::Outcome outcome = editor.press(key, display);
+    write(display);
+    if (outcome == LineEditor::Outcome::endOfInput) endOfInput();
+    if (outcome == LineEditor::Outcome::entered) {
+      history_.add(prompt, editor.text());
+      return editor.text();
     }
   }
 }
@@ -296,6 +302,10 @@ std::string TerminalConsole::readEscapeSequence() {
 std::string TerminalConsole::readKey() {
   if (ended_) throw SessionEnded{0};
   enter(Mode::key);
+  return nextKey();
+}
+
+std::string TerminalConsole::nextKey() {
   const std::optional<char> first = readKeyByte(-1);
   if (!first) return {};
   if (*first == '\x1b') return readEscapeSequence();

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/line_editor.h"
 #include "platform/posix/signal_watch.h"
 
 namespace armorpen::platform {
 
-// The console when standard input is a terminal: entry lines are read with
-// the terminal's own echo and line editing, keys one press at a time without
-// echo. The terminal's settings are saved when the console is made and put
+// The console when standard input is a terminal: entry lines are typed into
+// the program's own line editor (platform/line_editor.h), keys are read one
+// press at a time without echo. The terminal's settings are saved when the console is made and put
 // back whenever it is left: at its end, before a job-control stop, and at
 // process exit. See the top of terminal_console.cpp for the exact contract.
 //
@@ -44,6 +45,8 @@ class TerminalConsole : public Console, private JobControlHooks {
   // One byte of key input, waiting at most `timeoutMs` (forever when
   // negative); nothing when the time ran out.
   std::optional<char> readKeyByte(int timeoutMs);
+  // The next key press, waiting for it.
+  std::string nextKey();
   std::string readEscapeSequence();
   // The input has ended; `error` is the errno of a failed read, or 0.
   [[noreturn]] void endOfInput(int error = 0);
@@ -57,6 +60,10 @@ class TerminalConsole : public Console, private JobControlHooks {
   // A byte read after a key that turned out not to belong to it.
   std::optional<char> pushedBack_;
   bool ended_ = false;
+  // The entries of each question so far, for Up and Down.
+  EntryHistory history_;
+  // Characters written since the last line end.
+  std::size_t column_ = 0;
   SessionEnd* end_;
   // Set when output stalled while the session was ending (see writeAll).
   bool outputStalled_ = false;

@@ -16,36 +16,36 @@ void FilePrinter::closeFile() {
   file_ = nullptr;
 }
 
-std::optional<std::string> FilePrinter::openFile() {
-  if (file_ != nullptr) return std::nullopt;
+PrinterReport FilePrinter::openFile() {
+  if (file_ != nullptr) return {};
   // Appending: every write goes to the end, whoever else writes there.
   HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    return "Printer error: cannot open " + quoteName(path_) + ": " + systemMessage(::GetLastError());
+    return PrinterReport::fault("cannot open " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
   }
   file_ = file;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> FilePrinter::appendToFile(std::string_view bytes) {
+PrinterReport FilePrinter::appendToFile(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
     if (!::WriteFile(file_, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      const std::string message =
-          "Printer error: cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError());
+      PrinterReport report =
+          PrinterReport::fault("cannot write to " + quoteName(path_) + ": " + systemMessage(::GetLastError()));
       // Opened again for the next page: the trouble may have passed.
       closeFile();
-      return message;
+      return report;
     }
     bytes.remove_prefix(written);
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> UnavailablePrinter::write(std::string_view text) {
-  std::optional<std::string> result;
+PrinterReport UnavailablePrinter::write(std::string_view text) {
+  PrinterReport result;
   for (const char c : text) {
     if (afterFormFeed_) {
       afterFormFeed_ = false;
@@ -54,7 +54,7 @@ std::optional<std::string> UnavailablePrinter::write(std::string_view text) {
     }
     if (!pageReported_) {
       pageReported_ = true;
-      result = message_;
+      result = report_;
     }
     if (c == '\f') {
       pageReported_ = false;
@@ -64,6 +64,6 @@ std::optional<std::string> UnavailablePrinter::write(std::string_view text) {
   return result;
 }
 
-std::optional<std::string> UnavailablePrinter::finish() { return std::nullopt; }
+PrinterReport UnavailablePrinter::finish() { return {}; }
 
 }  // namespace armorpen::platform

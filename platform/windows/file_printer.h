@@ -1,12 +1,11 @@
 #ifndef ARMORPEN_PLATFORM_WINDOWS_FILE_PRINTER_H
 #define ARMORPEN_PLATFORM_WINDOWS_FILE_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/appending_printer.h"
-#include "platform/console.h"
+#include "platform/printer.h"
 
 namespace armorpen::platform {
 
@@ -21,8 +20,8 @@ class FilePrinter : public AppendingPrinter {
   FilePrinter& operator=(const FilePrinter&) = delete;
 
  private:
-  std::optional<std::string> openFile() override;
-  std::optional<std::string> appendToFile(std::string_view bytes) override;
+  PrinterReport openFile() override;
+  PrinterReport appendToFile(std::string_view bytes) override;
   void closeFile() override;
 
   std::string path_;
@@ -33,13 +32,13 @@ class FilePrinter : public AppendingPrinter {
 // the same message, once (for a PDF file that this build cannot draw).
 class UnavailablePrinter : public Printer {
  public:
-  explicit UnavailablePrinter(std::string message) : message_(std::move(message)) {}
+  explicit UnavailablePrinter(PrinterReport report) : report_(std::move(report)) {}
 
-  std::optional<std::string> write(std::string_view text) override;
-  std::optional<std::string> finish() override;
+  PrinterReport write(std::string_view text) override;
+  PrinterReport finish() override;
 
  private:
-  std::string message_;
+  PrinterReport report_;
   // Whether the current page has been reported; a page with no text yet
   // is not reported.
   bool pageReported_ = false;

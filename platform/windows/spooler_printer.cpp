@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/quoted.h"
@@ -53,25 +55,25 @@ struct PrinterContext {
 
 }  // namespace
 
-std::optional<std::string> printOnDefaultPrinter(std::string_view pageText) {
+PrinterReport printOnDefaultPrinter(std::string_view pageText) {
   const std::optional<std::wstring> name = defaultPrinter();
-  if (!name) return "Printer error: no default printer is set in Windows";
+  if (!name) return PrinterReport::fault("no default printer is set in Windows");
   const std::string shownName = quoteName(toUtf8(*name));
   PrinterContext printer(*name);
   if (printer.dc == nullptr) {
-    return "Printer error: cannot open the printer " + shownName + ": " + systemMessage(::GetLastError());
+    return PrinterReport::fault("cannot open the printer " + shownName + ": " + systemMessage(::GetLastError()));
   }
   const PrinterGeometry geometry = geometryOf(printer.dc);
   if (geometry.dotsPerInchX <= 0 || geometry.dotsPerInchY <= 0 || geometry.paperWidth <= 0 ||
       geometry.paperHeight <= 0) {
-    return "Printer error: the printer " + shownName + " tells no paper size";
+    return PrinterReport::fault("the printer " + shownName + " tells no paper size");
   }
   DOCINFOW document{};
   document.cbSize = sizeof document;
   document.lpszDocName = kJobName;
   if (::StartDocW(printer.dc, &document) <= 0) {
-    return "Printer error: the printer " + shownName +
-           " refused the page: " + systemMessage(::GetLastError());
+    return PrinterReport::fault("the printer " + shownName +
+           " refused the page: " + systemMessage(::GetLastError()));
   }
   bool printed = ::StartPage(printer.dc) > 0;
   if (printed) {
@@ -85,24 +87,24 @@ std::optional<std::string> printOnDefaultPrinter(std::string_view pageText) {
   if (!printed) {
     const DWORD error = ::GetLastError();
     ::AbortDoc(printer.dc);
-    return "Printer error: printing on " + shownName + " failed: " + systemMessage(error);
+    return PrinterReport::fault("printing on " + shownName + " failed: " + systemMessage(error));
   }
   if (::EndDoc(printer.dc) <= 0) {
-    return "Printer error: printing on " + shownName + " failed: " + systemMessage(::GetLastError());
+    return PrinterReport::fault("printing on " + shownName + " failed: " + systemMessage(::GetLastError()));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> SpoolerPrinter::write(std::string_view text) {
-  std::optional<std::string> result;
+PrinterReport SpoolerPrinter::write(std::string_view text) {
+  PrinterReport result;
   for (const std::string& page : pages_.add(text)) {
     if (auto failure = printOnDefaultPrinter(page); failure && !result) result = std::move(failure);
   }
   return result;
 }
 
-std::optional<std::string> SpoolerPrinter::finish() {
-  if (pages_.empty()) return std::nullopt;
+PrinterReport SpoolerPrinter::finish() {
+  if (pages_.empty()) return {};
   return printOnDefaultPrinter(pages_.takeRest());
 }
 

@@ -1,11 +1,10 @@
 #ifndef ARMORPEN_PLATFORM_WINDOWS_SPOOLER_PRINTER_H
 #define ARMORPEN_PLATFORM_WINDOWS_SPOOLER_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/page_collector.h"
 
 namespace armorpen::platform {
@@ -20,9 +19,9 @@ namespace armorpen::platform {
 // once for the page, in one line.
 class SpoolerPrinter : public Printer {
  public:
-  std::optional<std::string> write(std::string_view text) override;
+  PrinterReport write(std::string_view text) override;
   // Prints a page left without its form feed, if any.
-  std::optional<std::string> finish() override;
+  PrinterReport finish() override;
 
  private:
   PageCollector pages_;
@@ -30,7 +29,7 @@ class SpoolerPrinter : public Printer {
 
 // Prints one page, the text up to and including its form feed, on the
 // default printer as a print job of its own. Returns a failure message.
-std::optional<std::string> printOnDefaultPrinter(std::string_view pageText);
+PrinterReport printOnDefaultPrinter(std::string_view pageText);
 
 }  // namespace armorpen::platform
 

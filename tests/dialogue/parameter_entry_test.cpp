@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "tests/support/memory_devices.h"
-#include "model/run_records.h"
 
 namespace armorpen {
 namespace {
 
 struct EntryOutcome {
   RunInputs inputs;
-  RunRecord results;
   std::string console;
 };
 
 // Runs one parameter entry over the script, starting from the given inputs.
 EntryOutcome enter(const std::string& script, RunInputs start = {}) {
   test_support::MemorySession session(script);
-  EntryOutcome outcome{start, {}, {}};
-  enterParameters(session.devices, outcome.inputs, outcome.results);
+  EntryOutcome outcome{start, {}};
+  enterParameters(session.devices, outcome.inputs);
   outcome.console = session.consoleOutput();
   return outcome;
 }
@@ -64,9 +62,6 @@ TEST(ParameterEntryTest, EnterAloneRepeatsTheInitialValuesWithTheirEchoLines) {
             "ALSO, IF PE IS 25% OR MORE, IT HAS NO EFFECT & ONLY STANDARD SCALING IS USED.\n"
             "Percent Elongation of Armor Metal Used (10% Minimum): \n"
             "Percent Elongation Used is 25 percent\n");
-  EXPECT_EQ(outcome.results.weightRatio, 0.5555556f);
-  EXPECT_EQ(outcome.results.thicknessRatio, 1.0f);
-  EXPECT_EQ(outcome.results.cosOb, 1.0f);
 }
 
 TEST(ParameterEntryTest, TypedValuesAreStoredWithoutEcho) {
@@ -192,12 +187,6 @@ TEST(ParameterEntryTest, KeptObliquityOfEightyEchoesItsStoredValue) {
   start.obliquity = 79.9999f;
   const EntryOutcome outcome = enter(script({"", "", "", "", "", "", ""}), start);
   EXPECT_NE(outcome.console.find("Obliquity Angle Used is 79.9999 degrees\n"), std::string::npos);
-}
-
-TEST(ParameterEntryTest, DerivedTermsFollowTheAcceptedValues) {
-  const EntryOutcome outcome = enter(script({"", "", "", "", "60", "", ""}));
-  EXPECT_EQ(outcome.results.cosOb, 0.49999997f);
-  EXPECT_EQ(outcome.results.cosObSquared, 0.24999997f);
 }
 
 TEST(ParameterEntryTest, ThicknessLimitLinesFollowTheDiameter) {

@@ -122,11 +122,11 @@ TEST(EarlyEndTest, ExitStatusesOfTheOtherEnds) {
 class FaultyPrinter : public platform::Printer {
  public:
   explicit FaultyPrinter(bool everyWrite) : everyWrite_(everyWrite) {}
-  std::optional<std::string> write(std::string_view text) override {
+  platform::PrinterReport write(std::string_view text) override {
     if (everyWrite_ || text.find(platform::formFeed) != std::string_view::npos) {
-      return "Printer error: out of paper";
+      return platform::PrinterReport::fault("out of paper");
     }
-    return std::nullopt;
+    return {};
   }
 
  private:

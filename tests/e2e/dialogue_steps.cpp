@@ -28,9 +28,9 @@ std::string printerFile(const TempDir& dir) { return dir.path("printer.txt"); }
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (true) {
     const tcflag_t flags = session.termiosNow().c_lflag;
-    const bool canonical = (flags & ICANON) != 0 && (flags & ECHO) != 0;
+    // Entry lines are edited by the program: read key by key, like keys.
     const bool raw = (flags & ICANON) == 0 && (flags & ECHO) == 0;
-    if (mode == TerminalMode::entry ? canonical : raw) return ::testing::AssertionSuccess();
+    if (raw) return ::testing::AssertionSuccess();
     if (std::chrono::steady_clock::now() >= deadline) {
       return ::testing::AssertionFailure()
              << "the terminal is not in " << (mode == TerminalMode::entry ? "entry" : "key")

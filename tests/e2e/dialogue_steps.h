@@ -36,8 +36,9 @@ inline constexpr std::string_view kLastPageLine =
 LaunchOptions programOptions(const TempDir& dir, bool underShell = false);
 std::string printerFile(const TempDir& dir);
 
-// Whether the terminal is in the mode the program reads entries in
-// (canonical, with echo) or keys in (neither).
+// The mode the program reads entries in or keys in: both without the
+// terminal's canonical mode and echo, since the program edits entry lines
+// itself. Waiting for it tells that the program has taken the terminal.
 enum class TerminalMode { entry, key };
 
 // Waits until the terminal is in the given mode.

@@ -88,7 +88,7 @@ TEST(TerminalDialogueTest, ScreenOfATypedRunReadsAsThePipedTranscript) {
   EXPECT_EQ(session.screen().cursorColumn(), kAnotherRunQuestion.size());
 }
 
-TEST(TerminalDialogueTest, TerminalModeIsCanonicalForEntriesAndRawOnlyInWhatKeysNeed) {
+TEST(TerminalDialogueTest, TerminalModeKeepsSignalsAndOutputProcessingForEntriesAndKeys) {
   TempDir dir;
   PtySession session(programOptions(dir));
   ASSERT_TRUE(awaitEntryPrompt(session, kDiameterPrompt, 0));

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/printer_reports.h"
+
 #include <string>
 #include <vector>
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 // A file in memory whose open and appends fail when told to: the calls a
 // system's file printer gives, recorded.
@@ -20,21 +24,21 @@ class MemoryFile : public AppendingPrinter {
   int opens = 0;
 
  private:
-  std::optional<std::string> openFile() override {
-    if (open) return std::nullopt;
+  PrinterReport openFile() override {
+    if (open) return {};
     ++opens;
-    if (openFails) return "Printer error: cannot open";
+    if (openFails) return PrinterReport::fault("cannot open");
     open = true;
-    return std::nullopt;
+    return {};
   }
-  std::optional<std::string> appendToFile(std::string_view text) override {
+  PrinterReport appendToFile(std::string_view text) override {
     if (appendFails) {
       open = false;
-      return "Printer error: cannot write";
+      return PrinterReport::fault("cannot write");
     }
     appends.emplace_back(text);
     bytes += text;
-    return std::nullopt;
+    return {};
   }
   void closeFile() override { open = false; }
 };
@@ -43,13 +47,13 @@ class MemoryFile : public AppendingPrinter {
 // waits for its end, or for finish(). Nothing is opened before a line.
 TEST(AppendingPrinterTest, AppendsCompleteLinesInOneGo) {
   MemoryFile file;
-  EXPECT_EQ(file.write("Diameter ="), std::nullopt);
+  EXPECT_EQ(shown(file.write("Diameter =")), std::nullopt);
   EXPECT_EQ(file.opens, 0);
-  EXPECT_EQ(file.write(" 3 inches\nWeight = 15\nQual"), std::nullopt);
-  EXPECT_EQ(file.write("ity\n\f\n"), std::nullopt);
+  EXPECT_EQ(shown(file.write(" 3 inches\nWeight = 15\nQual")), std::nullopt);
+  EXPECT_EQ(shown(file.write("ity\n\f\n")), std::nullopt);
   EXPECT_EQ(file.appends, (std::vector<std::string>{"Diameter = 3 inches\nWeight = 15\n", "Quality\n\f\n"}));
-  EXPECT_EQ(file.write("unfinished"), std::nullopt);
-  EXPECT_EQ(file.finish(), std::nullopt);
+  EXPECT_EQ(shown(file.write("unfinished")), std::nullopt);
+  EXPECT_EQ(shown(file.finish()), std::nullopt);
   EXPECT_EQ(file.bytes, "Diameter = 3 inches\nWeight = 15\nQuality\n\f\nunfinished");
   EXPECT_FALSE(file.open);
   EXPECT_EQ(file.opens, 1);
@@ -71,14 +75,14 @@ TEST(AppendingPrinterTest, FailsOncePerPageAndTriesAgainOnTheNext) {
     MemoryFile file;
     file.openFails = c.openFails;
     file.appendFails = c.appendFails;
-    EXPECT_EQ(file.write("line 1\n"), c.message);
-    EXPECT_EQ(file.write("line 2\n"), std::nullopt);
-    EXPECT_EQ(file.write("\f\n"), std::nullopt);
-    EXPECT_EQ(file.write("next page\n"), c.message);
-    EXPECT_EQ(file.write("\f\n"), std::nullopt);
+    EXPECT_EQ(shown(file.write("line 1\n")), c.message);
+    EXPECT_EQ(shown(file.write("line 2\n")), std::nullopt);
+    EXPECT_EQ(shown(file.write("\f\n")), std::nullopt);
+    EXPECT_EQ(shown(file.write("next page\n")), c.message);
+    EXPECT_EQ(shown(file.write("\f\n")), std::nullopt);
     file.openFails = file.appendFails = false;
-    EXPECT_EQ(file.write("kept\n"), std::nullopt);
-    EXPECT_EQ(file.finish(), std::nullopt);
+    EXPECT_EQ(shown(file.write("kept\n")), std::nullopt);
+    EXPECT_EQ(shown(file.finish()), std::nullopt);
     EXPECT_EQ(file.bytes, "kept\n");
   }
 }

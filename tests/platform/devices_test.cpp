@@ -70,7 +70,7 @@ TEST(DevicesTest, EndOfInputAtAnEntryLeavesThePromptLineOpen) {
 // line is open, otherwise right after the line in progress ends, by
 // whichever write or read ends it.
 TEST(DevicesTest, PrinterFailureWaitsForTheConsoleLineToEnd) {
-  const char* failure = "Printer error: test";
+  const PrinterReport failure = PrinterReport::fault("test");
   {
     MemorySession session("");
     session.printer.failWith(failure);
@@ -116,7 +116,7 @@ TEST(DevicesTest, PrinterFailureWaitsForTheConsoleLineToEnd) {
 
 TEST(DevicesTest, PrinterFailureIsShownOncePerPage) {
   MemorySession session("");
-  session.printer.failWith("Printer error: test");
+  session.printer.failWith(PrinterReport::fault("test"));
   session.devices.writeLine(OutputDevice::printer, "line 1");
   session.devices.writeLine(OutputDevice::printer, "line 2");
   session.devices.writeLine(OutputDevice::printer, formFeed);
@@ -127,10 +127,10 @@ TEST(DevicesTest, PrinterFailureIsShownOncePerPage) {
 // The printer's last word comes at the end of the program.
 class FinishingPrinter : public Printer {
  public:
-  std::optional<std::string> write(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> finish() override {
+  PrinterReport write(std::string_view) override { return {}; }
+  PrinterReport finish() override {
     ++finishCalls;
-    return "Printer error: last page";
+    return PrinterReport::fault("last page");
   }
   int finishCalls = 0;
 };
@@ -149,23 +149,32 @@ TEST(DevicesTest, FinishPrinterShowsTheFinalFailure) {
 
 // Only faults count against the session's success; a printer's notice
 // (another file name, a paper size put right) is shown but is no fault.
-TEST(DevicesTest, OnlyFaultMessagesAreRecordedAsPrinterFaults) {
+// Each message is a console line of its own, with the lead of its kind.
+TEST(DevicesTest, OnlyFaultsAreRecordedAsPrinterFaults) {
   const struct {
-    const char* message;
+    const char* name;
+    PrinterReport report;
     bool fault;
+    const char* console;
   } cases[] = {
-      {"Printer error: cannot open \"p.txt\": Permission denied", true},
-      {"Printer: unknown paper size \"bogus\"; A4 is used", false},
-      {"Printer: unknown paper size \"bogus\"; A4 is used\nPrinter error: no font", true},
-      {"a message that says Printer error: in its middle", false},
+      {"fault", PrinterReport::fault("cannot open \"p.txt\": Permission denied"), true,
+       "Printer error: cannot open \"p.txt\": Permission denied\n"},
+      {"notice", PrinterReport::notice("unknown paper size \"bogus\"; A4 is used"), false,
+       "Printer: unknown paper size \"bogus\"; A4 is used\n"},
+      {"notice then fault",
+       PrinterReport::notice("unknown paper size \"bogus\"; A4 is used").add(PrinterReport::fault("no font")),
+       true, "Printer: unknown paper size \"bogus\"; A4 is used\nPrinter error: no font\n"},
+      // The words of a notice do not make it a fault.
+      {"notice that speaks of errors", PrinterReport::notice("Printer error: in its words"), false,
+       "Printer: Printer error: in its words\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ(reportsPrinterFault(c.message), c.fault);
+    SCOPED_TRACE(c.name);
     MemorySession session("");
-    session.printer.failWith(c.message);
+    session.printer.failWith(c.report);
     session.devices.writeLine(OutputDevice::printer, "VS =");
     EXPECT_EQ(session.end.printerFaulted(), c.fault);
+    EXPECT_EQ(session.consoleOutput(), c.console);
   }
 }
 

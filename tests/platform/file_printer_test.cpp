@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 using test_support::fileText;
 using test_support::TempDir;
@@ -26,15 +29,15 @@ TEST(FilePrinterTest, AppendsAndWritesThroughAtEachLineEnd) {
   const std::string path = dir.file("printer.txt");
   writeFile(path, "earlier\n");
   FilePrinter printer(path);
-  EXPECT_EQ(printer.write("Diameter ="), std::nullopt);
-  EXPECT_EQ(printer.write(" 3 "), std::nullopt);
+  EXPECT_EQ(shown(printer.write("Diameter =")), std::nullopt);
+  EXPECT_EQ(shown(printer.write(" 3 ")), std::nullopt);
   EXPECT_EQ(fileText(path), "earlier\n");
-  EXPECT_EQ(printer.write("inches\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("inches\n")), std::nullopt);
   EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n");
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-  EXPECT_EQ(printer.write("unfinished"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("unfinished")), std::nullopt);
   EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n\f\n");
-  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt);
   EXPECT_EQ(fileText(path), "earlier\nDiameter = 3 inches\n\f\nunfinished");
 }
 
@@ -43,11 +46,11 @@ TEST(FilePrinterTest, CreatesTheFileOnlyWhenSomethingIsPrinted) {
   const std::string path = dir.file("new.txt");
   {
     FilePrinter idle(path);
-    EXPECT_EQ(idle.finish(), std::nullopt);
+    EXPECT_EQ(shown(idle.finish()), std::nullopt);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   FilePrinter printer(path);
-  EXPECT_EQ(printer.write("line\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("line\n")), std::nullopt);
   EXPECT_EQ(fileText(path), "line\n");
 }
 
@@ -55,10 +58,10 @@ TEST(FilePrinterTest, RecoversWhenTheFileCanBeOpenedAgain) {
   TempDir dir;
   const std::string path = dir.file("later/printer.txt");
   FilePrinter printer(path);
-  EXPECT_NE(printer.write("lost\n"), std::nullopt);
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
+  EXPECT_NE(shown(printer.write("lost\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
   std::filesystem::create_directories(dir.file("later"));
-  EXPECT_EQ(printer.write("kept\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("kept\n")), std::nullopt);
   EXPECT_EQ(fileText(path), "kept\n");
 }
 

@@ -14,10 +14,13 @@
 #include "platform/posix/pdf_file_printer.h"
 #include "platform/posix/session_printer.h"
 #include "platform/posix/spooler_printer.h"
+#include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 using test_support::fileText;
 using test_support::TempDir;
@@ -84,16 +87,16 @@ TEST(PdfFilePrinterTest, TheFileIsACompletePdfAfterEveryPage) {
   TempDir dir;
   const std::string path = dir.file("sheets.pdf");
   PdfFilePrinter printer(path, a4Paper());
-  EXPECT_EQ(printer.write(kSheet), std::nullopt);
+  EXPECT_EQ(shown(printer.write(kSheet)), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(path)) << "no file before the first page is complete";
-  EXPECT_EQ(printer.write(kBottom), std::nullopt);
+  EXPECT_EQ(shown(printer.write(kBottom)), std::nullopt);
   EXPECT_EQ(pdfPages(path), 1);
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);  // an empty page: no sheet
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);  // an empty page: no sheet
   EXPECT_EQ(pdfPages(path), 1);
-  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write(kSheet + "\f\n")), std::nullopt);
   EXPECT_EQ(pdfPages(path), 2);
-  EXPECT_EQ(printer.write(kSheet), std::nullopt);
-  EXPECT_EQ(printer.finish(), std::nullopt) << "a page left without its form feed";
+  EXPECT_EQ(shown(printer.write(kSheet)), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt) << "a page left without its form feed";
   EXPECT_EQ(pdfPages(path), 3);
   EXPECT_EQ(filesIn(dir), 1u) << "nothing left beside the file";
   EXPECT_EQ(printer.target(), path);
@@ -110,9 +113,9 @@ TEST(PdfFilePrinterTest, AnEarlierFileIsNeverReplaced) {
   writeFile(path, "mine");
   writeFile(dir.file("sheets-2.pdf"), "mine too");
   PdfFilePrinter printer(path, letterPaper());
-  EXPECT_EQ(printer.write(kSheet + "\f\n"),
+  EXPECT_EQ(shown(printer.write(kSheet + "\f\n")),
             "Printer: \"" + path + "\" exists already; the pages go to \"" + dir.file("sheets-3.pdf") + "\"");
-  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt) << "said once";
+  EXPECT_EQ(shown(printer.write(kSheet + "\f\n")), std::nullopt) << "said once";
   EXPECT_EQ(fileText(path), "mine");
   EXPECT_EQ(fileText(dir.file("sheets-2.pdf")), "mine too");
   EXPECT_EQ(pdfPages(dir.file("sheets-3.pdf")), 2);
@@ -122,11 +125,6 @@ TEST(PdfFilePrinterTest, NumberedNamesKeepTheExtension) {
   EXPECT_EQ(numberedPath("sheets.pdf", 2), "sheets-2.pdf");
   EXPECT_EQ(numberedPath("/tmp/run.1/sheets.PDF", 12), "/tmp/run.1/sheets-12.PDF");
   EXPECT_EQ(numberedPath("/tmp/run.1/sheets", 3), "/tmp/run.1/sheets-3");
-  for (const auto& [path, isPdf] : {std::pair{"sheets.pdf", true}, std::pair{"out/Sheets.PDF", true},
-                                    std::pair{"sheets.txt", false}, std::pair{"/dev/lp0", false},
-                                    std::pair{"dir/.pdf", false}, std::pair{".pdf", false}}) {
-    EXPECT_EQ(namesPdfFile(path), isPdf) << path;
-  }
 }
 
 TEST(PdfFilePrinterTest, FailuresAreReportedOncePerPageAndTheFileCatchesUpLater) {
@@ -135,13 +133,13 @@ TEST(PdfFilePrinterTest, FailuresAreReportedOncePerPageAndTheFileCatchesUpLater)
     // No usable font: every page says so, and no file appears.
     const std::string path = dir.file("nofont.pdf");
     PdfFilePrinter printer(path, a4Paper(), "", "No Such Font Family Anywhere");
-    const std::optional<std::string> first = printer.write(kSheet + kBottom);
+    const std::optional<std::string> first = shown(printer.write(kSheet + kBottom));
     ASSERT_TRUE(first.has_value());
     EXPECT_NE(first->find("Printer error: no font No Such Font Family Anywhere"), std::string::npos) << *first;
     EXPECT_EQ(std::count(first->begin(), first->end(), '\n'), 0) << "one line";
-    EXPECT_EQ(printer.write(kSheet), std::nullopt) << "nothing more until the page is complete";
-    EXPECT_TRUE(printer.write("\f\n").has_value());
-    EXPECT_TRUE(printer.finish().has_value()) << "the pages still are not in the file";
+    EXPECT_EQ(shown(printer.write(kSheet)), std::nullopt) << "nothing more until the page is complete";
+    EXPECT_TRUE(printer.write("\f\n").hasFault());
+    EXPECT_TRUE(printer.finish().hasFault()) << "the pages still are not in the file";
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   {
@@ -150,21 +148,21 @@ TEST(PdfFilePrinterTest, FailuresAreReportedOncePerPageAndTheFileCatchesUpLater)
     const std::string folder = dir.file("later");
     const std::string path = folder + "/sheets.pdf";
     PdfFilePrinter printer(path, a4Paper());
-    const std::optional<std::string> failure = printer.write(kSheet + kBottom);
+    const std::optional<std::string> failure = shown(printer.write(kSheet + kBottom));
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, "Printer error: cannot write \"" + path + "\": No such file or directory");
     std::filesystem::create_directory(folder);
-    EXPECT_EQ(printer.finish(), std::nullopt);
+    EXPECT_EQ(shown(printer.finish()), std::nullopt);
     EXPECT_EQ(pdfPages(path), 1);
   }
 }
 
 TEST(PdfFilePrinterTest, APaperNoticeComesWithTheFirstPage) {
   TempDir dir;
-  PdfFilePrinter printer(dir.file("sheets.pdf"), a4Paper(), "Printer: unknown paper size");
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt) << "an empty page prints nothing";
-  EXPECT_EQ(printer.write(kSheet + "\f\n"), "Printer: unknown paper size");
-  EXPECT_EQ(printer.write(kSheet + "\f\n"), std::nullopt);
+  PdfFilePrinter printer(dir.file("sheets.pdf"), a4Paper(), "unknown paper size");
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt) << "an empty page prints nothing";
+  EXPECT_EQ(shown(printer.write(kSheet + "\f\n")), "Printer: unknown paper size");
+  EXPECT_EQ(shown(printer.write(kSheet + "\f\n")), std::nullopt);
 }
 
 // The spooler's jobs as a preparer makes them: what lp gets, and when.
@@ -174,18 +172,18 @@ TEST(SpoolerPrinterTest, APreparedJobIsWhatTheSpoolerGets) {
   writeFile(lp, "#!/bin/sh\n{ printf '['; cat; printf ']'; } >> '" + dir.file("jobs") + "'\n");
   ::chmod(lp.c_str(), 0700);
   int calls = 0;
-  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job) -> std::optional<std::string> {
+  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job) -> PrinterReport {
     ++calls;
     if (job == "skip\n\f") {
       job.clear();
-      return "Printer: skipped";
+      return PrinterReport::notice("skipped");
     }
     job = "drawn(" + job + ")";
-    return std::nullopt;
+    return {};
   });
-  EXPECT_EQ(printer.write("one\n\f\nskip\n\f\n"), "Printer: skipped");
-  EXPECT_EQ(printer.write("left"), std::nullopt);
-  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(shown(printer.write("one\n\f\nskip\n\f\n")), "Printer: skipped");
+  EXPECT_EQ(shown(printer.write("left")), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(fileText(dir.file("jobs")), "[drawn(one\n\f)][drawn(left)]");
 }
@@ -248,7 +246,7 @@ TEST(SessionPrinterTest, TheEnvironmentChoosesThePrinterAndTheJobFormat) {
     ScopedEnv printer("ARMORPEN_PRINTER", nullptr);
     ScopedEnv format("ARMORPEN_PRINT_FORMAT", "PDF");  // in any case, as a .PDF file name
     std::unique_ptr<Printer> spooler = openSessionPrinter();
-    EXPECT_EQ(spooler->write(page + "\f\n"), std::nullopt) << "the empty page sends no job";
+    EXPECT_EQ(shown(spooler->write(page + "\f\n")), std::nullopt) << "the empty page sends no job";
     ASSERT_TRUE(std::filesystem::exists(dir.file("job-0")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("job-1")));
     EXPECT_EQ(pdfPages(dir.file("job-0")), 1);
@@ -267,20 +265,20 @@ TEST(SessionPrinterTest, TheEnvironmentChoosesThePrinterAndTheJobFormat) {
     ScopedEnv printer("ARMORPEN_PRINTER", "");
     ScopedEnv format("ARMORPEN_PRINT_FORMAT", "text");
     std::unique_ptr<Printer> spooler = openSessionPrinter();
-    EXPECT_EQ(spooler->write(page), std::nullopt);
+    EXPECT_EQ(shown(spooler->write(page)), std::nullopt);
     EXPECT_EQ(fileText(dir.file("job-1")), page.substr(0, page.size() - 1)) << "the text byte for byte";
   }
   {
     ScopedEnv printer("ARMORPEN_PRINTER", dir.file("Sheets.PDF").c_str());
     std::unique_ptr<Printer> file = openSessionPrinter();
-    EXPECT_EQ(file->write(page), std::nullopt);
+    EXPECT_EQ(shown(file->write(page)), std::nullopt);
     EXPECT_EQ(pdfPages(dir.file("Sheets.PDF")), 1);
   }
   {
     ScopedEnv printer("ARMORPEN_PRINTER", dir.file("sheets.txt").c_str());
     std::unique_ptr<Printer> file = openSessionPrinter();
-    EXPECT_EQ(file->write(page), std::nullopt);
-    EXPECT_EQ(file->finish(), std::nullopt);
+    EXPECT_EQ(shown(file->write(page)), std::nullopt);
+    EXPECT_EQ(shown(file->finish()), std::nullopt);
     EXPECT_EQ(fileText(dir.file("sheets.txt")), page);
   }
   EXPECT_EQ(filesIn(dir), 5u) << "lp, two jobs, two printer files";

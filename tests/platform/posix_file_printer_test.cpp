@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 using test_support::TempDir;
 
@@ -30,11 +33,11 @@ TEST(FilePrinterTest, ReportsAFailureOncePerPage) {
   };
   for (const auto& c : cases) {
     FilePrinter printer(c.path);
-    EXPECT_EQ(printer.write("line 1\n"), c.message);
-    EXPECT_EQ(printer.write("line 2\n"), std::nullopt);
-    EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-    EXPECT_EQ(printer.write("next page"), std::nullopt);
-    EXPECT_EQ(printer.finish(), c.message);
+    EXPECT_EQ(shown(printer.write("line 1\n")), c.message);
+    EXPECT_EQ(shown(printer.write("line 2\n")), std::nullopt);
+    EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
+    EXPECT_EQ(shown(printer.write("next page")), std::nullopt);
+    EXPECT_EQ(shown(printer.finish()), c.message);
   }
 }
 
@@ -43,7 +46,7 @@ TEST(FilePrinterTest, FifoWithoutReaderFailsInsteadOfHanging) {
   const std::string path = dir.file("fifo");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   FilePrinter printer(path);
-  EXPECT_EQ(printer.write("line\n"),
+  EXPECT_EQ(shown(printer.write("line\n")),
             "Printer error: cannot open \"" + path + "\": No such device or address");
 }
 

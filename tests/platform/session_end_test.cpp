@@ -96,9 +96,9 @@ TEST(SessionEndTest, DevicesRecordTheEndOfInput) {
 // write; a failure of it is shown once, when the piece ends.
 TEST(PrinterPieceTest, APieceIsOneWrite) {
   struct CountingPrinter : Printer {
-    std::optional<std::string> write(std::string_view text) override {
+    PrinterReport write(std::string_view text) override {
       writes.emplace_back(text);
-      return std::nullopt;
+      return {};
     }
     std::vector<std::string> writes;
   } printer;
@@ -116,7 +116,7 @@ TEST(PrinterPieceTest, APieceIsOneWrite) {
   EXPECT_EQ(printer.writes, (std::vector<std::string>{"line 1\nVS = 1500 \n\f\n", "after\n"}));
 
   MemorySession failing("");
-  failing.printer.failWith("Printer error: test");
+  failing.printer.failWith(PrinterReport::fault("test"));
   {
     const PrinterPiece piece(failing.devices);
     failing.devices.writeLine(OutputDevice::printer, "line 1");
@@ -129,9 +129,9 @@ TEST(PrinterPieceTest, APieceIsOneWrite) {
 // A printer still busy says so at once, on a line of its own.
 TEST(PrinterPieceTest, NoticeEndsTheOpenConsoleLine) {
   struct SlowPrinter : Printer {
-    std::optional<std::string> write(std::string_view) override {
-      notice("Printer: still busy");
-      return std::nullopt;
+    PrinterReport write(std::string_view) override {
+      notice("still busy");
+      return {};
     }
   } printer;
   MemorySession session("");

@@ -10,7 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/posix/fd_streams.h"
-#include "platform/posix/session_platform.h"
+#include "platform/session.h"
 
 namespace armorpen::platform {
 namespace {

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/memory_devices.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 using test_support::fileText;
 using test_support::TempDir;
@@ -50,22 +53,22 @@ constexpr const char* kRecordingLp =
 TEST(SpoolerPrinterTest, EachPageIsOneJobEndingInItsFormFeed) {
   FakeLp lp(kRecordingLp);
   SpoolerPrinter printer = lp.printer();
-  EXPECT_EQ(printer.write("Diameter = 3 inches\n"), std::nullopt);
-  EXPECT_EQ(printer.write("NBL = 1583 feet/second\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("Diameter = 3 inches\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("NBL = 1583 feet/second\n")), std::nullopt);
   EXPECT_FALSE(lp.exists("jobs")) << "a page must wait for its form feed";
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
   EXPECT_EQ(lp.file("jobs"), "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f]");
   EXPECT_EQ(lp.file("args"), "-s\n");
   // The line end after a form feed is dropped, even when written apart;
   // a blank line at the top of the next page is not.
-  EXPECT_EQ(printer.write("\f"), std::nullopt);
-  EXPECT_EQ(printer.write("\n"), std::nullopt);
-  EXPECT_EQ(printer.write("\n"), std::nullopt);
-  EXPECT_EQ(printer.write("top\n"), std::nullopt);
-  EXPECT_EQ(printer.write("\f\nrest\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("top\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\nrest\n")), std::nullopt);
   EXPECT_EQ(lp.file("jobs"),
             "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f][\f][\ntop\n\f]");
-  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt);
   EXPECT_EQ(lp.file("jobs"),
             "[Diameter = 3 inches\nNBL = 1583 feet/second\n\f][\f][\ntop\n\f][rest\n]");
 }
@@ -73,8 +76,8 @@ TEST(SpoolerPrinterTest, EachPageIsOneJobEndingInItsFormFeed) {
 TEST(SpoolerPrinterTest, FinishWithNothingLeftSubmitsNothing) {
   FakeLp lp(kRecordingLp);
   SpoolerPrinter printer = lp.printer();
-  EXPECT_EQ(printer.write("page\n\f\n"), std::nullopt);
-  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(shown(printer.write("page\n\f\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt);
   EXPECT_EQ(lp.file("jobs"), "[page\n\f]");
 }
 
@@ -84,7 +87,7 @@ TEST(SpoolerPrinterTest, LpLeadsItsOwnProcessGroup) {
   if (!std::filesystem::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc here";
   FakeLp lp("cat > /dev/null\necho \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" > \"$DIR/group\"");
   SpoolerPrinter printer = lp.printer();
-  EXPECT_EQ(printer.write("page\n\f\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("page\n\f\n")), std::nullopt);
   const std::string group = lp.file("group");
   const std::size_t blank = group.find(' ');
   ASSERT_NE(blank, std::string::npos) << group;
@@ -116,15 +119,15 @@ TEST(SpoolerPrinterTest, FailuresAreReportedOncePerPage) {
     FakeLp lp(c.body);
     SpoolerPrinter printer = lp.printer();
     const std::string message = "Printer error: " + lp.path() + c.messageAfterPath;
-    EXPECT_EQ(printer.write(c.page), std::nullopt) << c.name;
-    EXPECT_EQ(printer.write("\f\n"), message) << c.name;
-    EXPECT_EQ(printer.write(c.page), std::nullopt) << c.name;
-    EXPECT_EQ(printer.finish(), message) << c.name;
+    EXPECT_EQ(shown(printer.write(c.page)), std::nullopt) << c.name;
+    EXPECT_EQ(shown(printer.write("\f\n")), message) << c.name;
+    EXPECT_EQ(shown(printer.write(c.page)), std::nullopt) << c.name;
+    EXPECT_EQ(shown(printer.finish()), message) << c.name;
   }
 }
 
 struct NoticeRecorder : PrinterNotices {
-  void notice(std::string_view message) override { notices.emplace_back(message); }
+  void notice(const PrinterMessage& message) override { notices.push_back(message.line()); }
   std::vector<std::string> notices;
 };
 
@@ -137,7 +140,7 @@ TEST(SpoolerPrinterTest, SlowLpGetsOneNoticeAndTheWholePage) {
   NoticeRecorder recorder;
   printer.showNoticesOn(&recorder);
   const std::string page(100000, 'x');
-  EXPECT_EQ(printer.write(page + "\n\f\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write(page + "\n\f\n")), std::nullopt);
   EXPECT_EQ(recorder.notices,
             std::vector<std::string>{"Printer: " + lp.path() + " has not finished with the page yet; waiting for it"});
   EXPECT_EQ(lp.file("job"), page + "\n\f");
@@ -162,7 +165,7 @@ TEST(SpoolerPrinterTest, EndingSessionBoundsTheWait) {
     SessionEnd end(signals);
     SpoolerPrinter printer = lp.printer(&end, {std::chrono::milliseconds(60000), std::chrono::milliseconds(200)});
     signals.number = SIGTERM;
-    EXPECT_EQ(printer.write(std::string(c.pageSize, 'x') + "\n\f\n"),
+    EXPECT_EQ(shown(printer.write(std::string(c.pageSize, 'x') + "\n\f\n")),
               "Printer error: " + lp.path() + " did not finish with the page in time; it may not have been printed");
     const pid_t pid = std::stoi(lp.file("pid"));
     // lp is this process's child: gone once collected (by the printer or
@@ -197,7 +200,7 @@ TEST(SpoolerPrinterTest, DescendantHoldingStandardErrorDoesNotHoldUpThePage) {
     SpoolerPrinter printer = lp.printer(&end, {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)});
     NoticeRecorder recorder;
     printer.showNoticesOn(&recorder);
-    const std::optional<std::string> message = printer.write("page\n\f\n");
+    const std::optional<std::string> message = shown(printer.write("page\n\f\n"));
     ::kill(std::stoi(lp.file("descendant")), SIGKILL);
     if (c.messageAfterPath == nullptr) {
       EXPECT_EQ(message, std::nullopt);
@@ -215,7 +218,7 @@ TEST(SpoolerPrinterTest, ExitStatusIsKeptWhenChildSignalsWereIgnored) {
   ::signal(SIGCHLD, SIG_IGN);
   FakeLp lp("cat > /dev/null\nexit 3");
   SpoolerPrinter printer = lp.printer();
-  EXPECT_EQ(printer.write("page\n\f\n"), "Printer error: " + lp.path() + " failed with exit status 3");
+  EXPECT_EQ(shown(printer.write("page\n\f\n")), "Printer error: " + lp.path() + " failed with exit status 3");
   ::signal(SIGCHLD, SIG_DFL);
 }
 
@@ -223,7 +226,7 @@ TEST(SpoolerPrinterTest, MissingLpIsNamed) {
   TempDir dir;
   const std::string missing = dir.file("no-such-lp");
   SpoolerPrinter printer({missing, "-s"});
-  EXPECT_EQ(printer.write("page\n\f\n"),
+  EXPECT_EQ(shown(printer.write("page\n\f\n")),
             "Printer error: " + missing +
                 " not found (install the CUPS client, or set ARMORPEN_PRINTER to a file)");
 }

@@ -85,6 +85,16 @@ class PtyConsole {
     return false;
   }
 
+  // Waits until the child's terminal has shown `text`.
+  bool waitForOutput(const std::string& text) {
+    for (int i = 0; i < 5000; ++i) {
+      drainScreen();
+      if (screen_.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   void type(const std::string& bytes) { EXPECT_EQ(writeAll(master_, bytes), 0); }
   void signal(int signalNumber) { ::kill(pid_, signalNumber); }
 
@@ -175,8 +185,8 @@ TEST(TerminalConsoleTest, LoneEscapeIsTheEscapeKey) {
   EXPECT_EQ(pty.results(), (std::vector<std::string>{"\x1b", "n", "<restored>"}));
 }
 
-// An entry line is typed with the terminal's echo and editing; a key typed
-// ahead of the key prompt is kept for it.
+// An entry line is typed into the console's line editor; a key typed ahead
+// of the key prompt is kept for it.
 TEST(TerminalConsoleTest, EntryLineThenKeyTypedAhead) {
   PtyConsole pty([](TerminalConsole& console) {
     std::vector<std::string> results;
@@ -184,7 +194,7 @@ TEST(TerminalConsoleTest, EntryLineThenKeyTypedAhead) {
     results.push_back(console.readKey());
     return results;
   });
-  ASSERT_TRUE(pty.waitForCanonical(true));
+  ASSERT_TRUE(pty.waitForOutput("Diameter? "));
   pty.type("13\x7f" "2.5\ny");
   EXPECT_EQ(pty.results(), (std::vector<std::string>{"12.5", "y", "<restored>"}));
   EXPECT_NE(pty.screen().find("Diameter? "), std::string::npos);
@@ -207,19 +217,16 @@ Scenario readEntries() {
   };
 }
 
-// Ctrl-D on an empty entry line ends the input, for good; after some text
-// it hands over that text.
+// Ctrl-D on an empty entry line ends the input, for good; within some text
+// it deletes the character under the cursor, as in a shell.
 TEST(TerminalConsoleTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
   PtyConsole pty(readEntries());
-  ASSERT_TRUE(pty.waitForCanonical(true));
+  ASSERT_TRUE(pty.waitForOutput("? "));
   pty.type("3\n");
-  pty.type("ab\x04");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  pty.type("\x04");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pty.type("abc\x02\x02\x04\x04\x04\n");
   pty.type("\x04");
   EXPECT_EQ(pty.results(),
-            (std::vector<std::string>{"3", "ab", "<ended 0>", "<ended 0>", "<restored>"}));
+            (std::vector<std::string>{"3", "a", "<ended 0>", "<ended 0>", "<restored>"}));
 }
 
 // An ending signal wakes the wait at once and the terminal is restored,
@@ -248,7 +255,7 @@ TEST(TerminalConsoleTest, SignalEndsTheWaitAndRestoresTheTerminal) {
       });
       ASSERT_TRUE(pty.waitForCanonical(false));
       pty.type("k");
-      ASSERT_TRUE(pty.waitForCanonical(true));
+      ASSERT_TRUE(pty.waitForOutput("? "));
       pty.type("12");
       pty.signal(signalNumber);
       EXPECT_EQ(pty.results(),

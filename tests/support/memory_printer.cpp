@@ -2,32 +2,34 @@
 
 namespace armorpen::test_support {
 
-void MemoryPrinter::failWith(std::string message) {
-  failureMessage_ = std::move(message);
+using platform::PrinterReport;
+
+void MemoryPrinter::failWith(PrinterReport report) {
+  failureReport_ = std::move(report);
   failureReportedOnPage_ = false;
 }
 
-std::optional<std::string> MemoryPrinter::failure() {
-  if (failureReportedOnPage_) return std::nullopt;
+PrinterReport MemoryPrinter::failure() {
+  if (failureReportedOnPage_) return {};
   failureReportedOnPage_ = true;
-  return failureMessage_;
+  return failureReport_;
 }
 
-std::optional<std::string> MemoryPrinter::write(std::string_view text) {
-  if (!failureMessage_) {
+PrinterReport MemoryPrinter::write(std::string_view text) {
+  if (failureReport_.empty()) {
     text_ += text;
-    return std::nullopt;
+    return {};
   }
-  std::optional<std::string> result = failure();
+  PrinterReport result = failure();
   // A form feed (with the line end written after it) ends the page; the
   // next page reports afresh.
   if (text.find('\f') != std::string_view::npos) failureReportedOnPage_ = false;
   return result;
 }
 
-std::optional<std::string> MemoryPrinter::finish() {
+PrinterReport MemoryPrinter::finish() {
   finished_ = true;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace armorpen::test_support

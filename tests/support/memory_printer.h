@@ -1,11 +1,10 @@
 #ifndef ARMORPEN_TESTS_SUPPORT_MEMORY_PRINTER_H
 #define ARMORPEN_TESTS_SUPPORT_MEMORY_PRINTER_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/printer.h"
 
 namespace armorpen::test_support {
 
@@ -13,24 +12,24 @@ namespace armorpen::test_support {
 // to fail, to show how failures reach the console.
 class MemoryPrinter : public platform::Printer {
  public:
-  std::optional<std::string> write(std::string_view text) override;
-  std::optional<std::string> finish() override;
+  platform::PrinterReport write(std::string_view text) override;
+  platform::PrinterReport finish() override;
 
   // Everything written so far (nothing while failing).
   const std::string& text() const { return text_; }
   // Whether finish() was called.
   bool finished() const { return finished_; }
 
-  // From now on the printer takes nothing and reports `message`, once per
+  // From now on the printer takes nothing and reports `report`, once per
   // page as a real printer does.
-  void failWith(std::string message);
+  void failWith(platform::PrinterReport report);
 
  private:
-  std::optional<std::string> failure();
+  platform::PrinterReport failure();
 
   std::string text_;
   bool finished_ = false;
-  std::optional<std::string> failureMessage_;
+  platform::PrinterReport failureReport_;
   bool failureReportedOnPage_ = false;
 };
 

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "platform/quoted.h"
+#include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 
 namespace armorpen::platform {
 namespace {
+
+using test_support::shown;
 
 using test_support::fileText;
 using test_support::TempDir;
@@ -19,27 +22,27 @@ TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
   TempDir dir;
   const std::string path = dir.file("later/printer.txt");
   FilePrinter printer(path);
-  const std::optional<std::string> failure = printer.write("lost\n");
+  const std::optional<std::string> failure = shown(printer.write("lost\n"));
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->rfind("Printer error: cannot open " + platform::quoteName(path) + ": ", 0), 0u)
       << *failure;
   EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
-  EXPECT_EQ(printer.write("lost too\n"), std::nullopt);
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("lost too\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
   std::filesystem::create_directories(dir.file("later"));
-  EXPECT_EQ(printer.write("kept\n"), std::nullopt);
+  EXPECT_EQ(shown(printer.write("kept\n")), std::nullopt);
   EXPECT_EQ(fileText(path), "kept\n");
 }
 
 TEST(UnavailablePrinterTest, SaysSoOncePerPage) {
-  UnavailablePrinter printer("Printer error: PDF files need cairo, not available in this cross build");
-  EXPECT_EQ(printer.write("** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **\n"),
+  UnavailablePrinter printer(PrinterReport::fault("PDF files need cairo, not available in this cross build"));
+  EXPECT_EQ(shown(printer.write("** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **\n")),
             "Printer error: PDF files need cairo, not available in this cross build");
-  EXPECT_EQ(printer.write("line\n"), std::nullopt);
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-  EXPECT_EQ(printer.write("  **INPUTS:\n"), "Printer error: PDF files need cairo, not available in this cross build");
-  EXPECT_EQ(printer.write("\f\n"), std::nullopt);
-  EXPECT_EQ(printer.finish(), std::nullopt);
+  EXPECT_EQ(shown(printer.write("line\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.write("  **INPUTS:\n")), "Printer error: PDF files need cairo, not available in this cross build");
+  EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);
+  EXPECT_EQ(shown(printer.finish()), std::nullopt);
 }
 
 }  // namespace

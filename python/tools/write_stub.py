@@ -1,0 +1,113 @@
+"""Writes the type stub of the armorpen package (armorpen/__init__.pyi) from
+the built package, so that the names editors complete are the library's.
+
+Usage: python3 tools/write_stub.py OUTPUT   (with the built package on PYTHONPATH)
+"""
+
+import inspect
+import sys
+
+import armorpen
+from armorpen._columns import layout
+
+
+def parameters(function, scalar: bool) -> str:
+    kind = "float" if scalar else "ArrayLike"
+    out = []
+    for p in inspect.signature(function).parameters.values():
+        if p.kind is inspect.Parameter.KEYWORD_ONLY and "*" not in out:
+            out.append("*")
+        if p.name == "units":
+            out.append(f"units: Units = {p.default!r}")
+        elif p.name == "cross":
+            out.append(f"cross: bool = {p.default!r}")
+        elif p.name == "jobs":
+            out.append(f"jobs: Optional[int] = {p.default!r}")
+        else:
+            out.append(f"{p.name}: {kind} = {p.default!r}")
+    return ", ".join(out)
+
+
+def result_attributes() -> str:
+    names = []
+    for units in armorpen._columns.UNIT_SYSTEMS:
+        for name in layout(units).names():
+            if name not in names and name != "rejected":
+                names.append(name)
+    lines = []
+    for name in names:
+        kind = {"mode": "str", "complete": "bool"}.get(name)
+        if kind is None:
+            always = name in layout("imperial").inputs + layout("metric").inputs
+            kind = "float" if always else "Optional[float]"
+        lines.append(f"    {name}: {kind}")
+    return "\n".join(lines)
+
+
+def main() -> None:
+    table_result = "Union[pandas.DataFrame, Dict[str, numpy.ndarray]]"
+    stub = f'''# The type stub of the armorpen package, written by python/tools/write_stub.py
+# from the library's tables.
+from typing import Any, Dict, List, Literal, NamedTuple, Optional, Tuple, Union
+
+import numpy
+import pandas
+from numpy.typing import ArrayLike
+
+Units = Literal["imperial", "metric"]
+
+__version__: str
+
+class Unit(NamedTuple):
+    imperial: str
+    metric: str
+    imperial_abbreviation: str
+    metric_abbreviation: str
+    metric_suffix: str
+    def words(self, units: str) -> str: ...
+
+class Input(NamedTuple):
+    name: str
+    field_name: str
+    label: str
+    unit: Unit
+    initial: float
+    limits_imperial: str
+    limits_metric: str
+    def limits(self, units: str) -> str: ...
+
+class Output(NamedTuple):
+    name: str
+    title: str
+    unit: Unit
+    only_complete: bool
+
+INPUTS: Tuple[Input, ...]
+OUTPUTS: Tuple[Output, ...]
+MODES: Tuple[str, ...]
+
+class Problem(NamedTuple):
+    input: str
+    reason: str
+
+class InputError(ValueError):
+    problems: List[Problem]
+
+class Result:
+    units: str
+{result_attributes()}
+    def as_dict(self) -> Dict[str, Any]: ...
+
+def evaluate({parameters(armorpen.evaluate, True)}) -> Result: ...
+def check({parameters(armorpen.check, True)}) -> List[Problem]: ...
+def table({parameters(armorpen.table, False)}) -> {table_result}: ...
+def solve_thickness({parameters(armorpen.solve_thickness, False)}) -> {table_result}: ...
+def solve_obliquity({parameters(armorpen.solve_obliquity, False)}) -> {table_result}: ...
+def format_figure(value: float) -> str: ...
+'''
+    with open(sys.argv[1], "w", encoding="utf-8") as out:
+        out.write(stub)
+
+
+if __name__ == "__main__":
+    main()
