@@ -17,6 +17,32 @@ struct Slot {
   ChunkCounts counts;
 };
 
+// One job makes the rows on the calling thread, chunk by chunk, in the
+// same order and sizes as the workers would: no thread is started, so the
+// table can be made where there are none (the web page's build).
+PipelineOutcome runOnThisThread(std::uint64_t rowCount, std::uint64_t chunkRows,
+                                const ChunkMakerFactory& makers, ByteSink& sink,
+                                ProgressLine& progress) {
+  PipelineOutcome outcome;
+  const ChunkMaker make = makers();
+  RowText text;
+  for (std::uint64_t first = 0; first < rowCount; first += chunkRows) {
+    const std::uint64_t count = std::min(chunkRows, rowCount - first);
+    text.clear();
+    const ChunkCounts counts = make(first, count, text);
+    outcome.rows += count;
+    outcome.counts.rejected += counts.rejected;
+    outcome.counts.evaluations += counts.evaluations;
+    if (!sink.write(text.view().data(), text.size())) {
+      outcome.written = false;
+      break;
+    }
+    progress.update(outcome.rows);
+  }
+  progress.finish();
+  return outcome;
+}
+
 }  // namespace
 
 PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, unsigned jobs,
@@ -28,6 +54,7 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
   jobs = std::max(jobs, 1u);
   const std::uint64_t chunks = (rowCount - 1) / chunkRows + 1;
   jobs = static_cast<unsigned>(std::min<std::uint64_t>(jobs, chunks));
+  if (jobs == 1) return runOnThisThread(rowCount, chunkRows, makers, sink, progress);
   // Chunk c lives in slot c % slots; a worker may run ahead of the writer
   // by at most that many chunks.
   const std::size_t slotCount = 2 * static_cast<std::size_t>(jobs) + 1;

@@ -93,6 +93,8 @@ function replace(marker, text) {
 }
 replace('<!-- fields -->', FIELDS.map(fieldMarkup).join('\n'));
 replace('<!-- modulepreload -->', preloads.join('\n'));
+replace('<!-- sweep options -->', FIELDS.map((f, i) =>
+  `<option value="${f.name}"${i === 0 ? ' selected' : ''}>${escape(f.label)}</option>`).join('\n'));
 const slot = (id) => `id="${id}">&#8203;<`;
 replace(slot('verdict'), `id="verdict">${escape(summary.verdict)}<`);
 for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {

@@ -6,12 +6,12 @@
 // policy refuses. Screenshots of each state, light and dark, go to
 // ARMORPEN_WEB_OUTPUT.
 //
-// Environment: as browser.test.mjs (ARMORPEN_WEB_SITE, ARMORPEN_WEB_OUTPUT,
-// CHROMIUM).
+// Environment: as browser.test.mjs (ARMORPEN_WEB_SITE, ARMORPEN_NATIVE_BUILD
+// for the table program, ARMORPEN_WEB_OUTPUT, CHROMIUM).
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -24,6 +24,7 @@ if (!site) throw new Error('ARMORPEN_WEB_SITE must be set');
 const output = process.env.ARMORPEN_WEB_OUTPUT || mkdtempSync(join(tmpdir(), 'armorpen-web-'));
 const screenshots = join(output, 'screenshots');
 mkdirSync(screenshots, { recursive: true });
+const TABLE_PROGRAM = join(process.env.ARMORPEN_NATIVE_BUILD || '', 'table/armorpen-table');
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const WIDTHS = [1280, 375, 320];
@@ -96,6 +97,11 @@ const STATES = {
   },
   'sheet in the print list': async (page) => {
     await page.locator('#add-sheet').click();
+  },
+  'table made': async (page) => {
+    await page.locator('#sweep-input').selectOption('velocity');
+    await page.locator('#sweep-make').click();
+    await page.locator('#sweep-download').waitFor({ state: 'visible' });
   },
   'thickness chart with its figures': async (page) => {
     await page.locator('#tab-thickness').click();
@@ -287,6 +293,62 @@ describe('honest states', () => {
     await page.locator('#clear-sheets').click();
     assert.equal(await focused(), 'Add result sheet to print list');
     assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+});
+
+describe('the table in the browser', () => {
+  // Each table: the entries typed (imperial unless `units`), the input
+  // swept and its range. Together: every unit system, rows the model
+  // refuses (their reasons hold commas and quotes), a swept clamp (80
+  // degrees) and entries written with blanks and an exponent.
+  const TABLES = [
+    { entries: ['3', '15', '3', '1', '0', '1500', '25'], swept: 'velocity', range: ['500', '3500', '250'] },
+    { entries: ['3', '15', '0.3', '1', '70', '1200', '25'], swept: 'obliquity', range: ['60', '80', '2.5'] },
+    { entries: ['3', '15', '3', '1', '30', '2000', '25'], swept: 'thickness', range: ['0.001', '0.02', '0.003'] },
+    { units: 'metric', entries: ['76.2', '6.8', '25', '1', '45', '700', '25'], swept: 'diameter', range: ['20', '200', '30'] },
+    { entries: [' 3 ', '1.5e1', '2.5', '1.1', '50', '2.2E3', '30'], swept: 'elongation', range: ['10', '30', '4'] },
+  ];
+
+  for (const { units = 'imperial', entries, swept, range } of TABLES) {
+    test(`the CSV of ${swept} from ${range.join(' by ').replace(' by ', ' to ')} (${units}) is armorpen-table's`, async () => {
+      const page = await openPage({ query: units === 'metric' ? '?units=metric' : '' });
+      for (const [i, name] of FIELD_NAMES.entries()) {
+        await page.locator(`#${name}`).fill(entries[i]);
+        await page.locator(`#${name}`).press('Tab');
+      }
+      await page.locator('#sweep-input').selectOption(swept);
+      for (const [i, part] of ['from', 'to', 'step'].entries()) await page.locator(`#sweep-${part}`).fill(range[i]);
+      await page.locator('#sweep-make').click();
+      await page.locator('#sweep-download').waitFor({ state: 'visible' });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
+      const csv = readFileSync(await download.path());
+
+      const args = FIELD_NAMES.flatMap((name, i) =>
+        [`--${name}`, name === swept ? range.join(':') : entries[i].trim()]);
+      if (units === 'metric') args.push('--units', 'metric');
+      const run = spawnSync(TABLE_PROGRAM, args);
+      assert.ok(run.status === 0 || run.status === 3, `armorpen-table ${args.join(' ')}: ${run.stderr}`);
+      assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
+      // The table shown has the CSV's header and rows.
+      const header = await page.locator('#sweep-table th').allTextContents();
+      assert.equal(header.join(','), run.stdout.toString().split('\n')[0]);
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
+  }
+
+  test('a range the table program refuses is named in its words, and nothing is offered', async () => {
+    const page = await openPage();
+    await page.locator('#sweep-input').selectOption('velocity');
+    await page.locator('#sweep-from').fill('fast');
+    await page.locator('#sweep-make').click();
+    await page.waitForFunction(() => /Not made/.test(document.getElementById('sweep-state').textContent));
+    const run = spawnSync(TABLE_PROGRAM, ['--velocity', 'fast:3500:250']);
+    assert.equal(run.status, 2);
+    const reason = run.stderr.toString().trim().replace(/^armorpen-table: /, '');
+    assert.ok((await page.locator('#sweep-state').textContent()).includes(reason));
+    assert.equal(await page.locator('#sweep-download').isVisible(), false);
     await page.closeAll();
   });
 });

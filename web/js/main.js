@@ -12,6 +12,7 @@ import { createUnitLimits } from './unit_limits.js';
 import { drawObliquityChart, drawThicknessChart } from './charts.js';
 import { summaryTexts } from './summary.js';
 import { thicknessLimitLines } from './thickness_limits.js';
+import { createSweepTable } from './sweep_table.js';
 
 const CHART_DELAY_MS = 120;
 
@@ -63,6 +64,7 @@ function showUnits() {
 
 function setEntries({ units, texts }) {
   state.units = units;
+  sweepTable.setUnits(units);
   for (const field of FIELDS) fieldInput(field.name).value = texts[field.name];
   showUnits();
 }
@@ -353,6 +355,10 @@ document.getElementById('clear-sheets').addEventListener('click', () => {
 });
 document.getElementById('print').addEventListener('click', () => window.print());
 window.addEventListener('popstate', loadFromLocation);
+
+const sweepTable = createSweepTable(
+  () => ({ units: state.accepted.units, texts: state.accepted.texts }),
+  async () => (await import('../armorpen-table.mjs')).default());
 
 loadFromLocation();
 document.body.dataset.ready = 'true';
