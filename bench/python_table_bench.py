@@ -78,6 +78,9 @@ def main() -> None:
         out = subprocess.run([str(model)], capture_output=True, text=True, check=True).stdout
         print(f"  the C++ model alone (RunEvaluator):           {out.split(': ')[1].split(' (')[0]}")
     print(f"  Python / table program: {python_rate / table_rate:.2f} (goal: at least 0.5)")
+    if model.exists():
+        model_rate = float(out.split(": ")[1].split(" million")[0])
+        print(f"  Python / the model alone: {python_rate / model_rate:.2f}")
 
 
 if __name__ == "__main__":

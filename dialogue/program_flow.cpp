@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "dialogue/parameter_entry.h"
+#include "dialogue/printing.h"
 #include "dialogue/results_report.h"
 #include "dialogue/yes_no_prompt.h"
-#include "report/printed_report.h"
 #include "report/program_texts.h"
 
 namespace armorpen {
@@ -16,7 +16,6 @@ using platform::OutputDevice;
 namespace {
 
 constexpr OutputDevice kConsole = OutputDevice::console;
-constexpr OutputDevice kPrinter = OutputDevice::printer;
 
 // The state that outlives a run.
 struct ProgramState {
@@ -51,21 +50,18 @@ bool performRun(Devices& devices, ProgramState& state) {
   state.results = evaluate(state.inputs);
   writeResultsReport(devices, state.results);
 
-  // Each sheet and the introduction page reach the printer in one piece.
   if (askYesNo(devices, "Print Copy of Results on Printer (Y or N)? ")) {
-    const platform::PrinterPiece sheet(devices);
     printResultSheet(devices, state.inputs, state.results, state.page);
   }
   if (askYesNo(devices, "Print A Header-Only Introduction Page on Printer (Y or N)? ")) {
-    const platform::PrinterPiece page(devices);
-    printIntroductionPage(devices);
+    printIntroductionPage(devices, state.page);
   }
   if (state.page.pageHalf == -1 &&
       askYesNo(devices,
                "Only Top Half of Page Sent to Printer. Print It by Itself Now? (Y or N) ")) {
     devices.writeLine(kConsole, "Resetting Printer Page to Top for Next Run.");
     state.page.pageHalf = 1;
-    devices.writeLine(kPrinter, platform::formFeed);
+    ejectPage(devices);
   }
 
   devices.writeLine(kConsole, "");
@@ -77,7 +73,7 @@ bool performRun(Devices& devices, ProgramState& state) {
 void endProgram(Devices& devices, ProgramState& state) {
   if (state.page.pageHalf == -1) {
     devices.writeLine(kConsole, "Printing Out Last Unprinted Top Half Page Results to Printer.");
-    devices.writeLine(kPrinter, platform::formFeed);
+    ejectPage(devices);
   }
   devices.finishPrinter();
 }

@@ -85,9 +85,10 @@ void Devices::finishPrinter() {
   }
 }
 
-void Devices::beginPrinterPiece() {
+void Devices::beginPrinterPiece(PageRegion region) {
   endPrinterPiece();
   inPiece_ = true;
+  pieceRegion_ = region;
 }
 
 void Devices::endPrinterPiece() {
@@ -95,6 +96,7 @@ void Devices::endPrinterPiece() {
   inPiece_ = false;
   std::string piece;
   piece.swap(piece_);
+  printer_.beginRegion(pieceRegion_);
   writePrinter(piece);
 }
 

@@ -51,9 +51,10 @@ class Devices : private PrinterNotices {
   void finishPrinter();
 
   // Printer text written from here to endPrinterPiece() goes to the printer
-  // in one write: a result sheet or the introduction page. Pieces do not
-  // nest; console writes inside one are not expected.
-  void beginPrinterPiece();
+  // in one write: a result sheet or the introduction page, on `region` of
+  // its page. Pieces do not nest; console writes inside one are not
+  // expected.
+  void beginPrinterPiece(PageRegion region);
   void endPrinterPiece();
 
   // How the session is ending.
@@ -72,15 +73,16 @@ class Devices : private PrinterNotices {
   SessionEnd& end_;
   bool consoleLineOpen_ = false;
   bool inPiece_ = false;
+  PageRegion pieceRegion_ = PageRegion::whole;
   std::string piece_;
   std::vector<std::string> pendingFailures_;
 };
 
-// A result sheet or the introduction page as one printer piece, for as long
-// as it lives.
+// A result sheet or the introduction page as one printer piece on `region`
+// of its page, for as long as it lives.
 class PrinterPiece {
  public:
-  explicit PrinterPiece(Devices& devices) : devices_(devices) { devices_.beginPrinterPiece(); }
+  PrinterPiece(Devices& devices, PageRegion region) : devices_(devices) { devices_.beginPrinterPiece(region); }
   ~PrinterPiece() { devices_.endPrinterPiece(); }
   PrinterPiece(const PrinterPiece&) = delete;
   PrinterPiece& operator=(const PrinterPiece&) = delete;

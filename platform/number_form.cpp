@@ -2,16 +2,11 @@
 
 #include <armorpen/armorpen.h>
 
+#include "report/report_lines.h"
+
 namespace armorpen::platform {
 
-std::string formatNumber(float value) {
-  // The figure carries a minus sign of its own; anything else (a negative
-  // zero and a NaN included) takes a blank in its place.
-  std::string text = value < 0.0f ? "" : " ";
-  text += formatFigure(value);
-  text += ' ';
-  return text;
-}
+std::string formatNumber(float value) { return numberForm(value); }
 
 float entryToNumber(std::string_view text) { return armorpen::entryToNumber(text); }
 

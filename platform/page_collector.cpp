@@ -2,8 +2,8 @@
 
 namespace armorpen::platform {
 
-std::vector<std::string> PageCollector::add(std::string_view text) {
-  std::vector<std::string> pages;
+std::vector<CollectedPage> PageCollector::add(std::string_view text) {
+  std::vector<CollectedPage> pages;
   while (!text.empty()) {
     if (afterFormFeed_) {
       afterFormFeed_ = false;
@@ -20,16 +20,32 @@ std::vector<std::string> PageCollector::add(std::string_view text) {
     page_ += text.substr(0, formFeed + 1);
     text.remove_prefix(formFeed + 1);
     afterFormFeed_ = true;
-    pages.push_back(std::move(page_));
-    page_.clear();
+    pages.push_back(complete());
   }
   return pages;
 }
 
-std::string PageCollector::takeRest() {
-  std::string rest;
-  rest.swap(page_);
-  return rest;
+CollectedPage PageCollector::takeRest() { return complete(); }
+
+CollectedPage PageCollector::complete() {
+  CollectedPage done;
+  done.text.swap(page_);
+  // Each line goes on the region in force where it begins.
+  PageRegion region = PageRegion::whole;
+  std::size_t mark = 0;
+  std::size_t start = 0;
+  for (std::string& line : printerPageLines(done.text)) {
+    while (mark < marks_.size() && marks_[mark].first <= start) region = marks_[mark++].second;
+    start += line.size() + 1;
+    done.page.lines.push_back({std::move(line), region});
+  }
+  // A region begun where this page ended is the next page's.
+  std::vector<std::pair<std::size_t, PageRegion>> next;
+  for (; mark < marks_.size(); ++mark) {
+    if (marks_[mark].first >= done.text.size()) next.emplace_back(0, marks_[mark].second);
+  }
+  marks_.swap(next);
+  return done;
 }
 
 }  // namespace armorpen::platform

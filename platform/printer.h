@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "report/page_layout.h"
+
 namespace armorpen::platform {
 
 // One thing a printer tells the user: a fault (a page that may not have
@@ -76,6 +78,12 @@ class Printer {
   // Hands over whatever is still held (at the end of the program).
   // Reports as write() does.
   virtual PrinterReport finish() { return {}; }
+
+  // The text written from now on goes on `region` of its page: the program
+  // says so where it knows which half of a page a sheet fills. A printer
+  // that draws its pages places the lines there; one that prints the text
+  // as it stands has no use for it.
+  virtual void beginRegion(PageRegion /*region*/) {}
 
   // Where notices during a write go; Devices sets itself.
   void showNoticesOn(PrinterNotices* notices) { notices_ = notices; }

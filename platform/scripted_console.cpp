@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include <new>
+
 namespace armorpen::platform {
 
 namespace {
@@ -69,6 +71,7 @@ std::string ScriptedConsole::readEntryLine(std::string_view prompt) {
   // line end); past that, the rest of it is only read.
   const std::size_t kept = maxEntryLineBytes_ + 1;
   bool overlong = false;
+  bool unheld = false;
   while (available(1)) {
     readAnything = true;
     const std::size_t end = buffer_.find('\n', position_);
@@ -78,16 +81,30 @@ std::string ScriptedConsole::readEntryLine(std::string_view prompt) {
       overlong = true;
       std::string().swap(line);
     }
-    if (!overlong) line.append(buffer_, position_, count);
+    if (!overlong) {
+      try {
+        line.append(buffer_, position_, count);
+      } catch (const std::bad_alloc&) {
+        // Below the bound but more than the memory left (a limit set with
+        // ulimit -v): dropped as a line over the bound is.
+        overlong = true;
+        unheld = true;
+        std::string().swap(line);
+      }
+    }
     position_ = end == std::string::npos ? stop : end + 1;
     if (end != std::string::npos) break;
   }
   if (!readAnything) throw SessionEnded{0};
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (overlong || line.size() > maxEntryLineBytes_) line = kOverlongEntryText;
-  std::string echo = line;
-  echo += '\n';
-  output_.write(echo);
+  if (unheld) {
+    line = kUnheldEntryText;
+  } else if (overlong || line.size() > maxEntryLineBytes_) {
+    line = kOverlongEntryText;
+  }
+  // The echo goes out without a copy of a line that may be huge.
+  output_.write(line);
+  output_.write("\n");
   return line;
 }
 

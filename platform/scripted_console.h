@@ -25,7 +25,9 @@ namespace armorpen::platform {
 //   any number anyone types, so an entry is read exactly at every length
 //   that can matter). A longer line is still read to its end, but its text
 //   is dropped: the entry is kOverlongEntryText instead, echoed as any
-//   entry is and refused as no number, so the question is asked again.
+//   entry is and refused as no number, so the question is asked again. A
+//   line shorter than that but too long for the memory left (a limit set
+//   with ulimit -v) is dropped the same way, as kUnheldEntryText.
 // - The end of input at any read, with nothing of the entry or key read,
 //   throws SessionEnded{0}.
 // - clearScreen writes a form feed alone, or ANSI codes to a terminal.
@@ -35,6 +37,8 @@ class ScriptedConsole : public Console {
  public:
   static constexpr std::size_t kMaxEntryLineBytes = std::size_t{64} << 20;
   static constexpr std::string_view kOverlongEntryText = "(a line of more than 64 MiB, not read)";
+  // The entry for a line below the bound that there is no memory to hold.
+  static constexpr std::string_view kUnheldEntryText = "(a line too long for the memory left, not read)";
 
   // `maxEntryLineBytes` other than the default is for tests.
   ScriptedConsole(ByteInput& input, ByteOutput& output, std::size_t maxEntryLineBytes = kMaxEntryLineBytes)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "report/sheet_texts.h"
 
 namespace armorpen {
 
@@ -54,14 +53,22 @@ std::vector<std::string> printerPageLines(std::string_view pageText) {
   return lines;
 }
 
-bool pageShowsText(std::string_view pageText) {
-  for (const std::string& line : printerPageLines(pageText)) {
-    if (line.find_first_not_of(' ') != std::string::npos) return true;
-  }
-  return false;
+bool PrintedPage::isCut() const {
+  return std::any_of(lines.begin(), lines.end(), [](const Line& line) { return line.region != PageRegion::whole; });
 }
 
-PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const FontMetrics& font) {
+bool PrintedPage::showsText() const {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const Line& line) { return line.text.find_first_not_of(' ') != std::string::npos; });
+}
+
+PrintedPage pageOfLines(const std::vector<std::string>& lines, PageRegion region) {
+  PrintedPage page;
+  for (const std::string& text : lines) page.lines.push_back({text, region});
+  return page;
+}
+
+PageLayout layOutPage(const PrintedPage& page, const PaperSize& paper, const FontMetrics& font) {
   PageLayout layout;
   layout.paper = paper;
   layout.left = kPageMargin;
@@ -70,27 +77,12 @@ PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const F
   layout.bottom = paper.height - kPageMargin;
   layout.cutY = paper.height / 2;
 
-  const std::vector<std::string> texts = printerPageLines(pageText);
-  for (const std::string& text : texts) layout.lines.push_back({text, PageRegion::whole, 0, 0});
-
-  // A page that opens with the page header has a top sheet, down to its
-  // separator block; whatever follows it (a bottom sheet, the introduction
-  // page) continues below the cut. A page that opens with a sheet without
-  // header holds a bottom sheet alone (its top half went out on the page
-  // before). Anything else fills the paper from the top.
-  if (!texts.empty() && texts.front() == kPageHeader) {
-    const auto separator = std::find(texts.begin(), texts.end(), kSheetSeparator);
-    if (separator != texts.end()) {
-      std::size_t topEnd = static_cast<std::size_t>(separator - texts.begin()) + 1;
-      if (topEnd < texts.size() && texts[topEnd].empty()) ++topEnd;
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        layout.lines[i].region = i < topEnd ? PageRegion::top : PageRegion::bottom;
-      }
-      layout.hasCut = true;
-    }
-  } else if (!texts.empty() && texts.front() == kSheetStart) {
-    for (PlacedLine& line : layout.lines) line.region = PageRegion::bottom;
-    layout.hasCut = true;
+  // A cut page keeps what is not on a half (nothing, as the program
+  // prints) above the cut with the top sheet.
+  layout.hasCut = page.isCut();
+  for (const PrintedPage::Line& line : page.lines) {
+    const PageRegion region = layout.hasCut && line.region == PageRegion::whole ? PageRegion::top : line.region;
+    layout.lines.push_back({line.text, region, 0, 0});
   }
 
   const double topSpace = layout.hasCut ? layout.cutY - kCutClearance - layout.top : layout.bottom - layout.top;
@@ -98,7 +90,7 @@ PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const F
   const double printableWidth = layout.right - layout.left;
 
   std::size_t widest = 0;
-  for (const std::string& text : texts) widest = std::max(widest, characterCount(text));
+  for (const PlacedLine& line : layout.lines) widest = std::max(widest, characterCount(line.text));
   const std::size_t columns = std::max(widest, kPrinterColumns);
 
   double size = std::min(kLargestFontSize, printableWidth / (static_cast<double>(columns) * font.advance));

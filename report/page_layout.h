@@ -30,11 +30,33 @@ struct FontMetrics {
   double lineSpacing = 1.17;  // from one baseline to the next
 };
 
-// Which part of the paper a line belongs to. A page with a result sheet is
-// cut across the middle: the top sheet stands above the cut, the bottom
-// sheet (or what follows the top sheet) below it. A page without a result
-// sheet at its top (the introduction page) uses the whole paper.
+// Which part of the paper printer text goes on. A page with a result sheet
+// is cut across the middle: the top sheet stands above the cut, the bottom
+// sheet (or an introduction page printed below a top sheet) below it. A
+// page without a result sheet at its top (the introduction page) uses the
+// whole paper.
 enum class PageRegion { top, bottom, whole };
+
+// One printer page as a value: its lines, each exactly as the printer got
+// it without its line end (blank lines kept, the form feed left out), in
+// the part of the paper the program printed it on. The part is told by
+// whoever prints, who knows which half a sheet fills.
+struct PrintedPage {
+  struct Line {
+    std::string text;
+    PageRegion region = PageRegion::whole;
+  };
+  std::vector<Line> lines;
+
+  // Whether the page is cut in two: some line is on a half.
+  bool isCut() const;
+  // Whether any line shows anything (an eject of an empty page shows
+  // nothing, and needs no sheet of paper of its own).
+  bool showsText() const;
+};
+
+// A page of text lines (as printerPageLines() gives them) all in one part.
+PrintedPage pageOfLines(const std::vector<std::string>& lines, PageRegion region = PageRegion::whole);
 
 struct PlacedLine {
   // The line exactly as the printer got it, without its line end. Blank
@@ -69,20 +91,16 @@ inline constexpr std::size_t kPrinterColumns = 80;
 // type.
 inline constexpr double kLargestFontSize = 12;
 
-// Lays out one printer page: the text up to and including its form feed,
-// as the report writes it (lines ended by '\n'). Text after the first form
-// feed belongs to the next page and is ignored. The font size is the
-// largest (up to kLargestFontSize) at which kPrinterColumns characters, or
-// the widest line if it is wider, fit the printable width and every
-// region's lines fit its height.
-PageLayout layOutPage(std::string_view pageText, const PaperSize& paper, const FontMetrics& font);
+// Lays out one printer page. The font size is the largest (up to
+// kLargestFontSize) at which kPrinterColumns characters, or the widest line
+// if it is wider, fit the printable width and every region's lines fit its
+// height.
+PageLayout layOutPage(const PrintedPage& page, const PaperSize& paper, const FontMetrics& font);
 
-// The lines of a printer page, without line ends and without the form feed.
+// The lines of a printer page's text (lines ended by '\n', up to and
+// including its form feed), without line ends and without the form feed.
+// Text after the first form feed belongs to the next page and is ignored.
 std::vector<std::string> printerPageLines(std::string_view pageText);
-
-// Whether any line of the page shows anything (an eject of an empty page
-// shows nothing, and needs no sheet of paper of its own).
-bool pageShowsText(std::string_view pageText);
 
 }  // namespace armorpen
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "report/page_drawing.h"
+
 namespace armorpen {
 
 namespace {
@@ -91,27 +93,38 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-void drawPage(cairo_t* context, const PageLayout& layout) {
-  if (layout.hasCut) {
-    // A faint dashed line across the middle shows where to cut.
-    cairo_save(context);
-    cairo_set_source_rgb(context, 0.8, 0.8, 0.8);
-    cairo_set_line_width(context, 0.5);
+// Draws on a cairo context: black text in the context's font face, the
+// cut as a faint dashed line (as on the Windows printer's pages).
+class CairoCanvas : public PageCanvas {
+ public:
+  explicit CairoCanvas(cairo_t* context) : context_(context) {}
+
+  void setFontSize(double points) override {
+    cairo_set_source_rgb(context_, 0, 0, 0);
+    cairo_set_font_size(context_, points);
+  }
+
+  void cutLine(double y, double paperWidth) override {
+    cairo_save(context_);
+    cairo_set_source_rgb(context_, 0.8, 0.8, 0.8);
+    cairo_set_line_width(context_, 0.5);
     const double dashes[] = {3, 3};
-    cairo_set_dash(context, dashes, 2, 0);
-    cairo_move_to(context, 0, layout.cutY);
-    cairo_line_to(context, layout.paper.width, layout.cutY);
-    cairo_stroke(context);
-    cairo_restore(context);
+    cairo_set_dash(context_, dashes, 2, 0);
+    cairo_move_to(context_, 0, y);
+    cairo_line_to(context_, paperWidth, y);
+    cairo_stroke(context_);
+    cairo_restore(context_);
   }
-  cairo_set_source_rgb(context, 0, 0, 0);
-  cairo_set_font_size(context, layout.fontSize);
-  for (const PlacedLine& line : layout.lines) {
-    if (line.text.find_first_not_of(' ') == std::string::npos) continue;
-    cairo_move_to(context, line.x, line.baseline);
-    cairo_show_text(context, line.text.c_str());
+
+  void text(double x, double baseline, std::string_view text) override {
+    const std::string line(text);
+    cairo_move_to(context_, x, baseline);
+    cairo_show_text(context_, line.c_str());
   }
-}
+
+ private:
+  cairo_t* context_;
+};
 
 std::string cairoError(cairo_status_t status) {
   return std::string("cannot draw the page as PDF: ") + cairo_status_to_string(status);
@@ -119,7 +132,7 @@ std::string cairoError(cairo_status_t status) {
 
 }  // namespace
 
-PdfDocument renderPdf(const std::vector<std::string>& pages, const PaperSize& paper,
+PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
                       std::string_view fontFamily) {
   PdfDocument document;
   Face face = openFontFace(fontFamily, document.error);
@@ -144,8 +157,9 @@ PdfDocument renderPdf(const std::vector<std::string>& pages, const PaperSize& pa
   cairo_set_font_face(context.get(), face.get());
   const FontMetrics metrics = measureFont(context.get());
 
-  for (const std::string& page : pages) {
-    drawPage(context.get(), layOutPage(page, paper, metrics));
+  CairoCanvas canvas(context.get());
+  for (const PrintedPage& page : pages) {
+    drawPage(layOutPage(page, paper, metrics), canvas);
     cairo_show_page(context.get());
   }
   cairo_status_t status = cairo_status(context.get());

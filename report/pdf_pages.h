@@ -21,12 +21,11 @@ struct PdfDocument {
   std::string error;
 };
 
-// Draws `pages` (each the text of one printer page, as layOutPage takes it)
-// on paper of the given size. `fontFamily` names the font; a family that
+// Draws `pages` on paper of the given size, each laid out by layOutPage. `fontFamily` names the font; a family that
 // fontconfig cannot find, or one that is not fixed-pitch, is an error (no
 // other font is put in its place, since a proportional font would break the
 // columns of the sheets).
-PdfDocument renderPdf(const std::vector<std::string>& pages, const PaperSize& paper,
+PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
                       std::string_view fontFamily = kPageFontFamily);
 
 }  // namespace armorpen

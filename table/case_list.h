@@ -10,6 +10,8 @@
 // through to the table unchanged.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,11 +41,32 @@ struct CaseListParse {
   // Empty when the list is good; otherwise "NAME:LINE:COLUMN: what" (or
   // "NAME: what" for the list as a whole).
   std::string error;
+  // Why the bytes could not be read (a read error: "Is a directory"); the
+  // list is refused then too.
+  std::string readError;
 };
 
-// Reads the list from `text`; `name` names it in messages. `forbidden`
+// Where the bytes of a case list come from: fills `buffer` with up to
+// `capacity` bytes and gives their count, 0 at the end, or -1 with `error`
+// set when the read failed.
+using CaseBytes = std::function<std::ptrdiff_t(char* buffer, std::size_t capacity, std::string& error)>;
+
+// What a case list may hold. Its text is read piece by piece and never
+// kept whole: the memory it takes is that of its cases.
+struct CaseListBounds {
+  std::uint64_t maxCases = UINT64_MAX;
+  // A record longer than this is no case list (/dev/zero, a binary file).
+  std::size_t maxRecordBytes = std::size_t{16} << 20;
+};
+
+// Reads the list from `read`; `name` names it in messages. `forbidden`
 // marks inputs that may not have a column (the solved one), `tsv` that no
 // passed-through field may hold a tab or a line end.
+CaseListParse readCaseList(const CaseBytes& read, std::string_view name, UnitSystem units,
+                           const std::array<bool, 7>& forbidden, bool tsv, const CaseValueCheck& check,
+                           const CaseListBounds& bounds);
+
+// The same from a text in memory.
 CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
                             const std::array<bool, 7>& forbidden, bool tsv,
                             const CaseValueCheck& check);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numeric>
-
-#include "csv_reader.h"
-#include "row_writer.h"
+#include <set>
 
 namespace armorpen::table {
 namespace {
@@ -19,19 +19,185 @@ std::string axisLabel(const ColumnInfo& column, UnitSystem units) {
   return label;
 }
 
-// "obliquity 30 degrees"
-std::string valueLabel(const ColumnInfo& column, const std::string& value, UnitSystem units) {
-  std::string label(column.base);
-  label.append(" ").append(value);
+std::string lowerFirst(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
+  return out;
+}
+
+// "a", "a and b", "a, b and c"
+std::string joinedList(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The passed-through fields of a case as one label: its non-empty fields.
+std::string caseText(const Case& entry) {
+  std::string text;
+  for (const std::string& field : entry.passThrough) {
+    if (field.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += field;
+  }
+  return text;
+}
+
+// One curve while it is built: what sets it apart, and its points.
+struct CurveDraft {
+  std::string caseLabel;
+  std::vector<float> values;  // of the labelled inputs, in their order
+  ChartCurve curve;
+};
+
+bool sameLine(const ChartCurve& a, const ChartCurve& b) {
+  if (a.x != b.x || a.y.size() != b.y.size()) return false;
+  for (std::size_t i = 0; i < a.y.size(); ++i) {
+    const bool gapA = std::isnan(a.y[i]);
+    if (gapA != std::isnan(b.y[i]) || (!gapA && a.y[i] != b.y[i])) return false;
+  }
+  return true;
+}
+
+void sortByX(ChartCurve& curve) {
+  std::vector<std::size_t> order(curve.x.size());
+  std::iota(order.begin(), order.end(), 0);
+  // A list need not be sorted; gaps stay where their rows fall.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return curve.x[a] < curve.x[b]; });
+  ChartCurve sorted;
+  for (std::size_t i : order) {
+    sorted.x.push_back(curve.x[i]);
+    sorted.y.push_back(curve.y[i]);
+  }
+  curve.x = std::move(sorted.x);
+  curve.y = std::move(sorted.y);
+}
+
+// What tells the curves apart and what they share.
+struct Dimensions {
+  std::vector<int> inputs;     // the inputs other than x and the solved one
+  std::vector<bool> varies;    // per entry of `inputs`
+  std::vector<bool> labelled;  // varies, and is not given by the case's name
+  bool caseVaries = false;
+};
+
+Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cases,
+                          const ChartSpec& spec) {
+  Dimensions d;
+  const int solvedField = spec.solved == SolvedInput::thickness   ? 2
+                          : spec.solved == SolvedInput::obliquity ? 4
+                                                                  : -1;
+  for (int i = 0; i < 7; ++i) {
+    if (i != spec.x && i != solvedField) d.inputs.push_back(i);
+  }
+  d.varies.assign(d.inputs.size(), false);
+  d.labelled.assign(d.inputs.size(), false);
+  if (rows.empty()) return d;
+  const std::string firstCase = caseText(cases.cases[rows.front().caseIndex]);
+  // The values each input takes under each case label.
+  std::vector<std::map<std::string, std::set<std::uint32_t>>> byCase(d.inputs.size());
+  for (const ChartRow& row : rows) {
+    const std::string label = caseText(cases.cases[row.caseIndex]);
+    if (label != firstCase) d.caseVaries = true;
+    for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+      const std::size_t i = static_cast<std::size_t>(d.inputs[k]);
+      if (bitsOf(row.inputs[i]) != bitsOf(rows.front().inputs[i])) d.varies[k] = true;
+      byCase[k][label].insert(bitsOf(row.inputs[i]));
+    }
+  }
+  for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+    bool oneValuePerCase = true;
+    for (const auto& [label, values] : byCase[k]) oneValuePerCase = oneValuePerCase && values.size() == 1;
+    d.labelled[k] = d.varies[k] && !(d.caseVaries && oneValuePerCase);
+  }
+  return d;
+}
+
+// "obliquity 30 degrees", or with several values "obliquity 0, 30 and 60 degrees".
+std::string valuesLabel(const ColumnInfo& column, const std::vector<float>& values,
+                        UnitSystem units) {
+  std::vector<std::string> texts;
+  for (float value : values) texts.push_back(figureText(value));
+  std::string label = std::string(column.base) + " " + joinedList(texts);
   const std::string_view unit = unitLabel(column.quantity, units);
   if (!unit.empty()) label.append(" ").append(unit);
   return label;
 }
 
-std::string lowerFirst(std::string_view text) {
-  std::string out(text);
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
+std::string draftLabel(const CurveDraft& draft, const std::vector<const ColumnInfo*>& columns,
+                       const std::vector<bool>& shown, UnitSystem units) {
+  std::string label = draft.caseLabel;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (!shown[k]) continue;
+    if (!label.empty()) label += ", ";
+    label += valuesLabel(*columns[k], {draft.values[k]}, units);
+  }
+  return label;
+}
+
+// The distinct values of each labelled input among curves drawn as one.
+std::vector<std::vector<float>> groupValues(const std::vector<const CurveDraft*>& group,
+                                            std::size_t columns) {
+  std::vector<std::vector<float>> values(columns);
+  for (const CurveDraft* draft : group) {
+    for (std::size_t k = 0; k < columns; ++k) {
+      std::vector<float>& seen = values[k];
+      if (std::find(seen.begin(), seen.end(), draft->values[k]) == seen.end()) {
+        seen.push_back(draft->values[k]);
+      }
+    }
+  }
+  return values;
+}
+
+// The label of curves drawn as one: where they differ in one thing only,
+// its values are listed ("obliquity 0, 30 and 60 degrees"); otherwise the
+// labels are joined.
+std::string groupLabel(const std::vector<const CurveDraft*>& group,
+                       const std::vector<const ColumnInfo*>& columns, const std::vector<bool>& shown,
+                       UnitSystem units) {
+  std::vector<std::string> caseLabels;
+  std::vector<std::vector<float>> values = groupValues(group, columns.size());
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (!shown[k]) values[k].resize(1);
+  }
+  for (const CurveDraft* draft : group) {
+    if (std::find(caseLabels.begin(), caseLabels.end(), draft->caseLabel) == caseLabels.end()) {
+      caseLabels.push_back(draft->caseLabel);
+    }
+  }
+  std::size_t differing = caseLabels.size() > 1 ? 1 : 0;
+  for (const std::vector<float>& seen : values) differing += seen.size() > 1 ? 1 : 0;
+  if (differing <= 1) {
+    std::string label = joinedList(caseLabels);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (!shown[k]) continue;
+      if (!label.empty()) label += ", ";
+      label += valuesLabel(*columns[k], values[k], units);
+    }
+    return label;
+  }
+  std::string label;
+  for (const CurveDraft* draft : group) {
+    if (!label.empty()) label += "; ";
+    label += draftLabel(*draft, columns, shown, units);
+  }
+  return label;
+}
+
+void addSubtitlePart(Chart& chart, std::string part) {
+  if (!chart.subtitleParts.empty()) chart.subtitleParts.back() += ", ";
+  chart.subtitleParts.push_back(std::move(part));
 }
 
 }  // namespace
@@ -54,114 +220,88 @@ ChartExtent chartExtent(const Chart& chart) {
   return extent;
 }
 
-ChartBuild buildChart(std::string_view csv, std::string_view x, std::string_view y,
-                      std::size_t passThrough, UnitSystem units, std::string_view solved) {
-  ChartBuild result;
-  const ColumnInfo* xColumn = findFigureColumn(x);
-  const ColumnInfo* yColumn = findFigureColumn(y);
-  if (xColumn == nullptr || yColumn == nullptr) {
-    result.error = "no such column";
-    return result;
-  }
-  const CsvParse table = parseCsv(csv);
-  if (!table.error.empty() || table.records.empty()) {
-    result.error = "the table could not be read back";
-    return result;
-  }
-  const std::vector<CsvField>& header = table.records.front().fields;
-  const auto columnIndex = [&](const ColumnInfo& column) -> int {
-    const std::string name = columnName(column.base, column.quantity, units);
-    for (std::size_t i = passThrough; i < header.size(); ++i) {
-      if (header[i].text == name) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  const int xIndex = columnIndex(*xColumn);
-  const int yIndex = columnIndex(*yColumn);
-  if (xIndex < 0 || yIndex < 0) {
-    result.error = "the table has no such column";
-    return result;
-  }
+Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartSpec& spec) {
+  Chart chart;
+  const ColumnInfo& xColumn = figureColumn(FigureRef{FigureRef::Kind::input, spec.x}, spec.solved);
+  const ColumnInfo& yColumn = figureColumn(spec.y, spec.solved);
+  chart.xLabel = axisLabel(xColumn, spec.units);
+  chart.yLabel = axisLabel(yColumn, spec.units);
+  chart.title = std::string(yColumn.title) + " against " + lowerFirst(xColumn.title);
+  if (rows.empty()) return chart;
 
-  // The inputs other than x, and which of them differ between rows.
-  std::vector<int> others;
-  std::vector<const ColumnInfo*> otherColumns;
-  for (const ColumnInfo& column : inputColumns()) {
-    const int index = columnIndex(column);
-    if (index < 0 || index == xIndex || column.base == solved) continue;
-    others.push_back(index);
-    otherColumns.push_back(&column);
-  }
-  std::vector<bool> varies(others.size(), false);
-  bool passVaries = false;
-  const std::vector<CsvField>& first = table.records.size() > 1 ? table.records[1].fields : header;
-  for (std::size_t r = 1; r < table.records.size(); ++r) {
-    const std::vector<CsvField>& fields = table.records[r].fields;
-    for (std::size_t k = 0; k < others.size(); ++k) {
-      const auto i = static_cast<std::size_t>(others[k]);
-      if (fields[i].text != first[i].text) varies[k] = true;
-    }
-    for (std::size_t i = 0; i < passThrough; ++i) {
-      if (fields[i].text != first[i].text) passVaries = true;
-    }
+  const Dimensions d = findDimensions(rows, cases, spec);
+  std::vector<const ColumnInfo*> labelColumns;
+  for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+    if (d.labelled[k]) labelColumns.push_back(&figureColumn({FigureRef::Kind::input, d.inputs[k]}, spec.solved));
   }
 
   // One curve per combination, in order of first appearance.
-  Chart& chart = result.chart;
-  std::map<std::string, std::size_t> curveOf;
-  for (std::size_t r = 1; r < table.records.size(); ++r) {
-    const std::vector<CsvField>& fields = table.records[r].fields;
-    std::string key, label;
-    if (passVaries) {
-      for (std::size_t i = 0; i < passThrough; ++i) {
-        key += fields[i].text + '\x1f';
-        if (!fields[i].text.empty()) label += (label.empty() ? "" : " ") + fields[i].text;
-      }
+  std::vector<CurveDraft> drafts;
+  std::map<std::string, std::size_t> draftOf;
+  for (const ChartRow& row : rows) {
+    CurveDraft key;
+    if (d.caseVaries) key.caseLabel = caseText(cases.cases[row.caseIndex]);
+    std::string id = key.caseLabel + '\x1f';
+    for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+      if (!d.varies[k]) continue;
+      const float value = row.inputs[static_cast<std::size_t>(d.inputs[k])];
+      id += std::to_string(bitsOf(value)) + '\x1f';
+      if (d.labelled[k]) key.values.push_back(value);
     }
-    for (std::size_t k = 0; k < others.size(); ++k) {
-      if (!varies[k]) continue;
-      const std::string& value = fields[static_cast<std::size_t>(others[k])].text;
-      key += value + '\x1f';
-      label += (label.empty() ? "" : ", ") + valueLabel(*otherColumns[k], value, units);
-    }
-    auto [it, added] = curveOf.emplace(key, chart.curves.size());
-    if (added) {
-      chart.curves.emplace_back();
-      chart.curves.back().label = label.empty() ? std::string(yColumn->title) : label;
-    }
-    ChartCurve& curve = chart.curves[it->second];
-    const std::string& xText = fields[static_cast<std::size_t>(xIndex)].text;
-    const std::string& yText = fields[static_cast<std::size_t>(yIndex)].text;
-    curve.x.push_back(xText.empty() ? NAN : std::strtod(xText.c_str(), nullptr));
-    curve.y.push_back(yText.empty() ? NAN : std::strtod(yText.c_str(), nullptr));
+    auto [it, added] = draftOf.emplace(id, drafts.size());
+    if (added) drafts.push_back(std::move(key));
+    ChartCurve& curve = drafts[it->second].curve;
+    curve.x.push_back(row.inputs[static_cast<std::size_t>(spec.x)]);
+    curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
   }
-  // Points in the order of x (a list need not be sorted); the gaps stay
-  // where their rows fall.
-  for (ChartCurve& curve : chart.curves) {
-    std::vector<std::size_t> order(curve.x.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return curve.x[a] < curve.x[b]; });
-    ChartCurve sorted;
-    sorted.label = curve.label;
-    for (std::size_t i : order) {
-      sorted.x.push_back(curve.x[i]);
-      sorted.y.push_back(curve.y[i]);
+  for (CurveDraft& draft : drafts) sortByX(draft.curve);
+
+  // Identical curves are drawn once.
+  std::vector<std::vector<const CurveDraft*>> groups;
+  for (const CurveDraft& draft : drafts) {
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+      return sameLine(group.front()->curve, draft.curve);
+    });
+    if (same == groups.end()) {
+      groups.push_back({&draft});
+    } else {
+      same->push_back(&draft);
     }
-    curve = std::move(sorted);
   }
 
-  // What every curve shares.
-  for (std::size_t k = 0; k < others.size(); ++k) {
-    if (varies[k] || table.records.size() < 2) continue;
-    const std::string& value = first[static_cast<std::size_t>(others[k])].text;
-    if (value.empty()) continue;
-    chart.subtitle += (chart.subtitle.empty() ? "" : ", ") + valueLabel(*otherColumns[k], value, units);
+  // What every curve shares: the inputs with one value, and those that
+  // every curve drawn holds all values of (the figure does not depend on
+  // them).
+  for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+    if (d.varies[k]) continue;
+    const int i = d.inputs[k];
+    addSubtitlePart(chart, valuesLabel(figureColumn({FigureRef::Kind::input, i}, spec.solved),
+                                       {rows.front().inputs[static_cast<std::size_t>(i)]},
+                                       spec.units));
   }
-  chart.xLabel = axisLabel(*xColumn, units);
-  chart.yLabel = axisLabel(*yColumn, units);
-  chart.title = std::string(yColumn->title) + " against " + lowerFirst(xColumn->title);
-  return result;
+  std::vector<bool> shown(labelColumns.size(), true);
+  const std::vector<std::vector<float>> all = groupValues(
+      [&] {
+        std::vector<const CurveDraft*> everyDraft;
+        for (const CurveDraft& draft : drafts) everyDraft.push_back(&draft);
+        return everyDraft;
+      }(),
+      labelColumns.size());
+  for (std::size_t k = 0; k < labelColumns.size(); ++k) {
+    bool everywhere = true;
+    for (const auto& group : groups) {
+      everywhere = everywhere && groupValues(group, labelColumns.size())[k].size() == all[k].size();
+    }
+    if (!everywhere) continue;
+    shown[k] = false;
+    addSubtitlePart(chart, valuesLabel(*labelColumns[k], all[k], spec.units));
+  }
+  for (const auto& group : groups) {
+    ChartCurve curve = group.front()->curve;
+    curve.label = groupLabel(group, labelColumns, shown, spec.units);
+    chart.curves.push_back(std::move(curve));
+  }
+  return chart;
 }
 
 }  // namespace armorpen::table

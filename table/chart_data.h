@@ -1,38 +1,57 @@
 #ifndef ARMORPEN_TABLE_CHART_DATA_H
 #define ARMORPEN_TABLE_CHART_DATA_H
 
-// A chart of one column of the table against one input: one curve for each
-// combination of the other inputs (and of the case list's own columns),
-// built from the table's CSV text. An empty field (a rejected row, a figure
-// the row leaves undefined, a solution that does not exist) is a gap in its
-// curve, never a zero.
+// A chart of one figure column of the table against one input: one curve
+// for each combination of the other inputs (and of the case list's own
+// columns), built from the rows as values. A figure the row leaves empty (a
+// rejected row, a figure the row leaves undefined, a solution that does
+// not exist) is a gap in its curve, never a zero.
+//
+// A curve's label names only what sets it apart from the other curves:
+// what all curves share goes in the subtitle, and an input that a case
+// list gives with its own name (a gun and its weight) is left to the name.
+// Curves that come out identical are drawn once, with their labels joined.
 
+#include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "case_list.h"
+#include "row_writer.h"
 #include "units.h"
 
 namespace armorpen::table {
 
 struct ChartCurve {
-  std::string label;     // the values that set this curve apart, for the legend
+  std::string label;      // what sets this curve apart, for the legend
   std::vector<double> x;  // ascending
   std::vector<double> y;  // NaN for a gap
 };
 
 struct Chart {
   std::string title;
-  std::string subtitle;  // the inputs that are the same on every curve
+  // What every curve shares, one input to a part: "diameter 3 inches, ",
+  // "velocity 1000 and 2000 ft/s" (each but the last ends in ", ").
+  std::vector<std::string> subtitleParts;
   std::string xLabel;    // with the unit: "Striking velocity (ft/s)"
   std::string yLabel;
   std::vector<ChartCurve> curves;
 };
 
-struct ChartBuild {
-  Chart chart;
-  std::string error;  // empty when the chart could be built
+// What one row gives a chart.
+struct ChartRow {
+  std::size_t caseIndex = 0;      // into the case list
+  std::array<float, 7> inputs{};  // as the row shows them
+  float y = std::numeric_limits<float>::quiet_NaN();  // NaN: the field is empty
+};
+
+struct ChartSpec {
+  int x = 0;  // the input along the horizontal axis
+  FigureRef y;
+  SolvedInput solved = SolvedInput::none;  // its input follows the solution: no curve of its own
+  UnitSystem units = UnitSystem::imperial;
 };
 
 // Where a chart's points lie, before any margin: x over every row, with a
@@ -43,13 +62,9 @@ struct ChartExtent {
 };
 ChartExtent chartExtent(const Chart& chart);
 
-// `csv`: the table with its header, LF line ends. `x`: an input's base name
-// (velocity); `y`: a figure column's base name (nbl, solved_thickness).
-// `passThrough`: how many columns a case list put in front; `solved`: the
-// base name of the input --solve searches (its column follows the solution,
-// it sets no curve apart), or empty.
-ChartBuild buildChart(std::string_view csv, std::string_view x, std::string_view y,
-                      std::size_t passThrough, UnitSystem units, std::string_view solved = {});
+// The chart of `rows`, in the order of the table; `cases` gives the
+// passed-through columns of each case.
+Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartSpec& spec);
 
 }  // namespace armorpen::table
 

@@ -9,10 +9,10 @@ std::string position(std::uint32_t line, std::uint32_t column) {
 
 }  // namespace
 
-CsvParse parseCsv(std::string_view text) {
+CsvParse parseCsv(std::string_view text, std::uint32_t firstLine) {
   CsvParse result;
   std::size_t i = 0;
-  std::uint32_t line = 1;
+  std::uint32_t line = firstLine;
   std::size_t lineStart = 0;
   const auto column = [&](std::size_t at) { return static_cast<std::uint32_t>(at - lineStart + 1); };
   const auto fail = [&](std::size_t at, const std::string& what) {

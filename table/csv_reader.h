@@ -31,7 +31,9 @@ struct CsvParse {
   std::string error;
 };
 
-CsvParse parseCsv(std::string_view text);
+// `firstLine` is the line number of the text's first line: a text that is
+// a later part of a longer one, cut at a record's end, keeps its positions.
+CsvParse parseCsv(std::string_view text, std::uint32_t firstLine = 1);
 
 }  // namespace armorpen::table
 

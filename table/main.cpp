@@ -3,9 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,12 +17,17 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <pthread.h>
+#endif
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
 #include "output_buffer.h"
+#include "progress_line.h"
 #include "table_program.h"
 
 namespace {
@@ -35,20 +44,40 @@ unsigned availableProcessors() {
   return n > 0 ? n : 1;
 }
 
-std::optional<std::string> readStandardInput(std::string& error) {
-  std::string text;
-  char block[1 << 16];
+std::ptrdiff_t readStandardInput(char* buffer, std::size_t capacity, std::string& error) {
   for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      return std::nullopt;
-    }
-    if (n == 0) return text;
-    text.append(block, static_cast<std::size_t>(n));
+    const auto n = ::read(STDIN_FILENO, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1 << 20)));
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    error = std::strerror(errno);
+    return -1;
   }
 }
+
+#ifndef _WIN32
+// A signal that ends the program while the progress line is on the
+// terminal erases it first, so the shell's prompt starts on a clean line.
+extern "C" void onEndingSignal(int signalNumber) {
+  if (armorpen::table::progressLineOnScreen != 0) {
+    static constexpr char kErase[] = "\r\x1b[K";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kErase, sizeof kErase - 1);
+  }
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void eraseProgressOnSignals() {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    // A signal ignored by whoever started the program stays ignored.
+    if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -71,5 +100,35 @@ int main(int argc, char** argv) {
   armorpen::table::ProgramIo io{out, err, readStandardInput};
   io.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
   io.processors = availableProcessors();
-  return armorpen::table::runTableProgram(argc, argv, io);
+#ifdef __GLIBC__
+  // The jobs share one allocator arena. Their buffers are reused from chunk
+  // to chunk, so they rarely allocate, and an arena of its own for every
+  // job would reserve 64 MiB of address space each: a memory limit
+  // (ulimit -v) that fits one job would not fit many.
+  mallopt(M_ARENA_MAX, 1);
+  // Nor does a job need the usual 8 MiB of stack: its calls do not nest
+  // deeply.
+  pthread_attr_t threads;
+  if (pthread_attr_init(&threads) == 0) {
+    if (pthread_attr_setstacksize(&threads, std::size_t{1} << 20) == 0) pthread_setattr_default_np(&threads);
+    pthread_attr_destroy(&threads);
+  }
+#endif
+#ifndef _WIN32
+  eraseProgressOnSignals();
+#endif
+  // Memory that runs out (a limit set with ulimit -v, a case list too big
+  // to hold) ends the program in order: a message and status 1, with
+  // whatever was written left whole up to its last complete row.
+  std::string failure;
+  try {
+    return armorpen::table::runTableProgram(argc, argv, io);
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  const std::string line = "armorpen-table: " + failure + "; the output is not complete\n";
+  err.write(line.data(), line.size());
+  return armorpen::table::kExitWriteFailed;
 }

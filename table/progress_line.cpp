@@ -26,6 +26,8 @@ std::string duration(double seconds) {
 
 }  // namespace
 
+volatile std::sig_atomic_t progressLineOnScreen = 0;
+
 ProgressLine::ProgressLine(ByteSink& err, bool enabled, std::uint64_t totalRows,
                            Clock::duration delay)
     : err_(err), enabled_(enabled), total_(totalRows), delay_(delay), start_(Clock::now()) {}
@@ -60,6 +62,7 @@ void ProgressLine::update(std::uint64_t done) {
   if (now - start_ < delay_ || (shown_ && now - lastShown_ < kRedrawInterval)) return;
   lastShown_ = now;
   shown_ = true;
+  progressLineOnScreen = 1;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   // Built by appending: the operator+ chain trips a false -Wrestrict of g++ 12.
   std::string line(1, '\r');
@@ -73,6 +76,7 @@ void ProgressLine::finish() {
   erase.append(kEraseToEnd);
   err_.write(erase.data(), erase.size());
   shown_ = false;
+  progressLineOnScreen = 0;
 }
 
 }  // namespace armorpen::table

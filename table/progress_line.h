@@ -6,12 +6,17 @@
 // place and erased at the end. Off, it writes nothing at all.
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <string>
 
 #include "output_buffer.h"
 
 namespace armorpen::table {
+
+// Whether a progress line stands on the terminal now: read by a signal
+// handler that erases it before the program ends.
+extern volatile std::sig_atomic_t progressLineOnScreen;
 
 class ProgressLine {
  public:
@@ -20,6 +25,10 @@ class ProgressLine {
   // `enabled` when standard error is a terminal; nothing shows before
   // `delay` has passed.
   ProgressLine(ByteSink& err, bool enabled, std::uint64_t totalRows, Clock::duration delay);
+  // Erases the line, also when the command ends by an exception.
+  ~ProgressLine() { finish(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   // `done` rows have been written.
   void update(std::uint64_t done);

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace armorpen::table {
 namespace {
+
+// How many chunks of the size asked for may be in flight at once.
+constexpr std::size_t kSlotsOfFullChunks = 9;
 
 // A chunk's place: which chunk it holds and whether its rows are made.
 struct Slot {
@@ -16,32 +22,6 @@ struct Slot {
   RowText text;
   ChunkCounts counts;
 };
-
-// One job makes the rows on the calling thread, chunk by chunk, in the
-// same order and sizes as the workers would: no thread is started, so the
-// table can be made where there are none (the web page's build).
-PipelineOutcome runOnThisThread(std::uint64_t rowCount, std::uint64_t chunkRows,
-                                const ChunkMakerFactory& makers, ByteSink& sink,
-                                ProgressLine& progress) {
-  PipelineOutcome outcome;
-  const ChunkMaker make = makers();
-  RowText text;
-  for (std::uint64_t first = 0; first < rowCount; first += chunkRows) {
-    const std::uint64_t count = std::min(chunkRows, rowCount - first);
-    text.clear();
-    const ChunkCounts counts = make(first, count, text);
-    outcome.rows += count;
-    outcome.counts.rejected += counts.rejected;
-    outcome.counts.evaluations += counts.evaluations;
-    if (!sink.write(text.view().data(), text.size())) {
-      outcome.written = false;
-      break;
-    }
-    progress.update(outcome.rows);
-  }
-  progress.finish();
-  return outcome;
-}
 
 }  // namespace
 
@@ -52,21 +32,33 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
   if (rowCount == 0) return outcome;
   chunkRows = std::max<std::uint64_t>(chunkRows, 1);
   jobs = std::max(jobs, 1u);
-  const std::uint64_t chunks = (rowCount - 1) / chunkRows + 1;
-  jobs = static_cast<unsigned>(std::min<std::uint64_t>(jobs, chunks));
-  if (jobs == 1) return runOnThisThread(rowCount, chunkRows, makers, sink, progress);
+  jobs = static_cast<unsigned>(std::min<std::uint64_t>(jobs, (rowCount - 1) / chunkRows + 1));
   // Chunk c lives in slot c % slots; a worker may run ahead of the writer
   // by at most that many chunks.
   const std::size_t slotCount = 2 * static_cast<std::size_t>(jobs) + 1;
+  // The text in flight stays that of a few whole chunks however many jobs
+  // there are: many jobs take smaller chunks. So a memory limit that fits
+  // one job fits many.
+  chunkRows = std::max<std::uint64_t>(1, chunkRows * kSlotsOfFullChunks / std::max<std::size_t>(slotCount, kSlotsOfFullChunks));
+  const std::uint64_t chunks = (rowCount - 1) / chunkRows + 1;
   std::vector<Slot> slots(slotCount);
   for (std::size_t i = 0; i < slotCount; ++i) slots[i].chunk = i;
 
   std::mutex mutex;
-  std::condition_variable slotFree, chunkReady;
+  std::condition_variable chunkReady;
+  // One per slot: a worker waits for its slot alone, so freeing a slot
+  // wakes only the worker that wants it.
+  std::vector<std::condition_variable> slotFree(slotCount);
+  const auto wakeAll = [&] {
+    for (std::condition_variable& free : slotFree) free.notify_all();
+  };
   std::uint64_t nextChunk = 0;  // the next chunk a worker takes
   bool stop = false;
+  // What ended a worker early (memory that ran out), to be thrown again
+  // on the calling thread once every worker has stopped.
+  std::exception_ptr failure;
 
-  const auto work = [&]() {
+  const auto makeChunks = [&]() {
     const ChunkMaker make = makers();
     for (;;) {
       std::uint64_t chunk = 0;
@@ -77,7 +69,7 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
         chunk = nextChunk++;
         slot = &slots[chunk % slotCount];
         // The slot is free once the writer has sent the chunk before it.
-        slotFree.wait(lock, [&] { return stop || (slot->chunk == chunk && !slot->ready); });
+        slotFree[chunk % slotCount].wait(lock, [&] { return stop || (slot->chunk == chunk && !slot->ready); });
         if (stop) return;
       }
       const std::uint64_t first = chunk * chunkRows;
@@ -91,24 +83,56 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
     }
   };
 
+  const auto work = [&]() {
+    try {
+      makeChunks();
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+      chunkReady.notify_all();
+      wakeAll();
+    }
+  };
+
   std::vector<std::thread> workers;
   workers.reserve(jobs);
-  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  // Under a limit on memory or processes not every worker may start: the
+  // table is made by those that did, with the same bytes.
+  for (unsigned j = 0; j < jobs; ++j) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // Not even one: the calling thread makes each chunk before writing it.
+  std::optional<ChunkMaker> ownMaker;
+  if (workers.empty()) ownMaker = makers();
 
   for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {
     Slot& slot = slots[chunk % slotCount];
+    if (ownMaker) {
+      const std::uint64_t first = chunk * chunkRows;
+      slot.text.clear();
+      slot.counts = (*ownMaker)(first, std::min(chunkRows, rowCount - first), slot.text);
+      slot.ready = true;
+    }
     {
       std::unique_lock<std::mutex> lock(mutex);
       // Woken now and then to keep the progress line going during long rows.
-      while (!slot.ready) {
+      while (!slot.ready && !failure) {
         chunkReady.wait_for(lock, std::chrono::milliseconds(250));
-        if (!slot.ready) {
+        if (!slot.ready && !failure) {
           lock.unlock();
           progress.update(outcome.rows);
           lock.lock();
         }
       }
     }
+    if (!slot.ready) break;  // a worker failed
     // Only this thread touches a ready slot.
     const bool written = sink.write(slot.text.view().data(), slot.text.size());
     outcome.rows += std::min(chunkRows, rowCount - chunk * chunkRows);
@@ -120,7 +144,11 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
       slot.chunk = chunk + slotCount;
       if (!written) stop = true;
     }
-    slotFree.notify_all();
+    if (written) {
+      slotFree[chunk % slotCount].notify_all();
+    } else {
+      wakeAll();
+    }
     if (!written) {
       outcome.written = false;
       break;
@@ -129,6 +157,7 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
   }
   for (std::thread& worker : workers) worker.join();
   progress.finish();
+  if (failure) std::rethrow_exception(failure);
   return outcome;
 }
 

@@ -1,5 +1,7 @@
 #include "row_plan.h"
 
+#include <cassert>
+
 #include "solve.h"
 #include "typed_value.h"
 
@@ -48,113 +50,128 @@ std::array<float, 7> RowMaker::rowInputs(std::uint64_t row) const {
   return values;
 }
 
-RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, RowText& out) {
-  Counts counts;
+RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
+  Walk walk;
+  walk.caseIndex = row / plan_.crossCount;
+  std::uint64_t rest = row % plan_.crossCount;
+  for (int i = 6; i >= 0; --i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (plan_.cases.given[k]) continue;
+    walk.index[k] = rest % plan_.sweeps[k].size();
+    rest /= plan_.sweeps[k].size();
+  }
+  walk.given = rowInputs(row);
+  for (std::size_t i = 0; i < 7; ++i) {
+    walk.model[i] = toModelUnits(walk.given[i], kInputQuantities[i], plan_.units);
+  }
+  return walk;
+}
+
+void RowMaker::setInput(Walk& walk, std::size_t field, float value) const {
+  walk.given[field] = value;
+  walk.model[field] = toModelUnits(value, kInputQuantities[field], plan_.units);
+}
+
+// The next row: the indices turn like an odometer, and only the inputs that
+// change are converted again.
+void RowMaker::step(Walk& walk) const {
+  for (int i = 6; i >= 0; --i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (plan_.cases.given[k]) continue;
+    const Sweep& sweep = plan_.sweeps[k];
+    if (sweep.size() == 1) continue;
+    if (++walk.index[k] < sweep.size()) {
+      setInput(walk, k, typedFloat(sweep.at(walk.index[k])));
+      return;
+    }
+    walk.index[k] = 0;
+    setInput(walk, k, typedFloat(sweep.at(0)));
+  }
+  ++walk.caseIndex;
+  assert(walk.caseIndex < plan_.cases.cases.size());
+  const Case& next = plan_.cases.cases[walk.caseIndex];
+  for (std::size_t k = 0; k < 7; ++k) {
+    if (plan_.cases.given[k]) setInput(walk, k, next.values[k]);
+  }
+}
+
+bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, Counts& counts) {
   const UnitSystem units = plan_.units;
-  // The inputs of the first row, then the next row's by turning the
-  // indices like an odometer: only the inputs that change are recomputed.
-  std::uint64_t caseIndex = first / plan_.crossCount;
-  std::array<std::uint64_t, 7> index{};
-  {
-    std::uint64_t rest = first % plan_.crossCount;
-    for (int i = 6; i >= 0; --i) {
-      const std::size_t k = static_cast<std::size_t>(i);
-      if (plan_.cases.given[k]) continue;
-      index[k] = rest % plan_.sweeps[k].size();
-      rest /= plan_.sweeps[k].size();
+  line.passThrough = &plan_.cases.cases[walk.caseIndex].passThrough;
+  RunInputs in;
+  for (std::size_t i = 0; i < 7; ++i) {
+    line.inputs[i] = walk.given[i];
+    in.*kFields[i] = walk.model[i];
+  }
+  // A combination outside the entry's limits (the thickness in calibres of
+  // the diameter) gives a rejected row. With --solve the searched input
+  // takes an accepted value for this check.
+  const auto reject = [&](const InputCheck& check) {
+    describeProblems(check, reason_);
+    line.rejected = reason_;
+    ++counts.rejected;
+    return false;
+  };
+  RunInputs used;
+  if (plan_.solve == SolvedInput::none) {
+    // One check for both the rejected column and the run.
+    if (!evaluator_.run(in, results)) return reject(evaluator_.check());
+    used = evaluator_.check().inputs;
+    ++counts.evaluations;
+  } else {
+    RunInputs checked = in;
+    if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
+    if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
+    const InputCheck check = checkInputs(checked);
+    if (!check.accepted()) return reject(check);
+    const Solution solution =
+        plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
+    counts.evaluations += solution.evaluations;
+    results = solution.results;
+    used = solution.inputs;
+    line.solvedFound = solution.value.has_value();
+    if (line.solvedFound) {
+      const Quantity q = plan_.solve == SolvedInput::thickness ? Quantity::length : Quantity::angle;
+      line.solved = toDisplayUnits(*solution.value, q, units);
     }
   }
-  std::array<float, 7> given = rowInputs(first);
-  std::array<float, 7> model{};
-  for (std::size_t i = 0; i < 7; ++i) model[i] = toModelUnits(given[i], kInputQuantities[i], units);
-  const auto setInput = [&](std::size_t k, float value) {
-    given[k] = value;
-    model[k] = toModelUnits(value, kInputQuantities[k], units);
-  };
+  // Where the model used another value than the one given (the entry's
+  // clamps, the searched input), the row shows that value.
+  for (int i : {kThickness, kObliquity}) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (used.*kFields[k] != in.*kFields[k]) {
+      line.inputs[k] = toDisplayUnits(used.*kFields[k], kInputQuantities[k], units);
+    }
+  }
+  line.results = &results;
+  return true;
+}
 
+template <class Emit>
+RowMaker::Counts RowMaker::makeRows(std::uint64_t first, std::uint64_t count, Emit emit) {
+  assert(first + count <= plan_.rowCount);
+  Counts counts;
+  Walk walk = startAt(first);
   for (std::uint64_t row = first; row < first + count; ++row) {
-    if (row != first) {
-      int i = 6;
-      for (; i >= 0; --i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (plan_.cases.given[k]) continue;
-        const Sweep& sweep = plan_.sweeps[k];
-        if (sweep.size() == 1) continue;
-        if (++index[k] < sweep.size()) {
-          setInput(k, typedFloat(sweep.at(index[k])));
-          break;
-        }
-        index[k] = 0;
-        setInput(k, typedFloat(sweep.at(0)));
-      }
-      if (i < 0) {
-        ++caseIndex;
-        const Case& next = plan_.cases.cases[caseIndex];
-        for (std::size_t k = 0; k < 7; ++k) {
-          if (plan_.cases.given[k]) setInput(k, next.values[k]);
-        }
-      }
-    }
+    if (row != first) step(walk);
     RowOutput line;
-    line.passThrough = &plan_.cases.cases[caseIndex].passThrough;
-    RunInputs in;
-    for (std::size_t i = 0; i < 7; ++i) {
-      line.inputs[i] = given[i];
-      in.*kFields[i] = model[i];
-    }
-
-    // A combination outside the entry's limits (the thickness in calibres
-    // of the diameter) gives a rejected row. With --solve the searched
-    // input takes an accepted value for this check.
-    const auto reject = [&](const InputCheck& check) {
-      describeProblems(check, reason_);
-      line.rejected = reason_;
-      ++counts.rejected;
-      writer_.writeRow(out, line, &memo_);
-    };
     RunResults results;
-    RunInputs used;
-    if (plan_.solve == SolvedInput::none) {
-      // One check for both the rejected column and the run.
-      if (!evaluator_.run(in, results)) {
-        reject(evaluator_.check());
-        continue;
-      }
-      used = evaluator_.check().inputs;
-      ++counts.evaluations;
-    } else {
-      RunInputs checked = in;
-      if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
-      if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
-      const InputCheck check = checkInputs(checked);
-      if (!check.accepted()) {
-        reject(check);
-        continue;
-      }
-      const Solution solution =
-          plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
-      counts.evaluations += solution.evaluations;
-      results = solution.results;
-      used = solution.inputs;
-      line.solvedFound = solution.value.has_value();
-      if (line.solvedFound) {
-        const Quantity q = plan_.solve == SolvedInput::thickness ? Quantity::length
-                                                                 : Quantity::angle;
-        line.solved = toDisplayUnits(*solution.value, q, units);
-      }
-    }
-    // Where the model used another value than the one given (the entry's
-    // clamps, the searched input), the row shows that value.
-    for (int i : {kThickness, kObliquity}) {
-      const std::size_t k = static_cast<std::size_t>(i);
-      if (used.*kFields[k] != in.*kFields[k]) {
-        line.inputs[k] = toDisplayUnits(used.*kFields[k], kInputQuantities[k], units);
-      }
-    }
-    line.results = &results;
-    writer_.writeRow(out, line, &memo_);
+    makeRow(walk, line, results, counts);
+    emit(row, walk.caseIndex, line);
   }
   return counts;
+}
+
+RowMaker::Counts RowMaker::writeRows(std::uint64_t first, std::uint64_t count, RowText& out) {
+  return makeRows(first, count, [&](std::uint64_t, std::size_t, const RowOutput& line) {
+    writer_.writeRow(out, line, &memo_);
+  });
+}
+
+RowMaker::Counts RowMaker::takeRows(std::uint64_t first, std::uint64_t count,
+                                    const RowTaker& take) {
+  return makeRows(first, count, [&](std::uint64_t row, std::size_t caseIndex,
+                                    const RowOutput& line) { take(row, caseIndex, line); });
 }
 
 }  // namespace armorpen::table

@@ -10,7 +10,9 @@
 // still come out the same.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <armorpen/armorpen.h>
@@ -31,7 +33,7 @@ struct RowPlan {
   std::uint64_t rowCount = 1;
 };
 
-// The plan's rows written one after another; one per thread.
+// The plan's rows made one after another; one per thread.
 class RowMaker {
  public:
   RowMaker(const RowPlan& plan, const RowWriter& writer) : plan_(plan), writer_(writer) {}
@@ -43,10 +45,33 @@ class RowMaker {
   // Writes rows [first, first + count) into `out`.
   Counts writeRows(std::uint64_t first, std::uint64_t count, RowText& out);
 
+  // Hands rows [first, first + count) to `take` as values, with the index
+  // of each row and of its case. The row lives only for the call.
+  using RowTaker = std::function<void(std::uint64_t row, std::size_t caseIndex, const RowOutput&)>;
+  Counts takeRows(std::uint64_t first, std::uint64_t count, const RowTaker& take);
+
+ private:
   // The inputs of row i as given (in the table's units).
   std::array<float, 7> rowInputs(std::uint64_t row) const;
 
- private:
+  // Rows one after another: where the walk stands and the inputs there.
+  struct Walk {
+    std::uint64_t caseIndex = 0;
+    std::array<std::uint64_t, 7> index{};  // into each swept input
+    std::array<float, 7> given{};          // in the table's units
+    std::array<float, 7> model{};          // in the model's units
+  };
+  Walk startAt(std::uint64_t row) const;
+  void step(Walk& walk) const;
+  void setInput(Walk& walk, std::size_t field, float value) const;
+
+  // Computes the row the walk stands at into `line` (its results in
+  // `results`); returns false for a rejected row.
+  bool makeRow(const Walk& walk, RowOutput& line, RunResults& results, Counts& counts);
+
+  template <class Emit>
+  Counts makeRows(std::uint64_t first, std::uint64_t count, Emit emit);
+
   const RowPlan& plan_;
   const RowWriter& writer_;
   std::string reason_;

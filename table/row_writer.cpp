@@ -1,6 +1,8 @@
 #include "row_writer.h"
 
+#include <cassert>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "figure.h"
@@ -65,11 +67,14 @@ bool needsCsvQuotes(std::string_view text) {
 
 // Writes the fields of one record into reserved space. The format is a
 // template argument, so the inner loop of a table has no tests of it.
-template <RowFormat kFormat>
+// With kRecord it writes the bare fields one after another and notes
+// where each starts, for a row of chosen columns to be put together from.
+template <RowFormat kFormat, bool kRecord = false>
 class FieldEmitter {
  public:
-  FieldEmitter(char* out, const std::vector<std::string>& keys, FigureMemo* memo)
-      : p_(out), keys_(keys), memo_(memo) {}
+  FieldEmitter(char* out, const std::vector<std::string>& keys, FigureMemo* memo,
+               char** starts = nullptr)
+      : p_(out), keys_(keys), memo_(memo), starts_(starts) {}
 
   void figure(float value) {
     const std::size_t column = next_;
@@ -151,12 +156,20 @@ class FieldEmitter {
     }
   }
   char* end(std::string_view lineEnd) {
+    if constexpr (kRecord) {
+      starts_[next_] = p_;
+      return p_;
+    }
     put(lineEnd);
     return p_;
   }
 
  private:
   void key() {
+    if constexpr (kRecord) {
+      starts_[next_++] = p_;
+      return;
+    }
     // CSV and TSV: a separator before every field but the first.
     if (kFormat != RowFormat::jsonLines) {
       const std::size_t field = next_;
@@ -176,6 +189,7 @@ class FieldEmitter {
   char* p_;
   const std::vector<std::string>& keys_;
   FigureMemo* memo_;
+  char** starts_;
   std::size_t next_ = 0;
 };
 
@@ -217,6 +231,14 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
     names_.push_back(columnName(kResultColumns[i].base, kResultColumns[i].quantity, units));
   }
   names_.push_back("rejected");
+  allNames_ = names_;
+  if (!layout_.columns.empty()) {
+    names_.clear();
+    for (std::size_t c : layout_.columns) {
+      assert(c < allNames_.size());
+      names_.push_back(allNames_[c]);
+    }
+  }
 
   for (std::size_t i = 0; i < names_.size(); ++i) {
     switch (layout_.format) {
@@ -253,6 +275,14 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }
+  if (!layout_.columns.empty()) {
+    switch (layout_.format) {
+      case RowFormat::csv: writeChosen<RowFormat::csv>(out, row, memo, room); break;
+      case RowFormat::tsv: writeChosen<RowFormat::tsv>(out, row, memo, room); break;
+      case RowFormat::jsonLines: writeChosen<RowFormat::jsonLines>(out, row, memo, room); break;
+    }
+    return;
+  }
   char* const start = out.reserve(room);
   switch (layout_.format) {
     case RowFormat::csv:
@@ -265,6 +295,31 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
       out.commit(writeFields(FieldEmitter<RowFormat::jsonLines>(start, keys_, memo), row));
       break;
   }
+}
+
+// Every field is written bare into the far half of the room, and the chosen
+// ones are copied in their order, each after its separator or key, into
+// the near half.
+template <RowFormat kFormat>
+void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo,
+                            std::size_t room) const {
+  std::size_t keysRoom = lineEnd_.size();
+  for (const std::string& key : keys_) keysRoom += key.size();
+  char* const start = out.reserve(2 * room + keysRoom);
+  std::vector<char*> starts(allNames_.size() + 1);
+  writeFields(FieldEmitter<kFormat, true>(start + room + keysRoom, keys_, memo, starts.data()), row);
+  char* p = start;
+  const auto put = [&](const char* first, std::size_t size) {
+    std::memcpy(p, first, size);
+    p += size;
+  };
+  for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
+    const std::size_t c = layout_.columns[i];
+    put(keys_[i].data(), keys_[i].size());
+    put(starts[c], static_cast<std::size_t>(starts[c + 1] - starts[c]));
+  }
+  put(lineEnd_.data(), lineEnd_.size());
+  out.commit(p);
 }
 
 template <class Emitter>
@@ -319,6 +374,76 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
     f.empty();
   }
   return f.end(lineEnd_);
+}
+
+}  // namespace armorpen::table
+
+namespace armorpen::table {
+
+std::optional<FigureRef> findFigure(std::string_view name, SolvedInput solved, UnitSystem units) {
+  const auto names = [&](const ColumnInfo& column) {
+    return column.base == name || columnName(column.base, column.quantity, units) == name;
+  };
+  for (int i = 0; i < 7; ++i) {
+    if (names(kInputColumns[i])) return FigureRef{FigureRef::Kind::input, i};
+  }
+  for (int i = 0; i < kResultFigures; ++i) {
+    if (names(kResultColumns[i])) return FigureRef{FigureRef::Kind::result, i};
+  }
+  if (solved != SolvedInput::none && names(kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1])) {
+    return FigureRef{FigureRef::Kind::solved, 0};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> resultFigureNames(SolvedInput solved, UnitSystem units) {
+  std::vector<std::string> out;
+  if (solved != SolvedInput::none) {
+    const ColumnInfo& column = kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1];
+    out.push_back(columnName(column.base, column.quantity, units));
+  }
+  for (const ColumnInfo& column : kResultColumns) {
+    out.push_back(columnName(column.base, column.quantity, units));
+  }
+  return out;
+}
+
+const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved) {
+  switch (ref.kind) {
+    case FigureRef::Kind::input: return kInputColumns[ref.index];
+    case FigureRef::Kind::result: return kResultColumns[ref.index];
+    case FigureRef::Kind::solved: break;
+  }
+  assert(solved != SolvedInput::none);
+  return kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1];
+}
+
+float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units) {
+  constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+  switch (ref.kind) {
+    case FigureRef::Kind::input: return row.inputs[ref.index];
+    case FigureRef::Kind::solved: return row.solvedFound ? row.solved : kNone;
+    case FigureRef::Kind::result: break;
+  }
+  if (row.results == nullptr) return kNone;
+  const RunResults& r = *row.results;
+  float value = kNone;
+  switch (ref.index) {
+    case kNbl: value = r.nbl; break;
+    case kNblNoseFirst: value = r.nblNoseFirst; break;
+    case kNoseFirstRatio: value = r.noseFirstRatio; break;
+    case kVelocityRatio: value = r.velocityRatio; break;
+    case kEnergyDensity: value = r.energyDensity; break;
+    case kNormalEnergyDensity: value = r.normalEnergyDensity; break;
+    case kEnergyNbl: value = r.energyNbl; break;
+    case kEnergyRatio: value = definesEnergyRatio(r.mode) ? r.energyRatio : kNone; break;
+    case kExitAngle: value = r.complete ? r.exitAngle : kNone; break;
+    case kDeflection: value = r.complete ? r.deflection : kNone; break;
+    case kRemainingVelocity: value = r.complete ? r.remainingVelocity : kNone; break;
+    default: assert(false && "no such result figure");
+  }
+  return std::isnan(value) ? value
+                           : toDisplayUnits(value, kResultColumns[ref.index].quantity, units);
 }
 
 }  // namespace armorpen::table

@@ -30,6 +30,7 @@
 // field is null, and so is a figure that is not finite.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,9 @@ struct TableLayout {
   SolvedInput solved = SolvedInput::none;
   UnitSystem units = UnitSystem::imperial;
   std::vector<std::string> passThrough;  // names of the passed-through columns
+  // The columns written, in their order, as indices into every column of
+  // the layout (RowWriter::allColumnNames); empty for all of them.
+  std::vector<std::size_t> columns;
 };
 
 // What a column holds, by its base name (its name in imperial units).
@@ -98,13 +102,32 @@ class FigureMemo {
   Entry entries_[kColumns];
 };
 
+// Which figure of a row a figure column holds.
+struct FigureRef {
+  enum class Kind { input, result, solved } kind = Kind::input;
+  int index = 0;  // the input, the result figure, or 0 for the solved value
+};
+// The figure column named `name` (its base name, or its name in a table
+// of `units`), if there is one. The solved column is only there for the
+// input --solve searches.
+std::optional<FigureRef> findFigure(std::string_view name, SolvedInput solved,
+                                    UnitSystem units = UnitSystem::imperial);
+// The names of the result figure columns in a table of `units`.
+std::vector<std::string> resultFigureNames(SolvedInput solved, UnitSystem units);
+const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved);
+
+// The value a row shows in that column, in the table's units; NaN where the
+// row leaves the field empty (a rejected row, a figure its mode does not
+// define, a solution that does not exist).
+float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units);
+
 class RowWriter {
  public:
   explicit RowWriter(TableLayout layout);
 
   const TableLayout& layout() const { return layout_; }
-  // Every column name, in order.
-  const std::vector<std::string>& columnNames() const { return names_; }
+  // Every column the layout has, chosen or not.
+  const std::vector<std::string>& allColumnNames() const { return allNames_; }
 
   // The header record; nothing for JSON Lines.
   void writeHeader(RowText& out) const;
@@ -115,9 +138,12 @@ class RowWriter {
   // returns the end of the text.
   template <class Emitter>
   char* writeFields(Emitter f, const RowOutput& row) const;
+  template <RowFormat kFormat>
+  void writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo, std::size_t room) const;
 
   TableLayout layout_;
   std::vector<std::string> names_;
+  std::vector<std::string> allNames_;
   std::vector<std::string> keys_;  // what comes before each field
   std::string lineEnd_;
 };

@@ -5,15 +5,17 @@
 
 #include <armorpen/armorpen.h>
 
+#include "quoted_text.h"
+
 namespace armorpen::table {
 namespace {
 
-// `text` in single quotes, followed by `what`. (Built by appending: the
-// operator+ chain on a temporary string trips a false -Wrestrict of g++ 12.)
+// `text` in single quotes, control bytes escaped, followed by `what`.
+// (Built by appending: the operator+ chain on a temporary string trips a
+// false -Wrestrict of g++ 12.)
 std::string quoted(std::string_view text, std::string_view what) {
-  std::string message;
-  message.reserve(text.size() + what.size() + 3);
-  message.append(1, '\'').append(text).append(1, '\'').append(what);
+  std::string message = quotedText(text);
+  message.append(what);
   return message;
 }
 

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,7 +83,15 @@ constexpr const char* kHelpFooter =
     "thickest plate in whole thousandths of an inch that the shot still\n"
     "completely penetrates; --solve obliquity the largest obliquity in tenths of\n"
     "a degree. Both scan every candidate from the largest down; --max-rows bounds\n"
-    "the model runs of the scans as well.\n"
+    "the model runs of the scans as well. The rest of a solve row is the run at\n"
+    "the solution, for the row's striking velocity: its thickness (obliquity)\n"
+    "column is the solved value, and its limits, mode, energies and exit figures\n"
+    "are those of that plate; there the striking velocity just reaches the limit,\n"
+    "so the remaining velocity is small. With no solution the solved column is\n"
+    "empty and the row is the run at the smallest candidate.\n"
+    "\n"
+    "--columns chooses the columns and their order by the names of the header,\n"
+    "passed-through columns included (--columns gun,nbl,mode).\n"
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
@@ -180,8 +187,8 @@ constexpr std::uint64_t kMaxChartRows = 200'000;
 
 struct ChartRequest {
   std::string path;
-  std::string x;  // an input's base name
-  std::string y;  // a figure column's base name
+  int x = 0;     // the input along the horizontal axis
+  FigureRef y;   // the figure up the vertical one
 };
 
 struct Command {
@@ -202,27 +209,35 @@ struct ParseOutcome {
   std::string text;
 };
 
-std::optional<std::string> readWhole(const std::string& path, const ProgramIo& io,
-                                     std::string& error) {
+// The bytes of the case list at `path`: standard input for "-".
+CaseBytes caseBytes(const std::string& path, const ProgramIo& io, std::shared_ptr<std::FILE>& file) {
   if (path == "-") {
     if (!io.readStandardInput) {
-      error = "standard input cannot be read";
-      return std::nullopt;
+      return [](char*, std::size_t, std::string& error) -> std::ptrdiff_t {
+        error = "standard input cannot be read";
+        return -1;
+      };
     }
-    return io.readStandardInput(error);
+    return io.readStandardInput;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  return text.str();
+  errno = 0;
+  file.reset(std::fopen(path.c_str(), "rb"), [](std::FILE* f) {
+    if (f != nullptr) std::fclose(f);
+  });
+  const int openError = errno;
+  return [&file, openError](char* buffer, std::size_t capacity, std::string& error) -> std::ptrdiff_t {
+    if (!file) {
+      error = std::strerror(openError);
+      return -1;
+    }
+    errno = 0;
+    const std::size_t count = std::fread(buffer, 1, capacity, file.get());
+    if (count == 0 && std::ferror(file.get())) {
+      error = std::strerror(errno != 0 ? errno : EIO);
+      return -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+  };
 }
 
 bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
@@ -232,15 +247,76 @@ bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
   return code == std::errc() && end == last;
 }
 
+// Help fits 80 columns: option names in the first kHelpNameWidth, their
+// descriptions wrapped at blanks in the rest.
+constexpr std::size_t kHelpNameWidth = 28;
+constexpr std::size_t kHelpWidth = 80;
+
+std::string wrappedHelp(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+void fitHelpDescriptions(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    option->description(wrappedHelp(option->get_description(), kHelpWidth - kHelpNameWidth));
+  }
+}
+
+// "a, b and c"
+std::string nameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// Sets the layout's chosen columns from a list of names; returns why it
+// cannot, or an empty text.
+std::string chooseColumns(const std::string& list, TableLayout& layout) {
+  layout.columns.clear();
+  const std::vector<std::string> names = RowWriter(layout).allColumnNames();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, end - start);
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) {
+      return quotedText(name) + " is not a column of this table; its columns are " + nameList(names);
+    }
+    const auto index = static_cast<std::size_t>(found - names.begin());
+    if (std::find(layout.columns.begin(), layout.columns.end(), index) != layout.columns.end()) {
+      return quotedText(name) + " is named twice";
+    }
+    layout.columns.push_back(index);
+    if (end == list.size()) return "";
+    start = end + 1;
+  }
+}
+
 ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io) {
   ParseOutcome outcome;
   const auto reject = [&](std::string message) {
     outcome.error.emplace(std::move(message));
     return outcome;
   };
-  CLI::App app{"Tables, sweeps, case lists and inverse solutions of the armorpen penetration "
-               "model.",
+  CLI::App app{"Tables, sweeps, case lists and inverse solutions of the armorpen model.",
                kProgramName};
+  app.get_formatter()->column_width(kHelpNameWidth);
   app.footer(kHelpFooter);
   app.set_version_flag("--version", std::string(kProgramName) + " " + armorpen::version());
 
@@ -294,10 +370,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   app.add_option("--y", plotY, "The chart's curves: a result column (default: nbl, or the "
                                "solved value with --solve)")
       ->type_name("COLUMN");
+  std::string columnsText;
+  app.add_option("--columns", columnsText,
+                 "Write only these columns, in this order (names separated by commas, as in the "
+                 "header)")
+      ->type_name("LIST");
   std::string jobsText = std::to_string(std::max(io.processors, 1u));
   app.add_option("--jobs", jobsText, "Compute rows on this many threads")
       ->type_name("N")
       ->capture_default_str();
+  fitHelpDescriptions(app);
 
   try {
     app.parse(argc, argv);
@@ -313,13 +395,13 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
 
   std::uint64_t maxRows = 0;
   if (!parseWholeNumber(maxRowsText, maxRows) || maxRows == 0) {
-    return reject("--max-rows: '" + maxRowsText + "' is not a whole number from 1 to " +
+    return reject("--max-rows: " + quotedText(maxRowsText) + " is not a whole number from 1 to " +
                   std::to_string(UINT64_MAX));
   }
   constexpr std::uint64_t kMaxJobs = 1024;
   std::uint64_t jobs = 0;
   if (!parseWholeNumber(jobsText, jobs) || jobs == 0 || jobs > kMaxJobs) {
-    return reject("--jobs: '" + jobsText + "' is not a whole number from 1 to " +
+    return reject("--jobs: " + quotedText(jobsText) + " is not a whole number from 1 to " +
                   std::to_string(kMaxJobs));
   }
 
@@ -365,10 +447,9 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::array<bool, kInputCount> forbidden{};
   if (solvedField >= 0) forbidden[static_cast<std::size_t>(solvedField)] = true;
   if (!casesPath.empty()) {
-    std::string readError;
-    const std::optional<std::string> text = readWhole(casesPath, io, readError);
     const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
-    if (!text) return reject("--cases: cannot read " + name + ": " + readError);
+    std::shared_ptr<std::FILE> file;
+    const CaseBytes bytes = caseBytes(casesPath, io, file);
     CaseValueCheck check = [&](int field, float value, UnitSystem valueUnits) {
       std::string problem = displayValueProblem(field, value, valueUnits);
       if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
@@ -376,8 +457,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       }
       return problem;
     };
-    CaseListParse cases = parseCaseList(*text, casesPath == "-" ? "-" : name, units, forbidden,
-                                        layout.format == RowFormat::tsv, check);
+    CaseListBounds bounds;
+    bounds.maxCases = maxRows;
+    CaseListParse cases = readCaseList(bytes, casesPath == "-" ? "-" : name, units, forbidden,
+                                       layout.format == RowFormat::tsv, check, bounds);
+    if (!cases.readError.empty()) return reject("--cases: cannot read " + name + ": " + cases.readError);
     if (!cases.error.empty()) return reject(cases.error);
     for (int i = 0; i < kInputCount; ++i) {
       if (cases.list.given[static_cast<std::size_t>(i)] && inputOptions[i]->count() > 0) {
@@ -426,7 +510,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   }
   plan.crossCount = crossCount;
   plan.rowCount = saturatingProduct(crossCount, plan.cases.cases.size());
-  if (plan.rowCount > maxRows) {
+  // A saturated count stands for more rows than any bound.
+  if (plan.rowCount > maxRows || plan.rowCount == UINT64_MAX) {
     return reject("--max-rows: the command has " + countText(plan.rowCount) +
                   " rows, more than the bound of " + std::to_string(maxRows));
   }
@@ -449,7 +534,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
     command.evaluationsPerRow = std::max<std::uint64_t>(longest, 1);
     const std::uint64_t runs = saturatingProduct(plan.rowCount, longest);
-    if (runs > maxRows) {
+    if (runs > maxRows || runs == UINT64_MAX) {
       return reject("--max-rows: --solve " + solveText + " may run the model up to " +
                     countText(runs) + " times (" + std::to_string(plan.rowCount) +
                     " rows of up to " + std::to_string(longest) +
@@ -457,6 +542,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
   }
   // A chart: which input along x, which column up y.
+  if (!columnsText.empty()) {
+    if (!plotPath.empty()) return reject("--columns: only for a table, not with --plot");
+    std::string problem = chooseColumns(columnsText, layout);
+    if (!problem.empty()) return reject("--columns: " + problem);
+  }
   if (plotPath.empty()) {
     if (!plotX.empty()) return reject("--x: only for a chart (--plot)");
     if (!plotY.empty()) return reject("--y: only for a chart (--plot)");
@@ -499,9 +589,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
         if (plotX == kInputOptions[i].column) x = i;
       }
       if (x < 0) {
-        return reject("--x: " + quotedText(plotX) +
-                      " is not an input (diameter, weight, thickness, quality, obliquity, "
-                      "velocity, elongation)");
+        std::vector<std::string> inputs;
+        for (const InputOption& option : kInputOptions) inputs.emplace_back(option.column);
+        return reject("--x: " + quotedText(plotX) + " is not an input; the inputs are " +
+                      nameList(inputs));
       }
       if (x == solvedField) return reject("--x: " + plotX + " is what --solve searches");
       if (valueCounts[static_cast<std::size_t>(x)] < 2) {
@@ -514,26 +605,32 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
           : plan.solve == SolvedInput::obliquity ? "solved_obliquity"
                                                  : "nbl";
     }
-    const ColumnInfo* yColumn = findFigureColumn(y);
-    bool isInput = false;
-    for (const ColumnInfo& column : inputColumns()) isInput = isInput || column.base == y;
-    const bool solvedColumn = y == "solved_thickness" || y == "solved_obliquity";
-    if (yColumn == nullptr || isInput ||
-        (solvedColumn && y != (plan.solve == SolvedInput::thickness ? "solved_thickness"
-                                                                     : "solved_obliquity"))) {
-      return reject("--y: " + quotedText(y) + " is not a result column of this table");
+    const std::optional<FigureRef> yFigure = findFigure(y, plan.solve, units);
+    if (!yFigure || yFigure->kind == FigureRef::Kind::input) {
+      return reject("--y: " + quotedText(y) + " is not a result column of this table; its " +
+                    "result columns are " + nameList(resultFigureNames(plan.solve, units)));
     }
-    command.chart = ChartRequest{plotPath, kInputOptions[x].column, y};
+    command.chart = ChartRequest{plotPath, x, *yFigure};
   }
   outcome.command = std::move(command);
   return outcome;
 }
 
 void writeLine(ByteSink& sink, const std::string& text) {
-  std::string line = text;
-  // Messages stay on one line whatever the option parser put in them.
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+  std::string line;
+  // Messages stay on one line whatever the option parser put in them, and
+  // a control byte from the command line (an escape sequence typed into a
+  // value) is shown, not sent to the terminal.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\r') {
+      line += ' ';
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
+    } else {
+      line += c;
+    }
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   line += '\n';
@@ -543,73 +640,99 @@ void writeLine(ByteSink& sink, const std::string& text) {
 // Rows per chunk of work: about this many model runs.
 constexpr std::uint64_t kRunsPerChunk = 4096;
 
-int writeTable(const Command& command, const ProgramIo& io) {
-  // A chart is drawn from the table as CSV, held in memory (the rows are
-  // bounded for charts).
-  TableLayout layout = command.layout;
-  StringSink chartTable;
-  if (command.chart) {
-    layout.format = RowFormat::csv;
-    layout.crlf = false;
-  }
-  ByteSink& sink = command.chart ? static_cast<ByteSink&>(chartTable) : io.out;
-  const RowWriter writer(layout);
-  if (command.header || command.chart) {
-    RowText header;
-    writer.writeHeader(header);
-    if (!sink.write(header.view().data(), header.size())) {
-      writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-      return kExitWriteFailed;
-    }
-  }
+const char* const kWriteFailed = ": the table could not be written completely";
+
+std::string rowCountText(std::uint64_t rejected, std::uint64_t rows) {
+  return std::to_string(rejected) + " of " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+// A sink for a pipeline whose rows go elsewhere.
+class NoBytes final : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return true; }
+};
+
+PipelineOutcome runRows(const Command& command, const ProgramIo& io, const RowWriter& writer,
+                        ByteSink& sink, const RowMaker::RowTaker* take) {
   const RowPlan& plan = command.plan;
   ProgressLine progress(io.err, io.errIsTerminal, plan.rowCount, io.progressDelay);
   const ChunkMakerFactory makers = [&]() -> ChunkMaker {
     auto maker = std::make_shared<RowMaker>(plan, writer);
-    return [maker](std::uint64_t first, std::uint64_t count, RowText& out) {
-      const RowMaker::Counts counts = maker->writeRows(first, count, out);
+    return [maker, take](std::uint64_t first, std::uint64_t count, RowText& out) {
+      const RowMaker::Counts counts =
+          take != nullptr ? maker->takeRows(first, count, *take) : maker->writeRows(first, count, out);
       return ChunkCounts{counts.rejected, counts.evaluations};
     };
   };
-  const std::uint64_t chunkRows = std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
-  const PipelineOutcome outcome =
-      runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
-  if (!outcome.written) {
-    writeLine(io.err, std::string(kProgramName) + ": the table could not be written completely");
-    return kExitWriteFailed;
-  }
-  const std::uint64_t rejected = outcome.counts.rejected;
-  if (command.chart && rejected == outcome.rows) {
-    // A chart without a single point would look like a result: none is
-    // drawn, and a file of that name is left as it was.
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected, so no chart was drawn and nothing was written to " +
-                          quotedText(command.chart->path) +
-                          " (the rejected column of the table says why)");
-    return kExitAllRejected;
-  }
-  if (rejected > 0) {
-    writeLine(io.err, std::string(kProgramName) + ": " + std::to_string(rejected) + " of " +
-                          std::to_string(outcome.rows) + (outcome.rows == 1 ? " row" : " rows") +
-                          " rejected (the rejected column says why)");
-  }
-  if (command.chart) {
-    const ChartRequest& request = *command.chart;
-    const std::string_view solved = plan.solve == SolvedInput::thickness   ? "thickness"
-                                    : plan.solve == SolvedInput::obliquity ? "obliquity"
-                                                                           : "";
-    const ChartBuild chart = buildChart(chartTable.text, request.x, request.y,
-                                        layout.passThrough.size(), plan.units, solved);
-    std::string problem = chart.error;
-    if (problem.empty()) problem = drawChart(chart.chart, request.path);
-    if (!problem.empty()) {
-      writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
-                            " could not be written: " + problem);
+  const std::uint64_t chunkRows =
+      std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
+  return runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
+}
+
+int writeRowsOut(const Command& command, const ProgramIo& io) {
+  const RowWriter writer(command.layout);
+  if (command.header) {
+    RowText header;
+    writer.writeHeader(header);
+    if (!io.out.write(header.view().data(), header.size())) {
+      writeLine(io.err, std::string(kProgramName) + kWriteFailed);
       return kExitWriteFailed;
     }
   }
+  const PipelineOutcome outcome = runRows(command, io, writer, io.out, nullptr);
+  if (!outcome.written) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
   return rejected == outcome.rows ? kExitAllRejected : kExitSuccess;
+}
+
+// A chart is drawn from the rows as values (the rows of a chart are bounded).
+int drawRows(const Command& command, const ProgramIo& io) {
+  const ChartRequest& request = *command.chart;
+  const RowPlan& plan = command.plan;
+  const ChartSpec spec{request.x, request.y, plan.solve, plan.units};
+  std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
+  // Each row is taken by one worker only, into its own element.
+  const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
+                                      const RowOutput& line) {
+    ChartRow& out = rows[static_cast<std::size_t>(row)];
+    out.caseIndex = caseIndex;
+    std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    out.y = rowFigure(line, spec.y, spec.units);
+  };
+  const RowWriter writer(command.layout);
+  NoBytes nowhere;
+  const PipelineOutcome outcome = runRows(command, io, writer, nowhere, &take);
+  const std::uint64_t rejected = outcome.counts.rejected;
+  if (rejected == outcome.rows) {
+    // A chart without a single point would look like a result: none is
+    // drawn, and a file of that name is left as it was.
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected, so no chart was drawn and nothing was written to " +
+                          quotedText(request.path) + " (the rejected column of the table says why)");
+    return kExitAllRejected;
+  }
+  if (rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
+                          " rejected (the rejected column says why)");
+  }
+  const std::string problem = drawChart(buildChart(rows, plan.cases, spec), request.path);
+  if (!problem.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
+                          " could not be written: " + problem);
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
+int writeTable(const Command& command, const ProgramIo& io) {
+  return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
 }  // namespace

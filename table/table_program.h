@@ -7,6 +7,7 @@
 // hands its arguments, standard streams and environment to runTableProgram.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,9 +33,10 @@ inline constexpr std::uint64_t kDefaultMaxRows = 10'000'000;
 struct ProgramIo {
   ByteSink& out;
   ByteSink& err;
-  // The whole of standard input, for --cases -; empty when it cannot be read
+  // The next piece of standard input, for --cases -: fills the buffer and
+  // gives the bytes read, 0 at its end, or -1 when it cannot be read
   // (errno-style text in `readError`).
-  std::function<std::optional<std::string>(std::string& readError)> readStandardInput;
+  std::function<std::ptrdiff_t(char* buffer, std::size_t capacity, std::string& readError)> readStandardInput;
   bool errIsTerminal = false;  // progress lines only on a terminal
   std::chrono::steady_clock::duration progressDelay = std::chrono::seconds(1);
   unsigned processors = 1;     // the default of --jobs

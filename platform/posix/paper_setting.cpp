@@ -60,11 +60,6 @@ bool fromLocale(PaperSize& paper) {
 
 }  // namespace
 
-bool paperByName(const std::string& name, PaperSize& paper) {
-  PaperLibrary library;
-  return fromLibrary(name.c_str(), paper);
-}
-
 PaperChoice choosePaper() {
   PaperLibrary library;
   PaperChoice choice;

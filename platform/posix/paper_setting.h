@@ -20,10 +20,6 @@ struct PaperChoice {
 // does not know is passed over, with a notice.
 PaperChoice choosePaper();
 
-// The paper of a name libpaper knows ("a4", "Letter", ...), in points;
-// false if the name is unknown.
-bool paperByName(const std::string& name, PaperSize& paper);
-
 }  // namespace armorpen::platform
 
 #endif

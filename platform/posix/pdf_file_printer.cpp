@@ -48,13 +48,13 @@ PdfFilePrinter::PdfFilePrinter(std::string path, PaperSize paper, std::string no
 
 PrinterReport PdfFilePrinter::write(std::string_view text) {
   PrinterReport messages;
-  for (std::string& page : collector_.add(text)) messages.add(addPage(std::move(page)));
+  for (CollectedPage& page : collector_.add(text)) messages.add(addPage(std::move(page.page)));
   return messages;
 }
 
 PrinterReport PdfFilePrinter::finish() {
-  std::string rest = collector_.takeRest();
-  if (pageShowsText(rest)) {
+  PrintedPage rest = collector_.takeRest().page;
+  if (rest.showsText()) {
     pages_.push_back(std::move(rest));
     behind_ = true;
   }
@@ -64,8 +64,8 @@ PrinterReport PdfFilePrinter::finish() {
   return result;
 }
 
-PrinterReport PdfFilePrinter::addPage(std::string page) {
-  if (!pageShowsText(page)) return {};
+PrinterReport PdfFilePrinter::addPage(PrintedPage page) {
+  if (!page.showsText()) return {};
   pages_.push_back(std::move(page));
   behind_ = true;
   PrinterReport messages;

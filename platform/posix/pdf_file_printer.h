@@ -31,12 +31,13 @@ class PdfFilePrinter : public Printer {
 
   PrinterReport write(std::string_view text) override;
   PrinterReport finish() override;
+  void beginRegion(PageRegion region) override { collector_.beginRegion(region); }
 
   // The file the pages go to; empty before the first page.
   const std::string& target() const { return target_; }
 
  private:
-  PrinterReport addPage(std::string page);
+  PrinterReport addPage(PrintedPage page);
   PrinterReport writeDocument();
   PrinterReport placeFirstTime(const std::string& written);
 
@@ -45,7 +46,7 @@ class PdfFilePrinter : public Printer {
   std::string notice_;
   std::string fontFamily_;
   PageCollector collector_;
-  std::vector<std::string> pages_;
+  std::vector<PrintedPage> pages_;
   std::string target_;
   // Whether pages_ holds pages the file does not have yet.
   bool behind_ = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "loader/shared_library.h"
 #include "platform/quoted.h"
 
 namespace armorpen::platform {
@@ -19,6 +20,21 @@ constexpr double kAnswerSeconds = 3.0;
 // Gives up on a request once its wait has timed out.
 int stopWaiting(http_t*, void*) { return 0; }
 
+// libcups, opened at the first page for the spooler (see loader/shared_library.h).
+#define ARMORPEN_CUPS_FUNCTIONS(X) \
+  X(httpConnect2) X(httpSetTimeout) X(httpClose) X(cupsServer) X(ippPort) X(cupsEncryption) \
+  X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests)
+
+struct CupsFunctions {
+  ARMORPEN_CUPS_FUNCTIONS(ARMORPEN_DECLARE_FUNCTION)
+};
+
+const CupsFunctions* cupsFunctions(std::string& error) {
+  return loader::loadFunctions<CupsFunctions>(
+      ARMORPEN_CUPS_SONAME,
+      [](loader::SharedLibrary& library, CupsFunctions& f) { ARMORPEN_CUPS_FUNCTIONS(ARMORPEN_BIND_FUNCTION) }, error);
+}
+
 }  // namespace
 
 std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
@@ -31,21 +47,27 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   return std::nullopt;
 }
 
-PrintFormat destinationPrintFormat() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectMilliseconds, nullptr);
+std::optional<PrintFormat> destinationPrintFormat(std::string& fault) {
+  std::string error;
+  const CupsFunctions* cups = cupsFunctions(error);
+  if (cups == nullptr) {
+    fault = error + " (libcups, to ask the spooler what its queue takes)";
+    return std::nullopt;
+  }
+  http_t* http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                                    cups->cupsEncryption(), 1, kConnectMilliseconds, nullptr);
   if (http == nullptr) return PrintFormat::text;
-  httpSetTimeout(http, kAnswerSeconds, stopWaiting, nullptr);
+  cups->httpSetTimeout(http, kAnswerSeconds, stopWaiting, nullptr);
   PrintFormat format = PrintFormat::text;
   // With no name, the destination lp would use: LPDEST, PRINTER, the
   // user's lpoptions default, the scheduler's default.
-  if (cups_dest_t* destination = cupsGetNamedDest(http, nullptr, nullptr)) {
+  if (cups_dest_t* destination = cups->cupsGetNamedDest(http, nullptr, nullptr)) {
     const char* model =
-        cupsGetOption("printer-make-and-model", destination->num_options, destination->options);
+        cups->cupsGetOption("printer-make-and-model", destination->num_options, destination->options);
     if (model == nullptr || std::strcmp(model, "Local Raw Printer") != 0) format = PrintFormat::pdf;
-    cupsFreeDests(1, destination);
+    cups->cupsFreeDests(1, destination);
   }
-  httpClose(http);
+  cups->httpClose(http);
   return format;
 }
 

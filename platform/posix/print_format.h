@@ -20,8 +20,9 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice);
 // default destination), asked of the CUPS scheduler: text for a raw queue
 // ("Local Raw Printer"), PDF for any other. Text when the scheduler cannot
 // be reached in a few seconds or has no such destination, so lp then
-// gives its own message as it always has.
-PrintFormat destinationPrintFormat();
+// gives its own message as it always has. Nothing, and `fault` says why,
+// when libcups cannot be loaded.
+std::optional<PrintFormat> destinationPrintFormat(std::string& fault);
 
 }  // namespace armorpen::platform
 

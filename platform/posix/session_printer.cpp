@@ -25,25 +25,30 @@ class SpoolerJobs {
     notice_ = formatNotice;
   }
 
-  PrinterReport operator()(std::string& job) {
+  PrinterReport operator()(std::string& job, const PrintedPage& page) {
     PrinterReport report;
     if (!notice_.empty()) {
       report = PrinterReport::notice(std::move(notice_));
       notice_.clear();
     }
-    const PrintFormat format = forced_ ? *forced_ : destinationPrintFormat();
-    if (format == PrintFormat::text) return report;
+    std::string fault;
+    const std::optional<PrintFormat> format = forced_ ? forced_ : destinationPrintFormat(fault);
+    if (!format) {
+      job.clear();
+      return report.add(PrinterReport::fault(fault + " (the page was not sent to the spooler)"));
+    }
+    if (*format == PrintFormat::text) return report;
     if (!paper_) {
       PaperChoice choice = choosePaper();
       paper_ = choice.paper;
       if (!choice.notice.empty()) report.add(PrinterReport::notice(std::move(choice.notice)));
     }
-    if (!pageShowsText(job)) {
+    if (!page.showsText()) {
       // An eject of an empty page: no sheet of paper for it.
       job.clear();
       return report;
     }
-    PdfDocument document = renderPdf({job}, *paper_);
+    PdfDocument document = renderPdf({page}, *paper_);
     if (!document.error.empty()) {
       job.clear();
       return report.add(PrinterReport::fault(document.error + " (the page was not sent to the spooler)"));

@@ -168,7 +168,7 @@ SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command, const SessionEn
 
 PrinterReport SpoolerPrinter::write(std::string_view text) {
   PrinterReport result;
-  for (std::string& page : pages_.add(text)) {
+  for (CollectedPage& page : pages_.add(text)) {
     if (auto message = send(std::move(page))) result = std::move(message);
   }
   return result;
@@ -179,9 +179,10 @@ PrinterReport SpoolerPrinter::finish() {
   return send(pages_.takeRest());
 }
 
-PrinterReport SpoolerPrinter::send(std::string job) {
+PrinterReport SpoolerPrinter::send(CollectedPage page) {
+  std::string job = std::move(page.text);
   PrinterReport message;
-  if (prepare_) message = prepare_(job);
+  if (prepare_) message = prepare_(job, page.page);
   if (job.empty()) return message;
   message.add(submit(job));
   return message;

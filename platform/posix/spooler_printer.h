@@ -39,11 +39,11 @@ struct SpoolerWaits {
 // once for the page, with lp's own message.
 class SpoolerPrinter : public Printer {
  public:
-  // Turns a completed page (its text, as above) into the bytes of its job:
-  // a document drawn from it, say. Gives a line for the console (a failure
-  // or a notice), if any, and leaves `job` empty when nothing is to be
-  // sent for the page.
-  using JobPreparer = std::function<PrinterReport(std::string& job)>;
+  // Turns a completed page (`job` holds its text, as above; `page` is the
+  // same as a page value) into the bytes of its job: a document drawn from
+  // it, say. Reports a fault or a notice, if any, and leaves `job` empty
+  // when nothing is to be sent for the page.
+  using JobPreparer = std::function<PrinterReport(std::string& job, const PrintedPage& page)>;
 
   explicit SpoolerPrinter(const SessionEnd* end = nullptr) : SpoolerPrinter({"lp", "-s"}, end) {}
   // Runs `command` (an argument vector, found through PATH) instead of
@@ -55,12 +55,13 @@ class SpoolerPrinter : public Printer {
   PrinterReport write(std::string_view text) override;
   // Submits a page left without its form feed, if any.
   PrinterReport finish() override;
+  void beginRegion(PageRegion region) override { pages_.beginRegion(region); }
 
  private:
   struct Child;
   struct Ending;
 
-  PrinterReport send(std::string job);
+  PrinterReport send(CollectedPage page);
   // Runs lp for one job and reports what its page came to.
   PrinterReport submit(std::string_view job);
   // Hands the job to lp and waits for its exit, within the waits; a

@@ -144,7 +144,7 @@ std::string keyName(const std::string& sequence) {
 void restoreTerminalSettings() { restoreSaved(); }
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, SessionEnd* end)
-    : input_(inputFd), output_(outputFd), end_(end) {
+    : input_(inputFd), output_(outputFd), end_(end), outputIsTerminal_(::isatty(outputFd) == 1) {
   if (::tcgetattr(input_, &savedSettings_) == 0) {
     saved_ = true;
     static bool backstopRegistered = false;
@@ -213,7 +213,14 @@ void TerminalConsole::write(std::string_view text) {
   const int error = writeAll(output_, text, end_, outputStalled_);
   if (error == 0 || (error == EAGAIN && outputStalled_)) return;
   outputFailed_ = true;
-  if (end_ != nullptr) end_->consoleFailed(std::string("cannot write the terminal: ") + std::strerror(error));
+  if (outputIsTerminal_ && error == EIO) {
+    // A hung-up terminal (its window closed while SIGHUP is ignored): the
+    // input has ended there too, as a read would find; nothing failed.
+    ended_ = true;
+    return;
+  }
+  const char* what = outputIsTerminal_ ? "cannot write the terminal: " : "cannot write standard output: ";
+  if (end_ != nullptr) end_->consoleFailed(what + std::string(std::strerror(error)));
 }
 
 void TerminalConsole::endOfInput(int error) {

@@ -69,6 +69,9 @@ class TerminalConsole : public Console, private JobControlHooks {
   bool outputStalled_ = false;
   // Set once a write has failed: later output is dropped.
   bool outputFailed_ = false;
+  // Whether output goes to a terminal (or, with input from one, to a pipe
+  // or file), found out once.
+  bool outputIsTerminal_ = true;
 };
 
 // Puts the terminal settings saved by a terminal console back, if it

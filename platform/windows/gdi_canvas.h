@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/windows/page_drawing.h"
+#include "report/page_drawing.h"
 
 namespace armorpen::platform {
 

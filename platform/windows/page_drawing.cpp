@@ -14,15 +14,6 @@ bool near(double a, double b) { return std::fabs(a - b) <= 1; }
 
 }  // namespace
 
-void drawPage(const PageLayout& layout, PageCanvas& canvas) {
-  if (layout.hasCut) canvas.cutLine(layout.cutY, layout.paper.width);
-  canvas.setFontSize(layout.fontSize);
-  for (const PlacedLine& line : layout.lines) {
-    if (line.text.find_first_not_of(' ') == std::string::npos) continue;
-    canvas.text(line.x, line.baseline, line.text);
-  }
-}
-
 PaperSize PrinterGeometry::paper() const {
   PaperSize size;
   if (dotsPerInchX <= 0 || dotsPerInchY <= 0) return size;

@@ -1,34 +1,13 @@
 #ifndef ARMORPEN_PLATFORM_WINDOWS_PAGE_DRAWING_H
 #define ARMORPEN_PLATFORM_WINDOWS_PAGE_DRAWING_H
 
-// A laid-out printer page (report/page_layout.h) as drawing calls, and the
-// geometry of a printer's page in its device units. No GDI here: the GDI
-// canvas (gdi_canvas.h) carries the calls out, and tests record them.
-
-#include <string_view>
+// The geometry of a printer's page in its device units, for the GDI canvas
+// (gdi_canvas.h) that draws laid-out pages (report/page_drawing.h). No GDI
+// here.
 
 #include "report/page_layout.h"
 
 namespace armorpen::platform {
-
-// The drawing calls a printed page is made of, in points from the paper's
-// top left corner.
-class PageCanvas {
- public:
-  virtual ~PageCanvas() = default;
-  // The size in points of the type for the text that follows.
-  virtual void setFontSize(double points) = 0;
-  // A faint dashed line across the whole paper at `y`: where a page of two
-  // sheets is cut.
-  virtual void cutLine(double y, double paperWidth) = 0;
-  // One line of text, its left end at x and its baseline at `baseline`.
-  virtual void text(double x, double baseline, std::string_view text) = 0;
-};
-
-// Draws a laid-out page: the cut of a page of two sheets, then each line
-// that has something to show (blank lines draw nothing), where the layout
-// put it.
-void drawPage(const PageLayout& layout, PageCanvas& canvas);
 
 // A printer's page in its device units, as GetDeviceCaps tells it: the
 // resolution, the paper (PHYSICALWIDTH, PHYSICALHEIGHT) and where the

@@ -55,7 +55,7 @@ struct PrinterContext {
 
 }  // namespace
 
-PrinterReport printOnDefaultPrinter(std::string_view pageText) {
+PrinterReport printOnDefaultPrinter(const PrintedPage& page) {
   const std::optional<std::wstring> name = defaultPrinter();
   if (!name) return PrinterReport::fault("no default printer is set in Windows");
   const std::string shownName = quoteName(toUtf8(*name));
@@ -78,7 +78,7 @@ PrinterReport printOnDefaultPrinter(std::string_view pageText) {
   bool printed = ::StartPage(printer.dc) > 0;
   if (printed) {
     const FontMetrics font = measureGdiFont(printer.dc, geometry);
-    const PageLayout layout = layOutPage(pageText, geometry.paper(), font);
+    const PageLayout layout = layOutPage(page, geometry.paper(), font);
     GdiCanvas canvas(printer.dc, geometry, font);
     drawPage(layout, canvas);
     printed = canvas.ok();
@@ -97,15 +97,15 @@ PrinterReport printOnDefaultPrinter(std::string_view pageText) {
 
 PrinterReport SpoolerPrinter::write(std::string_view text) {
   PrinterReport result;
-  for (const std::string& page : pages_.add(text)) {
-    if (auto failure = printOnDefaultPrinter(page); failure && !result) result = std::move(failure);
+  for (const CollectedPage& page : pages_.add(text)) {
+    if (auto failure = printOnDefaultPrinter(page.page); failure && !result) result = std::move(failure);
   }
   return result;
 }
 
 PrinterReport SpoolerPrinter::finish() {
   if (pages_.empty()) return {};
-  return printOnDefaultPrinter(pages_.takeRest());
+  return printOnDefaultPrinter(pages_.takeRest().page);
 }
 
 }  // namespace armorpen::platform

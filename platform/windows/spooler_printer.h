@@ -22,14 +22,15 @@ class SpoolerPrinter : public Printer {
   PrinterReport write(std::string_view text) override;
   // Prints a page left without its form feed, if any.
   PrinterReport finish() override;
+  void beginRegion(PageRegion region) override { pages_.beginRegion(region); }
 
  private:
   PageCollector pages_;
 };
 
-// Prints one page, the text up to and including its form feed, on the
-// default printer as a print job of its own. Returns a failure message.
-PrinterReport printOnDefaultPrinter(std::string_view pageText);
+// Prints one page on the default printer as a print job of its own.
+// Reports a fault when it could not.
+PrinterReport printOnDefaultPrinter(const PrintedPage& page);
 
 }  // namespace armorpen::platform
 

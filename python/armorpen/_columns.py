@@ -2,7 +2,7 @@
 run, their units and the table's column names. Everything here is read
 from the library's own tables."""
 
-from typing import NamedTuple, Tuple
+from typing import NamedTuple, Optional, Tuple
 
 from . import _armorpen as _core
 
@@ -11,7 +11,7 @@ UNIT_SYSTEMS = ("imperial", "metric")
 
 # The inputs a table can solve for, in the order of the library's codes
 # (0 is a table that solves for nothing).
-SOLVABLE = (None, "thickness", "obliquity")
+SOLVABLE = (None,) + tuple(_core.solvable_inputs())
 
 
 class Unit(NamedTuple):
@@ -40,6 +40,10 @@ class Input(NamedTuple):
     initial: float
     limits_imperial: str
     limits_metric: str
+    # (from, to): a value at or above `from` is taken as `to`, in calibres
+    # of the diameter where in_calibres; None for an input without one.
+    clamp: Optional[Tuple[float, float]]
+    in_calibres: bool
 
     def limits(self, units: str) -> str:
         return self.limits_metric if units == "metric" else self.limits_imperial
@@ -63,7 +67,7 @@ def _unit(d) -> Unit:
 
 INPUTS: Tuple[Input, ...] = tuple(
     Input(d["name"], d["field_name"], d["label"], _unit(d["unit"]), d["initial"],
-          d["limits"]["imperial"], d["limits"]["metric"])
+          d["limits"]["imperial"], d["limits"]["metric"], d["clamp"], d["in_calibres"])
     for d in _core.inputs())
 
 OUTPUTS: Tuple[Output, ...] = tuple(

@@ -1,11 +1,13 @@
 """The help texts of the package's functions, written from the library's
 tables so that names, units, initial values and limits are the library's."""
 
+import textwrap
+
 from ._columns import INPUTS, MODES, OUTPUTS, SOLVED_OUTPUTS, column_name, layout
 
 
 def _figure(value: float) -> str:
-    return f"{value:g}"
+    return f"{value:.7g}"
 
 
 def _input_lines(skip=None) -> str:
@@ -14,9 +16,10 @@ def _input_lines(skip=None) -> str:
         if i.name == skip:
             continue
         unit = i.unit.imperial
+        unit = "dimensionless" if unit == "dimensionless" else f"in {unit}"
         if i.unit.metric_suffix:
             unit += f" ({i.unit.metric} in metric units)"
-        lines.append(f"    {i.name}: {i.label}, in {unit}; initial value {_figure(i.initial)}.\n"
+        lines.append(f"    {i.name}: {i.label}, {unit}; initial value {_figure(i.initial)}.\n"
                      f"        Limits: {i.limits('imperial')}.")
     return "\n".join(lines)
 
@@ -33,15 +36,47 @@ def _figure_lines() -> str:
     return "\n".join(lines)
 
 
-_UNITS = """\
-Units. With units="imperial" (the default) the inputs are in inches,
-pounds, feet/second, degrees and percent, and the figures in feet/second,
-degrees and ft-lbs per cubic inch. With units="metric" the inputs are in
-millimetres, kilograms and metres/second, the figures in metres/second and
-joules per cubic centimetre, each rounded in its metric unit; angles,
-ratios and percentages do not change. The names of the columns whose unit
-changes then carry the unit (metric columns: {metric}), so a metric table
-is never read as an imperial one."""
+def _words(descriptors, units: str) -> str:
+    """The units of `descriptors` in `units`, each once, in order."""
+    words = []
+    for d in descriptors:
+        word = d.unit.words(units)
+        if word != "dimensionless" and word not in words:
+            words.append(word)
+    return ", ".join(words)
+
+
+def _fill(text: str, indent: str = "") -> str:
+    return textwrap.fill(text, 76, initial_indent=indent, subsequent_indent=indent,
+                         break_on_hyphens=False)
+
+
+def _units_text() -> str:
+    inputs = [i for i in INPUTS if i.unit.metric_suffix]
+    outputs = [o for o in OUTPUTS if o.unit.metric_suffix]
+    return _fill(
+        f'Units. With units="imperial" (the default) the inputs are in '
+        f'{_words(INPUTS, "imperial")}, and the figures in {_words(OUTPUTS, "imperial")}. '
+        f'With units="metric" the inputs are in {_words(inputs, "metric")} and the figures in '
+        f'{_words(outputs, "metric")} where the unit changes, each figure rounded in its metric '
+        f'unit; the other units stay. An input not given takes the program\'s initial value, '
+        f'in metric units converted (3 inches is 76.2 mm). The names of the columns whose '
+        f'unit changes then carry the unit (metric columns: {_metric_names()}), so that a '
+        f'metric table is never read as an imperial one.')
+
+
+def _clamps() -> str:
+    """What the entry moves accepted values to: "a thickness of 6 calibres or
+    more is taken as 5.99999 calibres, ..."."""
+    texts = []
+    for i in INPUTS:
+        if i.clamp is None:
+            continue
+        unit = "calibres" if i.in_calibres else i.unit.imperial
+        texts.append(f"{i.name} {_figure(i.clamp[0])} {unit} or more becomes "
+                     f"{_figure(i.clamp[1])} {unit}")
+    return "; ".join(texts)
+
 
 _VALUES = """\
 Values. Every input is stored as the float32 the program's entry would
@@ -58,15 +93,15 @@ def _table_doc(function: str, what: str, skip=None) -> str:
     solved = ""
     if skip is not None:
         figure = next(o for o in SOLVED_OUTPUTS if o.name.endswith(skip))
-        solved = (
-            f"\nThe first column, {figure.name} ({column_name(figure.name, figure.unit, 'metric')}"
-            f" in metric units), is the solved value: the largest {skip} among the whole\n"
-            f"{'thousandths of an inch' if skip == 'thickness' else 'tenths of a degree'} that the "
-            f"entry accepts at which the shot still completely penetrates\n"
-            f"(the rounded striking velocity reaches the rounded limit). The rest of the row\n"
-            f"shows the run at that value; where no candidate penetrates the solved value is\n"
-            f"NaN and the row shows the smallest candidate.\n")
-    columns = ", ".join(layout("imperial", skip).names())
+        metric = column_name(figure.name, figure.unit, "metric")
+        solved = "\n" + _fill(
+            f"The first column, {figure.name} ({metric} in metric units), is the solved value: "
+            f"the largest {skip} among the candidates that armorpen-table --solve {skip} tries "
+            f"(its manual page says which) at which the shot still completely penetrates (the "
+            f"rounded striking velocity reaches the rounded limit). The rest of the row shows "
+            f"the run at that value; where no candidate penetrates the solved value is NaN and "
+            f"the row shows the smallest candidate.") + "\n"
+    columns = _fill(", ".join(layout("imperial", skip).names()), "    ")
     return f"""{function}: {what}
 
 Arguments:
@@ -83,19 +118,12 @@ shapes like (3, 1) and (4,) make a 3 x 4 grid; the rows are the broadcast
 shape's elements in C order. With cross=True every combination of the
 values is a row, as armorpen-table makes them: the first input (diameter)
 varies slowest, the last (elongation) fastest. The model runs with the GIL
-released.
+released; Ctrl-C (KeyboardInterrupt) stops a long table.
 {solved}
 Result. A pandas DataFrame when pandas can be imported, else a dict of
 numpy arrays, with armorpen-table's columns in its order:
-    {columns}
-The inputs are shown as the model used them where the entry moves a value
-(6 calibres or more becomes 5.99999, 80 degrees becomes 79.9999). `mode` is
-the penetration mode ({", ".join(MODES)}),
-a pandas Categorical; `complete` is a nullable boolean (True where the
-rounded striking velocity reaches the rounded limit). A figure a row does
-not have is NaN: energy_ratio outside the modes alwaysNoseFirst and
-noseFirstByVelocity, the exit figures of an incomplete penetration. The
-figures:
+{columns}
+{_fill(f"The inputs are shown as the model used them where the entry moves a value ({_clamps()}). `mode` is the penetration mode ({', '.join(MODES)}), a pandas Categorical (table['mode']: DataFrame.mode is a method); `complete` is a nullable boolean, True where the rounded striking velocity reaches the rounded limit. A figure a row does not have is NaN: energy_ratio outside the modes alwaysNoseFirst and noseFirstByVelocity, the exit figures of an incomplete penetration. The figures:")}
 {_figure_lines()}
 
 Rejected rows. A row whose inputs the library refuses (a thickness outside
@@ -105,7 +133,7 @@ figures are NaN, its mode is missing and `complete` is <NA> (False in a
 dict of arrays). Accepted rows have an empty `rejected`; select them with
 table[table.rejected == ""].
 
-{_UNITS.format(metric=_metric_names())}
+{_units_text()}
 
 {_VALUES}
 """
@@ -130,7 +158,7 @@ Raises InputError, a ValueError, when the library refuses an input: its
 message gives the library's reason for each refused input, and its
 `problems` lists them. check() gives the same without raising.
 
-{_UNITS.format(metric=_metric_names())}
+{_units_text()}
 
 {_VALUES}
 """

@@ -63,6 +63,10 @@ py::list inputTable() {
     d["unit"] = unitDict(input.unit);
     d["initial"] = input.initial;
     d["in_calibres"] = input.inCalibres;
+    // A typed value at or above `from` is taken as `to` (in calibres of the
+    // diameter for an input in calibres).
+    d["clamp"] = input.clamp.present ? py::object(py::make_tuple(input.clamp.from, input.clamp.to))
+                                     : py::object(py::none());
     py::dict limits;
     limits["imperial"] = limitText(input.field, UnitSystem::imperial, initial);
     limits["metric"] = limitText(input.field, UnitSystem::metric, initial);
@@ -125,11 +129,7 @@ std::vector<std::pair<int, std::string>> checkGiven(const std::vector<double>& v
   }
   if (problems.empty()) {
     std::string reason = solveProblem(solved, model);
-    if (!reason.empty()) {
-      // The text names the diameter first, as a rejected row does.
-      const std::string_view name = inputOf(InputField::diameter).fieldName;
-      problems.emplace_back(static_cast<int>(InputField::diameter), reason.substr(name.size() + 1));
-    }
+    if (!reason.empty()) problems.emplace_back(static_cast<int>(InputField::diameter), reason);
   }
   return problems;
 }
@@ -184,12 +184,22 @@ py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& input
   out.complete = complete.mutable_data();
   out.rejected = rejected.mutable_data();
 
+  // A table of many rows answers Ctrl-C: the interpreter's signal handlers
+  // run while it is made (KeyboardInterrupt stops it).
+  constexpr std::size_t kRowsWorthAsking = 65536;
+  if (rows >= kRowsWorthAsking || request.solved != Solved::none) {
+    request.interrupted = [] {
+      py::gil_scoped_acquire acquire;
+      return PyErr_CheckSignals() != 0;
+    };
+  }
   TableRun run;
   {
     // The arrays stay referenced above, so nothing they point to moves.
     py::gil_scoped_release release;
     run = computeTable(request, out);
   }
+  if (run.interrupted) throw py::error_already_set();
 
   py::dict result;
   result["solved"] = solved;
@@ -227,6 +237,10 @@ PYBIND11_MODULE(_armorpen, m) {
     }
     return values;
   }, py::arg("units"), "The inputs' initial values in a unit system.");
+  m.def("solvable_inputs", [] {
+    return py::make_tuple(text(armorpen::inputOf(armorpen::InputField::thickness).name),
+                          text(armorpen::inputOf(armorpen::InputField::obliquity).name));
+  }, "The inputs a table can solve for, in the order of the solved figures.");
   m.def("mode_names", &modeNames, "The penetration modes' names in the order of their codes.");
   m.def("check", &checkGiven, py::arg("values"), py::arg("units"), py::arg("solved"),
         "The problems of seven inputs given in a unit system, as (input, reason) pairs.");

@@ -3,6 +3,8 @@
 #include <armorpen/armorpen.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace armorpen::python {
@@ -28,9 +30,13 @@ constexpr double kPowersOfTen[] = {
 // The decimal exponent e of a positive finite float a: 10^e <= a < 10^(e+1).
 // A float is never exactly a negative power of ten, so comparing it with
 // the double nearest to one decides as the exact power would.
-int decimalExponent(double a) {
-  int binary = 0;
-  std::frexp(a, &binary);  // a = m * 2^binary, 0.5 <= m < 1
+int decimalExponent(float a) {
+  // a = m * 2^binary with 0.5 <= m < 1; a normal float's exponent bits give
+  // it directly.
+  std::uint32_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  int binary = static_cast<int>((bits >> 23) & 0xffu) - 126;
+  if ((bits & 0x7f800000u) == 0) std::frexp(a, &binary);  // below the normal range
   // log10(2) = 0.30103; the estimate is off by at most one either way.
   int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
   const auto power = [](int k) { return kPowersOfTen[k - kFirstPower]; };
@@ -54,13 +60,14 @@ double shownValue(float value) {
   if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
   if (std::isinf(x) || x == 0.0) return x == 0.0 ? 0.0 : x;
   const double a = std::fabs(x);
+  const float magnitude = std::fabs(value);
   // Seven significant digits: the decimal n * 10^-q with n the whole number
   // nearest to a * 10^q, q = 6 - e. With q and -q within the exact powers,
   // a * 10^q (or a / 10^-q) is within a billionth of its exact value, so
   // unless it lies near a half n is the nearest whole number of the exact
   // value, and n / 10^q (n * 10^-q) is correctly rounded, which makes it
   // the double nearest to the decimal.
-  const int q = 6 - decimalExponent(a);
+  const int q = 6 - decimalExponent(magnitude);
   if (q > kLastExactPower || -q > kLastExactPower) return throughText(value);
   const double scaled = q >= 0 ? a * kExactPowers[q] : a / kExactPowers[-q];
   const double n = std::nearbyint(scaled);

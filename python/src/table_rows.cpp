@@ -1,12 +1,17 @@
 #include "table_rows.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 
 #include "shown_value.h"
@@ -68,13 +73,17 @@ constexpr std::size_t figureMemo(OutputFigure figure) {
 // by this worker; the caller merges them.
 class RowWorker {
  public:
-  RowWorker(const TableRequest& request, const OutputColumns& out)
-      : request_(request), out_(out) {
+  RowWorker(const TableRequest& request, const OutputColumns& out, const std::atomic<bool>& stop)
+      : request_(request), out_(out), stop_(stop) {
     reasons_.emplace_back();
   }
 
+  // Rows [first, last), unless told to stop on the way.
   void run(std::size_t first, std::size_t last) {
-    for (std::size_t row = first; row < last; ++row) runRow(row);
+    for (std::size_t row = first; row < last; ++row) {
+      if (stop_.load(std::memory_order_relaxed)) return;
+      runRow(row);
+    }
   }
 
   std::vector<std::string>& reasons() { return reasons_; }
@@ -88,7 +97,7 @@ class RowWorker {
       const InputColumn& column = request_.inputs[static_cast<int>(input.field)];
       given.*input.member = enteredValue(column.values[row * column.step]);
     }
-    const RunInputs model = toModelUnits(given, units);
+    const RunInputs model = units == UnitSystem::imperial ? given : toModelUnits(given, units);
 
     RunResults results;
     RunInputs used;
@@ -109,8 +118,8 @@ class RowWorker {
       const InputCheck check = checkInputs(checked, units);
       if (!check.accepted()) {
         problem = rejectionText(check);
-      } else {
-        problem = solveProblem(request_.solved, model);
+      } else if (std::string reason = solveProblem(request_.solved, model); !reason.empty()) {
+        problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
         const table::Solution solution = request_.solved == Solved::thickness
@@ -167,6 +176,7 @@ class RowWorker {
 
   const TableRequest& request_;
   const OutputColumns& out_;
+  const std::atomic<bool>& stop_;
   RunEvaluator evaluator_;
   ShownMemo shown_;
   std::vector<std::string> reasons_;
@@ -194,12 +204,11 @@ std::string rejectionText(const InputCheck& check) {
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
   if (solved != Solved::thickness) return "";
   const table::ThicknessCandidates candidates = table::thicknessCandidates(inputs.diameter);
-  const std::string name(inputOf(InputField::diameter).fieldName);
   if (candidates.empty()) {
-    return name + " leaves no plate of whole thousandths of an inch within the thickness limits";
+    return "leaves no plate of whole thousandths of an inch within the thickness limits";
   }
   if (candidates.count() > table::kMaxThicknessScan) {
-    return name + " is too large to solve for the thickness (more than " +
+    return "is too large to solve for the thickness (more than " +
            std::to_string(table::kMaxThicknessScan) + " plates to scan)";
   }
   return "";
@@ -213,23 +222,67 @@ TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
   const std::size_t byRows = std::max<std::size_t>(1, request.rows / kLeastRowsPerJob);
   const std::size_t jobs = std::min<std::size_t>(request.jobs, byRows);
 
+  std::atomic<bool> stop{false};
   std::vector<std::unique_ptr<RowWorker>> workers;
   workers.reserve(jobs);
-  for (std::size_t j = 0; j < jobs; ++j) workers.push_back(std::make_unique<RowWorker>(request, out));
+  for (std::size_t j = 0; j < jobs; ++j) {
+    workers.push_back(std::make_unique<RowWorker>(request, out, stop));
+  }
   const auto first = [&](std::size_t j) { return request.rows * j / jobs; };
-  if (jobs == 1) {
+  TableRun run;
+  if (!request.interrupted && jobs == 1) {
     workers[0]->run(0, request.rows);
   } else {
+    // The rows are made on threads of their own while this one asks, now
+    // and then, whether to stop.
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
     std::vector<std::thread> threads;
     threads.reserve(jobs);
-    for (std::size_t j = 0; j < jobs; ++j) {
-      threads.emplace_back([&, j] { workers[j]->run(first(j), first(j + 1)); });
+    const auto joinAll = [&] {
+      for (std::thread& thread : threads) thread.join();
+    };
+    try {
+      for (std::size_t j = 0; j < jobs; ++j) {
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          ++running;
+        }
+        threads.emplace_back([&, j] {
+          workers[j]->run(first(j), first(j + 1));
+          const std::lock_guard<std::mutex> lock(mutex);
+          --running;
+          finished.notify_one();
+        });
+      }
+    } catch (...) {
+      // No thread to be had: the ones started stop, and the failure is
+      // reported.
+      stop = true;
+      joinAll();
+      throw;
     }
-    for (std::thread& thread : threads) thread.join();
+    constexpr auto kAskEvery = std::chrono::milliseconds(50);
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished.wait_for(lock, kAskEvery, [&] { return running == 0; })) {
+      if (!request.interrupted) continue;
+      lock.unlock();
+      const bool interrupted = request.interrupted();
+      lock.lock();
+      if (interrupted) {
+        stop = true;
+        run.interrupted = true;
+      }
+    }
+    lock.unlock();
+    joinAll();
+    // The rows of an interrupted table are partly made: nothing more of
+    // them is read.
+    if (run.interrupted) return run;
   }
 
   // One list of reasons: each worker's numbers moved to the merged ones.
-  TableRun run;
   run.reasons.emplace_back();
   std::unordered_map<std::string, std::int32_t> merged;
   for (std::size_t j = 0; j < jobs; ++j) {

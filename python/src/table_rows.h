@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,24 +53,31 @@ struct TableRequest {
   UnitSystem units = UnitSystem::imperial;
   Solved solved = Solved::none;
   unsigned jobs = 1;
+  // Asked now and then, on the calling thread, while the rows are made;
+  // true stops the table. None: the table is made to its end.
+  std::function<bool()> interrupted;
 };
 
 struct TableRun {
   // Why rows were rejected, each text once; reasons[0] is "" (accepted).
   std::vector<std::string> reasons;
   std::uint64_t rejectedRows = 0;
+  // Whether `interrupted` stopped the table; its rows are then incomplete.
+  bool interrupted = false;
 };
 
-// Fills `out` with the rows of `request`.
+// Fills `out` with the rows of `request`. Throws std::system_error when no
+// thread can be started.
 TableRun computeTable(const TableRequest& request, const OutputColumns& out);
 
 // The text of the table's rejected column for a failed check: each
 // problem as "field reason", joined by "; ".
 std::string rejectionText(const InputCheck& check);
 
-// Why a table that solves cannot take these inputs (model units), even
-// when every input is acceptable: a diameter with no plate to try, or with
-// too many. Empty when it can.
+// Why a table that solves cannot take the diameter of these inputs (model
+// units), though every input is acceptable: it leaves no plate to try, or
+// too many. The reason is worded as those of InputProblem ("is too large
+// ..."); empty when the diameter serves.
 std::string solveProblem(Solved solved, const RunInputs& inputs);
 
 }  // namespace armorpen::python

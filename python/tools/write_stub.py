@@ -74,6 +74,8 @@ class Input(NamedTuple):
     initial: float
     limits_imperial: str
     limits_metric: str
+    clamp: Optional[Tuple[float, float]]
+    in_calibres: bool
     def limits(self, units: str) -> str: ...
 
 class Output(NamedTuple):

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,64 @@ TEST(FileSizeLimitTest, PrinterFileKeepsWholeSheets) {
             std::string::npos)
       << transcript;
   EXPECT_EQ(readFile(printerPath(dir)), reference.printed.substr(0, firstSheet));
+}
+
+// An entry line below the bound of what is kept, but longer than the
+// memory a limit (ulimit -v) leaves: the line is dropped as an overlong one
+// is, the question comes again, and the session goes on to its end.
+TEST(MemoryLimitTest, HugeEntryLineIsDroppedNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+  TempDir dir;
+  writeFileText(dir.path("script"), std::string(std::size_t{60} << 20, '1') + "\n3\n" + kDefaultEntries.substr(1) +
+                                        "n\nn\nn\n");
+  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+  TestPipe output;
+  int status = 0;
+  std::string transcript;
+  {
+    ProcessOptions options{{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output.write, -1};
+    options.addressSpaceLimit = std::uint64_t{70} << 20;
+    ProgramProcess program(options);
+    output.closeWrite();
+    transcript = readUntilEnd(output.read, 20s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  EXPECT_NE(transcript.find("Projectile Diameter (Inches): (a line too long for the memory left, not read)\n"
+                            "Projectile Diameter (Inches): 3\n"),
+            std::string::npos);
+  EXPECT_NE(transcript.find("Another Run (Y or N)? No"), std::string::npos);
+}
+
+// Keys from a terminal, the screen into a pipe that nobody reads: the
+// message names standard output, which is what failed.
+TEST(LostOutputTest, ClosedPipeAfterATerminalInputIsNamedStandardOutput) {
+  TempDir dir;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  TestPipe lost;
+  lost.closeRead();
+  TestPipe errors;
+  int status = 0;
+  std::string errorsText;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, slave, lost.write, errors.write});
+    errors.closeWrite();
+    errorsText = readUntilEnd(errors.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(master);
+  ::close(slave);
+  EXPECT_TRUE(exitedWith(status, 3)) << describeStatus(status);
+  EXPECT_EQ(errorsText, "armorpen: cannot write standard output: Broken pipe\n");
 }
 
 // The reader of the console goes away while a top half waits on the

@@ -144,6 +144,7 @@ PtySession::PtySession(const LaunchOptions& options) : underShell_(options.under
   if (childPid_ < 0) fail("forkpty");
   if (childPid_ == 0) {
     resetSignals();
+    if (options.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
     ::close(gate[1]);
     readByte(gate[0]);  // until the test has read the settings before the start
     if (underShell_) {

@@ -32,6 +32,9 @@ struct LaunchOptions {
   // group of its own. Without it the program is the session leader, whose
   // process group is orphaned, and the kernel drops a stop by SIGTSTP.
   bool underShell = false;
+  // Started with SIGHUP ignored, as nohup starts a program: a closed
+  // terminal then reaches it only as failing reads and writes.
+  bool ignoreHangUp = false;
   unsigned short rows = 40;
   unsigned short columns = 100;
 };

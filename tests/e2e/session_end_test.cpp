@@ -105,6 +105,24 @@ TEST(SessionEndTest, ClosedTerminalStillEjectsHalfPage) {
   EXPECT_EQ(readFile(printerFile(dir)), printedBefore + "\f\n");
 }
 
+// The same with SIGHUP ignored (nohup): the closed terminal shows up as a
+// failing read and then failing writes (the end's console line). That is
+// the end of input, status 1, not a lost console.
+TEST(SessionEndTest, ClosedTerminalWithHangUpIgnoredIsTheEndOfInput) {
+  TempDir dir;
+  LaunchOptions options = programOptions(dir);
+  options.ignoreHangUp = true;
+  PtySession session(options);
+  ASSERT_TRUE(printTopHalfOnly(session));
+  const std::string printedBefore = readFile(printerFile(dir));
+
+  session.hangUp();
+  int status = 0;
+  ASSERT_TRUE(session.waitForEnd(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describeStatus(status);
+  EXPECT_EQ(readFile(printerFile(dir)), printedBefore + "\f\n");
+}
+
 // Ctrl-S (XOFF) suspends the terminal's output, so the program's next write
 // blocks. A SIGTERM must still end the program: the blocked write gives up,
 // and so must the writes of the orderly end (the line end, the page's

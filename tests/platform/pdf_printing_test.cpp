@@ -72,15 +72,53 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+std::vector<std::string> textsOf(const std::vector<CollectedPage>& pages) {
+  std::vector<std::string> texts;
+  for (const CollectedPage& page : pages) texts.push_back(page.text);
+  return texts;
+}
+
 TEST(PageCollectorTest, PagesEndWithTheirFormFeedAndTheLineEndAfterItGoes) {
   PageCollector pages;
   EXPECT_TRUE(pages.add("top\n").empty());
-  EXPECT_EQ(pages.add("bottom\n\f"), std::vector<std::string>{"top\nbottom\n\f"});
+  EXPECT_EQ(textsOf(pages.add("bottom\n\f")), std::vector<std::string>{"top\nbottom\n\f"});
   EXPECT_TRUE(pages.add("\n").empty()) << "the line end of the form feed";
   EXPECT_TRUE(pages.empty());
-  EXPECT_EQ(pages.add("\nnext\n\f\n\f\nrest"), (std::vector<std::string>{"\nnext\n\f", "\f"}));
-  EXPECT_EQ(pages.takeRest(), "rest");
+  EXPECT_EQ(textsOf(pages.add("\nnext\n\f\n\f\nrest")), (std::vector<std::string>{"\nnext\n\f", "\f"}));
+  EXPECT_EQ(pages.takeRest().text, "rest");
   EXPECT_TRUE(pages.empty());
+}
+
+// Each line lands on the region in force where it begins; a region begun
+// after the form feed is the next page's, and a new page without one takes
+// the whole paper.
+TEST(PageCollectorTest, LinesGoOnTheRegionsTheyWerePrintedOn) {
+  using Line = PrintedPage::Line;
+  const auto lines = [](const PrintedPage& page) {
+    std::vector<std::pair<std::string, PageRegion>> out;
+    for (const Line& line : page.lines) out.emplace_back(line.text, line.region);
+    return out;
+  };
+  PageCollector pages;
+  pages.beginRegion(PageRegion::top);
+  EXPECT_TRUE(pages.add("header\n\nsheet\n").empty());
+  pages.beginRegion(PageRegion::bottom);
+  std::vector<CollectedPage> done = pages.add("intro\n\f\n");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(lines(done[0].page), (std::vector<std::pair<std::string, PageRegion>>{
+                                     {"header", PageRegion::top},
+                                     {"", PageRegion::top},
+                                     {"sheet", PageRegion::top},
+                                     {"intro", PageRegion::bottom}}));
+  EXPECT_TRUE(done[0].page.isCut());
+  pages.beginRegion(PageRegion::top);
+  done = pages.add("top\n\f\n");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(lines(done[0].page), (std::vector<std::pair<std::string, PageRegion>>{{"top", PageRegion::top}}));
+  done = pages.add("plain\n\f\n");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(lines(done[0].page), (std::vector<std::pair<std::string, PageRegion>>{{"plain", PageRegion::whole}}));
+  EXPECT_FALSE(done[0].page.isCut());
 }
 
 TEST(PdfFilePrinterTest, TheFileIsACompletePdfAfterEveryPage) {
@@ -172,7 +210,7 @@ TEST(SpoolerPrinterTest, APreparedJobIsWhatTheSpoolerGets) {
   writeFile(lp, "#!/bin/sh\n{ printf '['; cat; printf ']'; } >> '" + dir.file("jobs") + "'\n");
   ::chmod(lp.c_str(), 0700);
   int calls = 0;
-  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job) -> PrinterReport {
+  SpoolerPrinter printer({lp, "-s"}, nullptr, SpoolerWaits{}, [&](std::string& job, const PrintedPage&) -> PrinterReport {
     ++calls;
     if (job == "skip\n\f") {
       job.clear();

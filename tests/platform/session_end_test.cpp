@@ -105,7 +105,7 @@ TEST(PrinterPieceTest, APieceIsOneWrite) {
   MemorySession session("");
   Devices devices(session.console, printer);
   {
-    const PrinterPiece piece(devices);
+    const PrinterPiece piece(devices, PageRegion::whole);
     devices.writeLine(OutputDevice::printer, "line 1");
     devices.writeText(OutputDevice::printer, "VS =");
     devices.writeNumberLine(OutputDevice::printer, 1500.0f);
@@ -118,7 +118,7 @@ TEST(PrinterPieceTest, APieceIsOneWrite) {
   MemorySession failing("");
   failing.printer.failWith(PrinterReport::fault("test"));
   {
-    const PrinterPiece piece(failing.devices);
+    const PrinterPiece piece(failing.devices, PageRegion::whole);
     failing.devices.writeLine(OutputDevice::printer, "line 1");
     failing.devices.writeLine(OutputDevice::printer, "line 2");
     EXPECT_EQ(failing.consoleOutput(), "");

@@ -53,3 +53,23 @@ def test_python_threads_run_while_a_table_is_computed():
     maker.join()
     counter.join()
     assert counted_while_running[0] > 1000
+
+
+def test_ctrl_c_stops_a_long_table():
+    import _thread
+    import traceback
+
+    import pytest
+
+    # Thicknesses for ten thousand shots of 20 inches: minutes of scans,
+    # unless the interrupt stops them.
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt) as raised:
+            armorpen.solve_thickness(diameter=20, velocity=np.linspace(100, 3500, 10_000), jobs=2)
+    finally:
+        timer.cancel()
+    # Raised from inside the table's loop, not once it had returned.
+    assert "_core.table(" in traceback.extract_tb(raised.tb)[-1].line
+    assert len(armorpen.table(obliquity=[0, 30])) == 2

@@ -21,7 +21,7 @@ TEST(PageLayoutTest, EachShapeKeepsItsSheetsInTheirHalvesAndEveryLineInsideTheMa
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     for (const PageShape& shape : test_support::pageShapes()) {
       SCOPED_TRACE(describe(shape, paper));
-      const PageLayout layout = layOutPage(shape.text, paper, kFont);
+      const PageLayout layout = layOutPage(test_support::printedPage(shape), paper, kFont);
       const std::vector<std::string> texts = printerPageLines(shape.text);
       ASSERT_EQ(layout.lines.size(), texts.size());
       EXPECT_EQ(layout.hasCut, shape.cut);
@@ -66,7 +66,7 @@ TEST(PageLayoutTest, TheFontIsAsLargeAsFits) {
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     for (const PageShape& shape : test_support::pageShapes()) {
       SCOPED_TRACE(describe(shape, paper));
-      const PageLayout layout = layOutPage(shape.text, paper, kFont);
+      const PageLayout layout = layOutPage(test_support::printedPage(shape), paper, kFont);
       std::size_t widest = 0;
       double lowestTop = 0;
       double lowestBottom = 0;
@@ -86,16 +86,16 @@ TEST(PageLayoutTest, TheFontIsAsLargeAsFits) {
   }
   // On A4 every shape is wide rather than tall: all get the same type.
   for (const PageShape& shape : test_support::pageShapes()) {
-    const PageLayout layout = layOutPage(shape.text, a4Paper(), kFont);
+    const PageLayout layout = layOutPage(test_support::printedPage(shape), a4Paper(), kFont);
     EXPECT_NEAR(layout.fontSize, (595.276 - 2 * kPageMargin) / (80 * kFont.advance), 1e-6) << shape.name;
   }
   // A line wider than a printer's makes the type smaller, still inside.
-  const PageLayout wide = layOutPage(std::string(160, 'x') + "\n\f", a4Paper(), kFont);
+  const PageLayout wide = layOutPage(pageOfLines({std::string(160, 'x')}), a4Paper(), kFont);
   EXPECT_NEAR(wide.fontSize, (595.276 - 2 * kPageMargin) / (160 * kFont.advance), 1e-6);
 }
 
 TEST(PageLayoutTest, BottomSheetStartsJustBelowTheCutAndTopSheetAtTheTopMargin) {
-  const PageLayout layout = layOutPage(test_support::pageShapes()[0].text, letterPaper(), kFont);
+  const PageLayout layout = layOutPage(test_support::printedPage(test_support::pageShapes()[0]), letterPaper(), kFont);
   const double ascent = kFont.ascent * layout.fontSize;
   EXPECT_DOUBLE_EQ(layout.lines.front().baseline, kPageMargin + ascent);
   EXPECT_DOUBLE_EQ(layout.lines[25].baseline, 396 + kCutClearance + ascent);
@@ -123,7 +123,7 @@ TEST(PageLayoutTest, OddPagesStayInsideThePaper) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PageLayout layout = layOutPage(c.text, a4Paper(), kFont);
+    const PageLayout layout = layOutPage(pageOfLines(printerPageLines(c.text)), a4Paper(), kFont);
     EXPECT_GT(layout.fontSize, 0);
     for (const PlacedLine& line : layout.lines) {
       EXPECT_LE(line.x + static_cast<double>(line.text.size()) * kFont.advance * layout.fontSize,

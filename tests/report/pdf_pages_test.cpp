@@ -29,8 +29,8 @@ std::string withoutTrailingBlanks(std::string text) {
 
 TEST(PdfPagesTest, EveryShapeReadsBackLineForLineWithEachSheetInItsHalf) {
   const std::vector<PageShape> shapes = test_support::pageShapes();
-  std::vector<std::string> pages;
-  for (const PageShape& shape : shapes) pages.push_back(shape.text);
+  std::vector<PrintedPage> pages;
+  for (const PageShape& shape : shapes) pages.push_back(test_support::printedPage(shape));
   test_support::TempDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
@@ -90,7 +90,7 @@ TEST(PdfPagesTest, TheInkOfEachSheetLiesInItsHalfOfThePicture) {
   test_support::TempDir dir;
   for (const PaperSize& paper : {a4Paper(), letterPaper()}) {
     SCOPED_TRACE(paper.name);
-    const PdfDocument document = renderPdf({twoSheets.text, topAndIntroduction.text}, paper);
+    const PdfDocument document = renderPdf({test_support::printedPage(twoSheets), test_support::printedPage(topAndIntroduction)}, paper);
     ASSERT_EQ(document.error, "");
     const std::string path = dir.file("page.pdf");
     test_support::writeFile(path, document.bytes);
@@ -118,10 +118,10 @@ TEST(PdfPagesTest, TheInkOfEachSheetLiesInItsHalfOfThePicture) {
 }
 
 TEST(PdfPagesTest, AFontThatCannotBeFoundIsAnErrorNotASubstitute) {
-  const PdfDocument document = renderPdf({"A\n\f"}, a4Paper(), "No Such Font Family Anywhere");
+  const PdfDocument document = renderPdf({pageOfLines({"A"})}, a4Paper(), "No Such Font Family Anywhere");
   EXPECT_TRUE(document.bytes.empty());
   EXPECT_NE(document.error.find("no font No Such Font Family Anywhere"), std::string::npos) << document.error;
-  const PdfDocument proportional = renderPdf({"A\n\f"}, a4Paper(), "DejaVu Sans");
+  const PdfDocument proportional = renderPdf({pageOfLines({"A"})}, a4Paper(), "DejaVu Sans");
   EXPECT_TRUE(proportional.bytes.empty());
   EXPECT_NE(proportional.error.find("not fixed-pitch"), std::string::npos) << proportional.error;
 }

@@ -38,7 +38,7 @@ TEST(PdfSessionTest, APdfFileHoldsTheSessionsPagesEachSheetInItsHalf) {
     const std::vector<std::string> textPages = test_support::splitPages(test_support::goldenPrinterOutput(session));
     std::vector<std::string> shown;
     for (const std::string& page : textPages) {
-      if (pageShowsText(page)) shown.push_back(page);
+      if (pageOfLines(printerPageLines(page)).showsText()) shown.push_back(page);
     }
     for (const auto& [paper, width, height] :
          {std::tuple{"a4", 595.276, 841.89}, std::tuple{"letter", 612.0, 792.0}}) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "report/page_layout.h"
+
 namespace armorpen::test_support {
 
 // The printer output of a golden session.
@@ -62,6 +64,19 @@ inline std::vector<PageShape> pageShapes() {
       {"introduction after a top half", goldenPage("page-halves", 1), 25, true},
       {"bottom sheet alone", twoSheets.substr(separatorEnd), 0, true},
   };
+}
+
+// A page of the shape as the program prints it: its first topLines lines
+// on the top half and the rest on the bottom half of a cut page, all on
+// the whole paper of a page without cut.
+inline PrintedPage printedPage(const PageShape& shape) {
+  PrintedPage page;
+  const std::vector<std::string> lines = printerPageLines(shape.text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PageRegion region = !shape.cut ? PageRegion::whole : i < shape.topLines ? PageRegion::top : PageRegion::bottom;
+    page.lines.push_back({lines[i], region});
+  }
+  return page;
 }
 
 }  // namespace armorpen::test_support

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quoted_text.h"
@@ -23,13 +25,21 @@ struct CaseRun {
   std::string err;
 };
 
-// Runs the program with `cases` as standard input and --cases -.
+// Runs the program with `cases` as standard input and --cases -. The
+// input comes in pieces of a few bytes, as from a slow pipe, so records,
+// quoted fields and line ends are cut between reads.
 CaseRun runWithCases(const std::string& cases, std::vector<std::string> args) {
   args.insert(args.begin(), {"armorpen-table", "--cases", "-"});
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   StringSink out, err;
-  ProgramIo io{out, err, [&](std::string&) { return std::optional<std::string>(cases); }};
+  std::string_view rest = cases;
+  ProgramIo io{out, err, [&rest](char* buffer, std::size_t capacity, std::string&) {
+                 const std::size_t count = std::min<std::size_t>({capacity, rest.size(), 7});
+                 rest.copy(buffer, count);
+                 rest.remove_prefix(count);
+                 return static_cast<std::ptrdiff_t>(count);
+               }};
   CaseRun run;
   run.status = runTableProgram(static_cast<int>(argv.size()), argv.data(), io);
   run.out = out.text;

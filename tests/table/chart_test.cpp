@@ -5,15 +5,23 @@
 
 #include <unistd.h>
 
+#ifdef ARMORPEN_TEST_HAVE_CAIRO
+#include <cairo.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart_data.h"
+#include "chart_layout.h"
 #include "chart_plot.h"
 #include "shell_command.h"
 #include "table_program.h"
@@ -24,80 +32,205 @@ namespace {
 
 using armorpen::table::test_support::runTable;
 
-std::string tableText(const std::vector<std::string>& args) {
-  const test_support::ProgramRun run = runTable(args);
-  EXPECT_TRUE(run.status == kExitSuccess) << run.err;
-  return run.out;
+constexpr int kDiameter = 0, kWeight = 1, kThickness = 2, kObliquity = 4, kVelocity = 5;
+
+// Rows of a chart: the initial inputs with some changed, and a figure.
+ChartRow chartRow(std::initializer_list<std::pair<int, float>> inputs, float y,
+                  std::size_t caseIndex = 0) {
+  ChartRow row;
+  row.inputs = {3, 15, 3, 1, 0, 1500, 25};
+  for (const auto& [field, value] : inputs) row.inputs[static_cast<std::size_t>(field)] = value;
+  row.y = y;
+  row.caseIndex = caseIndex;
+  return row;
 }
 
-TEST(ChartDataTest, OneCurvePerCombinationOfTheOtherInputs) {
-  const std::string csv = tableText({"--obliquity", "0,30,60", "--thickness", "1,2",
-                                     "--velocity", "1000:2000:500"});
-  const ChartBuild build = buildChart(csv, "velocity", "nbl", 0, UnitSystem::imperial);
-  ASSERT_EQ(build.error, "");
-  const Chart& chart = build.chart;
-  ASSERT_EQ(chart.curves.size(), 6u);
-  EXPECT_EQ(chart.curves[0].label, "thickness 1 inches, obliquity 0 degrees");
-  EXPECT_EQ(chart.curves[5].label, "thickness 2 inches, obliquity 60 degrees");
-  for (const ChartCurve& curve : chart.curves) {
-    EXPECT_EQ(curve.x, (std::vector<double>{1000, 1500, 2000}));
+CaseList noCases() {
+  CaseList cases;
+  cases.cases.emplace_back();
+  return cases;
+}
+
+ChartSpec spec(int x, const char* y, SolvedInput solved = SolvedInput::none) {
+  return ChartSpec{x, *findFigure(y, solved), solved, UnitSystem::imperial};
+}
+
+std::string subtitleOf(const Chart& chart) {
+  std::string text;
+  for (const std::string& part : chart.subtitleParts) text += part;
+  return text;
+}
+
+TEST(ChartDataTest, OneCurvePerCombinationLabelledByWhatVaries) {
+  std::vector<ChartRow> rows;
+  for (float thickness : {1.0f, 2.0f}) {
+    for (float obliquity : {0.0f, 30.0f}) {
+      for (float velocity : {1000.0f, 2000.0f}) {
+        rows.push_back(chartRow({{kThickness, thickness}, {kObliquity, obliquity}, {kVelocity, velocity}},
+                                thickness * 1000 + obliquity + velocity / 1000));
+      }
+    }
   }
+  const Chart chart = buildChart(rows, noCases(), spec(kVelocity, "nbl"));
+  ASSERT_EQ(chart.curves.size(), 4u);
+  EXPECT_EQ(chart.curves[0].label, "thickness 1 inches, obliquity 0 degrees");
+  EXPECT_EQ(chart.curves[3].label, "thickness 2 inches, obliquity 30 degrees");
+  EXPECT_EQ(chart.curves[0].x, (std::vector<double>{1000, 2000}));
   EXPECT_EQ(chart.xLabel, "Striking velocity (ft/s)");
   EXPECT_EQ(chart.yLabel, "Navy ballistic limit (ft/s)");
   EXPECT_EQ(chart.title, "Navy ballistic limit against striking velocity");
-  EXPECT_EQ(chart.subtitle,
-            "diameter 3 inches, weight 15 pounds, quality 1, elongation 25 percent");
+  EXPECT_EQ(subtitleOf(chart), "diameter 3 inches, weight 15 pounds, quality 1, elongation 25 percent");
 }
 
-TEST(ChartDataTest, UndefinedFiguresAreGapsNotZeros) {
-  // 1-inch shot: plates above 6 inches are rejected; the remaining
-  // velocity is undefined where the shot does not go through.
-  const std::string csv = tableText({"--diameter", "1,3", "--thickness", "2:10:2",
-                                     "--velocity", "1500"});
-  const ChartBuild build =
-      buildChart(csv, "thickness", "remaining_velocity", 0, UnitSystem::imperial);
-  ASSERT_EQ(build.error, "");
-  ASSERT_EQ(build.chart.curves.size(), 2u);
-  const ChartCurve& small = build.chart.curves[0];
-  ASSERT_EQ(small.y.size(), 5u);
-  EXPECT_TRUE(std::isnan(small.y[3]));  // 8 inches: rejected
-  EXPECT_TRUE(std::isnan(small.y[4]));
-  for (double y : build.chart.curves[1].y) EXPECT_NE(y, 0.0);
-}
-
-TEST(ChartDataTest, TheXRangeCoversEveryRowSoGapsAtTheEndsShow) {
-  // A 1-inch shot: plates above 6 inches are rejected, and the remaining
-  // velocity is undefined where the shot does not go through.
-  const std::string csv =
-      tableText({"--diameter", "1", "--thickness", "0.5:10:0.5", "--velocity", "1500"});
-  const ChartBuild build =
-      buildChart(csv, "thickness", "remaining_velocity", 0, UnitSystem::imperial);
-  ASSERT_EQ(build.error, "");
-  const ChartExtent extent = chartExtent(build.chart);
-  EXPECT_EQ(extent.xLow, 0.5);
-  EXPECT_EQ(extent.xHigh, 10);
-  const ChartCurve& curve = build.chart.curves.at(0);
-  ASSERT_TRUE(std::isnan(curve.y.back()));
-  double highest = 0;
-  for (double y : curve.y) {
-    if (std::isfinite(y)) highest = std::max(highest, y);
+TEST(ChartDataTest, IdenticalCurvesAreDrawnOnceWithTheirLabelsJoined) {
+  // The limit does not depend on the velocity: its curves against the
+  // obliquity coincide for every velocity, and the velocities go to the
+  // subtitle. Two thicknesses of which two coincide keep their own curve.
+  std::vector<ChartRow> rows;
+  for (float thickness : {1.0f, 2.0f, 3.0f}) {
+    for (float velocity : {1000.0f, 2000.0f}) {
+      for (float obliquity : {0.0f, 30.0f}) {
+        const float nbl = (thickness == 3 ? 2 : thickness) * 1000 + obliquity;
+        rows.push_back(chartRow({{kThickness, thickness}, {kVelocity, velocity}, {kObliquity, obliquity}}, nbl));
+      }
+    }
   }
-  EXPECT_EQ(extent.yHigh, highest);
+  const Chart chart = buildChart(rows, noCases(), spec(kObliquity, "nbl"));
+  ASSERT_EQ(chart.curves.size(), 2u);
+  EXPECT_EQ(chart.curves[0].label, "thickness 1 inches");
+  EXPECT_EQ(chart.curves[1].label, "thickness 2 and 3 inches");
+  EXPECT_EQ(subtitleOf(chart), "diameter 3 inches, weight 15 pounds, quality 1, elongation 25 percent, "
+                               "velocity 1000 and 2000 ft/s");
 }
 
-TEST(ChartDataTest, SolvedValuesAgainstVelocityByObliquity) {
-  const std::string csv = tableText({"--solve", "thickness", "--velocity", "1000:3000:1000",
-                                     "--obliquity", "0,30"});
-  const ChartBuild build =
-      buildChart(csv, "velocity", "solved_thickness", 0, UnitSystem::metric, "thickness");
-  // Metric column names are not in an imperial table.
-  EXPECT_NE(build.error, "");
-  const ChartBuild imperial =
-      buildChart(csv, "velocity", "solved_thickness", 0, UnitSystem::imperial, "thickness");
-  ASSERT_EQ(imperial.error, "");
-  ASSERT_EQ(imperial.chart.curves.size(), 2u);  // the solved thickness sets no curve apart
-  EXPECT_EQ(imperial.chart.curves[1].label, "obliquity 30 degrees");
-  EXPECT_EQ(imperial.chart.yLabel, "Thickest plate penetrated (inches)");
+TEST(ChartDataTest, CasesAreLabelledByTheirNamesAlone) {
+  // Each gun brings its own diameter and weight; the label is its name, and
+  // only the swept obliquity is added.
+  CaseList cases;
+  cases.passThroughNames = {"gun"};
+  cases.cases.resize(2);
+  cases.cases[0].passThrough = {"3-inch M7"};
+  cases.cases[1].passThrough = {"90 mm M3"};
+  std::vector<ChartRow> rows;
+  for (std::size_t gun : {0u, 1u}) {
+    for (float obliquity : {0.0f, 30.0f}) {
+      for (float thickness : {1.0f, 2.0f}) {
+        rows.push_back(chartRow({{kDiameter, gun == 0 ? 3.0f : 3.54f}, {kWeight, gun == 0 ? 15.0f : 23.4f},
+                                 {kObliquity, obliquity}, {kThickness, thickness}},
+                                static_cast<float>(gun) * 100 + obliquity + thickness, gun));
+      }
+    }
+  }
+  const Chart chart = buildChart(rows, cases, spec(kThickness, "nbl"));
+  ASSERT_EQ(chart.curves.size(), 4u);
+  EXPECT_EQ(chart.curves[0].label, "3-inch M7, obliquity 0 degrees");
+  EXPECT_EQ(chart.curves[3].label, "90 mm M3, obliquity 30 degrees");
+  EXPECT_EQ(subtitleOf(chart), "quality 1, velocity 1500 ft/s, elongation 25 percent");
+}
+
+TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
+  std::vector<ChartRow> rows;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // The solved thickness changes with the solution on every row.
+  rows.push_back(chartRow({{kVelocity, 1000}, {kThickness, 1.1f}}, 1.1f));
+  rows.push_back(chartRow({{kVelocity, 500}, {kThickness, 0.4f}}, nan));
+  rows.push_back(chartRow({{kVelocity, 2000}, {kThickness, 2.9f}}, 2.9f));
+  const Chart chart = buildChart(rows, noCases(), spec(kVelocity, "solved_thickness", SolvedInput::thickness));
+  ASSERT_EQ(chart.curves.size(), 1u);
+  EXPECT_EQ(chart.curves[0].label, "");
+  EXPECT_EQ(chart.curves[0].x, (std::vector<double>{500, 1000, 2000}));  // in order of x
+  EXPECT_TRUE(std::isnan(chart.curves[0].y[0]));
+  EXPECT_EQ(chart.yLabel, "Thickest plate penetrated (inches)");
+  const ChartExtent extent = chartExtent(chart);
+  EXPECT_EQ(extent.xLow, 500);  // the gap's row still spans the axis
+  EXPECT_FLOAT_EQ(static_cast<float>(extent.yLow), 1.1f);
+}
+
+TEST(RowFigureTest, FieldsARowLeavesEmptyAreNaN) {
+  RunResults low;  // below the limit, at low obliquity
+  low.mode = PenetrationMode::noseFirstAtLowObliquity;
+  low.complete = false;
+  low.nbl = 1583;
+  low.energyRatio = 0.5f;
+  RowOutput row;
+  row.results = &low;
+  const auto figure = [&](const char* name) {
+    return rowFigure(row, *findFigure(name, SolvedInput::thickness), UnitSystem::imperial);
+  };
+  EXPECT_EQ(figure("nbl"), 1583);
+  EXPECT_TRUE(std::isnan(figure("energy_ratio")));
+  EXPECT_TRUE(std::isnan(figure("remaining_velocity")));
+  EXPECT_TRUE(std::isnan(figure("solved_thickness")));
+  EXPECT_FALSE(findFigure("solved_obliquity", SolvedInput::thickness).has_value());
+  row.results = nullptr;  // rejected
+  EXPECT_TRUE(std::isnan(figure("nbl")));
+}
+
+// Charts whose texts crowd: many curves, long labels, wide figures.
+std::vector<Chart> crowdedCharts() {
+  std::vector<Chart> charts;
+  const auto curves = [](std::size_t n, const std::string& label, double scale) {
+    std::vector<ChartCurve> out;
+    for (std::size_t i = 0; i < n; ++i) {
+      ChartCurve c;
+      c.label = label + " " + std::to_string(i);
+      for (int k = 0; k <= 20; ++k) {
+        c.x.push_back(500 + 150 * k);
+        c.y.push_back(k == 15 && i % 3 == 0 ? NAN : scale * (1 + static_cast<double>(i)) * k);
+      }
+      out.push_back(c);
+    }
+    return out;
+  };
+  Chart base;
+  base.title = "Navy ballistic limit against plate thickness";
+  base.subtitleParts = {"diameter 3 inches, ", "weight 15 pounds, ", "quality 1, ",
+                        "elongation 25 percent"};
+  base.xLabel = "Striking velocity (ft/s)";
+  base.yLabel = "Normal energy density (ft-lbs/in^3)";
+  for (const auto& [n, label, scale] :
+       std::vector<std::tuple<std::size_t, std::string, double>>{
+           {1, "", 1},
+           {5, "obliquity", 1},
+           {3, "3-inch M7 (M10 GMC), diameter 3 inches, weight 15.4 pounds, velocity 2600 ft/s", 500},
+           {20, "obliquity 45 degrees, velocity 2000 ft/s", 100},
+           {80, "velocity", 7},
+           {6, std::string(300, 'W'), 1e6}}) {
+    Chart chart = base;
+    chart.curves = curves(n, label, scale);
+    if (n == 1) chart.curves[0].label.clear();
+    charts.push_back(chart);
+  }
+  Chart wide = charts[1];
+  for (int i = 0; i < 12; ++i) wide.subtitleParts.push_back("velocity 1000, 1500, 2000 and 2500 ft/s, ");
+  charts.push_back(wide);
+  return charts;
+}
+
+TEST(ChartLayoutTest, EveryTextInsideTheImageAndClearOfEveryOther) {
+  for (const Chart& chart : crowdedCharts()) {
+    SCOPED_TRACE(chart.curves.size());
+    const ChartLayout layout = layOutChart(chart);
+    const auto& texts = layout.texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_TRUE(texts[i].box.inside(layout.width, layout.height)) << texts[i].text;
+      EXPECT_FALSE(texts[i].box.overlaps(layout.plot)) << texts[i].text;
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        EXPECT_FALSE(texts[i].box.overlaps(texts[j].box)) << texts[i].text << " | " << texts[j].text;
+      }
+    }
+    // Every curve is labelled, or the legend says how many it leaves out.
+    bool note = false;
+    for (const PlacedText& t : texts) note = note || t.text.find(" curves are labelled") != std::string::npos;
+    if (chart.curves.size() > 1) {
+      EXPECT_TRUE(layout.samples.size() == chart.curves.size() || note);
+    }
+    // Axis titles and at least a few tick labels on each axis.
+    EXPECT_GE(layout.x.values.size(), 3u);
+    EXPECT_GE(layout.y.values.size(), 3u);
+    EXPECT_GT(layout.plot.right - layout.plot.left, 300);
+    EXPECT_GT(layout.plot.bottom - layout.plot.top, 150);
+  }
 }
 
 std::string readFile(const std::string& path) {
@@ -160,6 +293,86 @@ TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
   }
 }
 
+#ifdef ARMORPEN_TEST_HAVE_CAIRO
+// The ink of a PNG file: whether each pixel is darker than the background.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<bool> dark;
+  bool at(int x, int y) const { return dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+
+Ink readInk(const std::string& path) {
+  Ink ink;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    ink.width = cairo_image_surface_get_width(image);
+    ink.height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < ink.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < ink.width; ++x) {
+        const std::uint32_t p = row[x];
+        const int darkest = std::min({(p >> 16) & 255u, (p >> 8) & 255u, p & 255u});
+        ink.dark.push_back(darkest < 160);
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return ink;
+}
+
+// Every pixel of ink outside the plot lies in the box of a text or a
+// legend line: the boxes hold their texts, so texts whose boxes are apart
+// do not touch, and nothing is drawn past the edge of the image.
+void expectInkInsideTheLayout(const Ink& ink, const ChartLayout& layout, const std::string& what) {
+  ASSERT_EQ(ink.width, static_cast<int>(layout.width)) << what;
+  ASSERT_EQ(ink.height, static_cast<int>(layout.height)) << what;
+  std::vector<PixelBox> boxes;
+  for (const PlacedText& t : layout.texts) boxes.push_back(t.box);
+  for (const LegendSample& s : layout.samples) boxes.push_back({s.x0 - 2, s.y - 3, s.x1 + 2, s.y + 3});
+  // The frame, its ticks and the marks at the curves' ends.
+  const PixelBox& p = layout.plot;
+  boxes.push_back({p.left - 7, p.top - 7, p.right + 7, p.bottom + 7});
+  int stray = 0;
+  std::string first;
+  for (int y = 0; y < ink.height; ++y) {
+    for (int x = 0; x < ink.width; ++x) {
+      if (!ink.at(x, y)) continue;
+      const PixelBox pixel{x + 0.5, y + 0.5, x + 0.5, y + 0.5};
+      bool held = false;
+      for (const PixelBox& b : boxes) {
+        held = held || (pixel.left >= b.left && pixel.right <= b.right && pixel.top >= b.top &&
+                        pixel.bottom <= b.bottom);
+      }
+      if (!held && stray++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(stray, 0) << what << ": ink outside every box, first at " << first;
+}
+
+TEST(ChartFileTest, TheInkOfPngAndPdfChartsStaysInsideTheLayout) {
+  if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
+  const std::string base = ::testing::TempDir() + "armorpen-ink-" + std::to_string(getpid());
+  int n = 0;
+  for (const Chart& chart : crowdedCharts()) {
+    const std::string name = base + "-" + std::to_string(n++);
+    const ChartLayout layout = layOutChart(chart);
+    ASSERT_EQ(drawChart(chart, name + ".png"), "");
+    expectInkInsideTheLayout(readInk(name + ".png"), layout, name + ".png");
+    if (haveTool("pdftoppm")) {
+      ASSERT_EQ(drawChart(chart, name + ".pdf"), "");
+      ASSERT_EQ(shell("pdftoppm -r 72 -png -singlefile '" + name + ".pdf' '" + name + "-pdf'"), 0);
+      expectInkInsideTheLayout(readInk(name + "-pdf.png"), layout, name + ".pdf");
+      std::remove((name + ".pdf").c_str());
+      std::remove((name + "-pdf.png").c_str());
+    }
+    std::remove((name + ".png").c_str());
+  }
+}
+#endif
+
 TEST(ChartFileTest, NoFileWhenEveryRowIsRejected) {
   if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
   const std::string path =
@@ -185,6 +398,8 @@ TEST(ChartFileTest, RejectedChartRequests) {
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "--x: 'speed' is not an"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "weight"}, "--x: weight has only one"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "velocity"}, "--y: 'velocity' is not"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "speed"}, "its result columns are nbl, nbl_nose_first,"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "the inputs are diameter, weight,"},
       {{"--plot", "c.svg"}, "--plot: a chart needs an input with more than one value"},
       {{"--plot", "c.svg", "--velocity", "1:3500:0.01"}, "more than a chart is drawn from"},
   };

@@ -190,7 +190,7 @@ TEST(ProgressTest, LineText) {
 }
 
 #ifndef _WIN32
-// The program itself under a memory limit: a sweep of 2^64 - 1 rows is
+// The program itself under a memory limit: a sweep of about 3.5e18 rows is
 // made row by row, piped into head, and ends by the broken pipe. (A POSIX
 // shell's ulimit, head and wc.)
 TEST(StreamingBinaryTest, AHugeSweepStreamsUnderAMemoryLimit) {
@@ -203,7 +203,7 @@ TEST(StreamingBinaryTest, AHugeSweepStreamsUnderAMemoryLimit) {
 #endif
   const std::string command =
       "ulimit -v 2000000; " ARMORPEN_TABLE_PROGRAM
-      " --max-rows 18446744073709551615 --velocity 1:3500:1e-300 --jobs 4 | head -n 3 | wc -l";
+      " --max-rows 18446744073709551615 --velocity 1:3500:1e-15 --jobs 4 | head -n 3 | wc -l";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char line[64] = {};

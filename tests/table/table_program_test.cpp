@@ -187,9 +187,14 @@ TEST(TableProgramTest, HelpAndVersionGoToStandardOutput) {
   const test_support::ProgramRun help = runTable({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option : {"--diameter", "--elongation", "--solve", "--json", "--max-rows"}) {
+  for (const char* option : {"--diameter", "--elongation", "--solve", "--json", "--max-rows",
+                             "--columns"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  for (const std::string& line : split(help.out, "\n")) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_EQ(runTable({"-h"}).out, help.out);
   const test_support::ProgramRun versionRun = runTable({"--version"});
   EXPECT_EQ(versionRun.status, 0);
   EXPECT_EQ(versionRun.out, std::string("armorpen-table ") + armorpen::version() + "\n");
@@ -223,6 +228,13 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
        "--max-rows: the command has 10001250 rows, more than the bound of 10000000"},
       {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
+      // More rows than a 64-bit count holds exceed even the largest bound.
+      {{"--max-rows", "18446744073709551615", "--velocity", "1:3500:1e-300"},
+       "--max-rows: the command has too many rows, more than the bound of 18446744073709551615"},
+      // A control byte typed into a value is shown, not sent to the terminal.
+      {{"--velocity", "1\x1b[31m"}, "--velocity: '1\\x1b[31m' is not a number"},
+      {{"--units", "x\x1b[2J"}, "--units: x\\x1b[2J not in"},
+      {{"--jobs", "\x1b[2J"}, "--jobs: '\\x1b[2J' is not a whole number"},
       {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
       {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},
       {{"--solve", "velocity"}, "--solve: velocity not in {thickness,obliquity}"},
@@ -234,6 +246,12 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"3"}, "not expected: 3"},
       {{"--velocity"}, "--velocity"},
       {{"--velocity", "1500", "--velocity", "1600"}, "--velocity"},
+      {{"--columns", "nbl,speed"}, "--columns: 'speed' is not a column of this table; its "
+                                   "columns are diameter, weight,"},
+      {{"--columns", "nbl,mode,nbl"}, "--columns: 'nbl' is named twice"},
+      {{"--columns", "nbl,"}, "--columns: '' is not a column"},
+      {{"--units", "metric", "--columns", "nbl"}, "its columns are diameter_mm, weight_kg,"},
+      {{"--columns", "nbl", "--plot", "c.svg", "--velocity", "1,2"}, "--columns: only for a table"},
   };
   for (const auto& c : cases) {
     std::string command;
@@ -245,7 +263,42 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
     EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   }
+}
+
+TEST(TableProgramTest, ChosenColumnsInTheirOrderInEveryFormat) {
+  const std::vector<std::string> sweep = {"--velocity", "1000,2000", "--columns",
+                                          "remaining_velocity,nbl,mode"};
+  const struct {
+    std::vector<std::string> format;
+    const char* out;
+  } cases[] = {
+      {{}, "remaining_velocity,nbl,mode\n,1583,noseFirstAtLowObliquity\n"
+           "1222,1583,noseFirstAtLowObliquity\n"},
+      {{"--crlf"}, "remaining_velocity,nbl,mode\r\n,1583,noseFirstAtLowObliquity\r\n"
+                   "1222,1583,noseFirstAtLowObliquity\r\n"},
+      {{"--format", "tsv", "--no-header"}, "\t1583\tnoseFirstAtLowObliquity\n"
+                                            "1222\t1583\tnoseFirstAtLowObliquity\n"},
+      {{"--json"}, "{\"remaining_velocity\":null,\"nbl\":1583,\"mode\":\"noseFirstAtLowObliquity\"}\n"
+                   "{\"remaining_velocity\":1222,\"nbl\":1583,\"mode\":\"noseFirstAtLowObliquity\"}\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = sweep;
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    const test_support::ProgramRun run = runTable(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+  // Passed-through columns are chosen by name like the others, and a
+  // quoted field stays quoted.
+  const std::string path = ::testing::TempDir() + "armorpen-columns-cases.csv";
+  std::ofstream(path) << "gun,diameter,weight\n3-inch M7,3,15\n\"76 mm M1, APC\",3,15.4\n";
+  const test_support::ProgramRun listed =
+      runTable({"--cases", path, "--columns", "nbl,gun", "--thickness", "2"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "nbl,gun\n1231,3-inch M7\n1215,\"76 mm M1, APC\"\n");
+  std::remove(path.c_str());
 }
 
 class FailingSink final : public ByteSink {

@@ -82,12 +82,17 @@ class PaperBitmap {
   std::uint32_t* pixels_ = nullptr;
 };
 
-std::string firstSessionPage(const std::string& session) {
+// The first page of a golden session, its first `topLines` lines on the
+// top half and the rest on the bottom half.
+PrintedPage firstSessionPage(const std::string& session, std::size_t topLines) {
   std::ifstream file(std::string(ARMORPEN_SESSIONS_DIR) + "/" + session + ".printer", std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
-  const std::string text = bytes.str();
-  return text.substr(0, text.find('\f') + 1);
+  PrintedPage page;
+  for (const std::string& line : printerPageLines(bytes.str())) {
+    page.lines.push_back({line, page.lines.size() < topLines ? PageRegion::top : PageRegion::bottom});
+  }
+  return page;
 }
 
 TEST(GdiCanvasTest, ThePageFontIsFixedPitch) {
@@ -106,7 +111,7 @@ TEST(GdiCanvasTest, DrawsBothSheetsAndTheCutInsideTheMargins) {
   PaperBitmap paper;
   const PrinterGeometry geometry = paper.geometry();
   const FontMetrics font = measureGdiFont(paper.dc(), geometry);
-  const PageLayout layout = layOutPage(firstSessionPage("page-halves"), geometry.paper(), font);
+  const PageLayout layout = layOutPage(firstSessionPage("page-halves", 25), geometry.paper(), font);
   {
     GdiCanvas canvas(paper.dc(), geometry, font);
     drawPage(layout, canvas);

@@ -1,0 +1,32 @@
+#ifndef ARMORPEN_DIALOGUE_PRINTING_H
+#define ARMORPEN_DIALOGUE_PRINTING_H
+
+#include <armorpen/armorpen.h>
+
+#include "platform/devices.h"
+
+namespace armorpen {
+
+// Which half of the printer page the next result sheet goes on:
+// 1 = top of a new page, -1 = bottom half below a printed top half.
+struct PrinterPageState {
+  int pageHalf = 1;
+};
+
+// Prints the run's result sheet on the half page that pageHalf names and
+// moves pageHalf on: a top half gets the page header and ends with the
+// separator block, a bottom half is ejected with a form feed.
+void printResultSheet(platform::Devices& devices, const RunInputs& inputs, const RunResults& results,
+                      PrinterPageState& page);
+
+// Prints the 20-line introduction page, ending with a form feed: on a page
+// of its own, or below a top half already printed. It does not change
+// which half of a page the next result sheet goes on.
+void printIntroductionPage(platform::Devices& devices, const PrinterPageState& page);
+
+// Ejects the page (a top half printed by itself).
+void ejectPage(platform::Devices& devices);
+
+}  // namespace armorpen
+
+#endif

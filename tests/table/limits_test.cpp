@@ -1,0 +1,135 @@
+// armorpen-table as a process under the limits a shell can set and on the
+// files that fail: a file-size limit, a memory limit with many jobs, a
+// full device, a directory or an endless stream as the case list. (A POSIX
+// shell's ulimit, yes and head.)
+
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart_plot.h"
+#include "shell_command.h"
+#include "temp_dir.h"
+
+namespace armorpen::table {
+namespace {
+
+using test_support::fileText;
+using test_support::TempDir;
+using test_support::writeFile;
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+struct ShellRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `command` in sh with PROGRAM set to the table program and the
+// current folder `dir`; standard output and error are kept.
+ShellRun runInShell(const TempDir& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.file("") + "' && PROGRAM='" ARMORPEN_TABLE_PROGRAM "' && { " + command +
+                           "; } >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
+  ShellRun run;
+  run.status = test_support::runShellCommand(line);
+  run.out = fileText(dir.file("out"));
+  run.err = fileText(dir.file("err"));
+  return run;
+}
+
+// A write that fails is status 1 with a message, never a success nor a
+// kill by SIGXFSZ; a chart that cannot be written whole leaves a file that
+// was there as it was.
+TEST(TableLimitsTest, OutputThatCannotBeWrittenIsStatusOne) {
+  const bool charts = chartsAvailable();
+  const struct {
+    const char* name;
+    const char* command;
+    const char* message;
+    bool needsCharts;
+  } cases[] = {
+      {"table at the file-size limit", "ulimit -f 8; \"$PROGRAM\" --velocity 1:3500:1 >table.csv",
+       "armorpen-table: the table could not be written completely\n", false},
+      {"chart into a link to a full device", "ln -s /dev/full full.svg; \"$PROGRAM\" --velocity 500:3500:100 --plot full.svg",
+       "armorpen-table: the chart 'full.svg' could not be written: No space left on device\n", true},
+      {"chart at the file-size limit", "echo mine >old.png; ulimit -f 8; \"$PROGRAM\" --velocity 500:3500:100 --plot old.png",
+       "armorpen-table: the chart 'old.png' could not be written: the drawing was cut short", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsCharts && !charts) continue;
+    TempDir dir;
+    const ShellRun run = runInShell(dir, c.command);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    if (std::string(c.name) == "chart at the file-size limit") {
+      EXPECT_EQ(fileText(dir.file("old.png")), "mine\n");
+    }
+  }
+}
+
+// A case list is read piece by piece with every read checked, and within
+// bounds: an unreadable one and one that never ends a record are refused
+// with a message, however much of them there is.
+TEST(TableLimitsTest, CaseListsThatAreNoCaseListsAreRefused) {
+  const struct {
+    const char* name;
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"a directory", "mkdir lists; \"$PROGRAM\" --cases lists", "armorpen-table: --cases: cannot read 'lists': Is a directory\n"},
+      {"an endless line", "\"$PROGRAM\" --cases /dev/zero",
+       "armorpen-table: '/dev/zero':1: a record of more than 16 MiB (not a case list?)\n"},
+      {"an endless line on standard input", "\"$PROGRAM\" --cases - </dev/zero",
+       "armorpen-table: -:1: a record of more than 16 MiB (not a case list?)\n"},
+      {"more cases than the bound", "{ echo velocity; yes 2600 | head -n 11; } | \"$PROGRAM\" --cases - --max-rows 10",
+       "armorpen-table: --max-rows: - has more than 10 cases, more than the bound of 10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const ShellRun run = runInShell(dir, c.command);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
+// Under a memory limit that fits one job, many jobs make the same table;
+// where memory does run out (a case list too big to hold), the program
+// says so and ends with status 1 instead of aborting or, worse, cutting
+// the list short.
+TEST(TableLimitsTest, MemoryLimitFitsManyJobsAndRunningOutIsOrderly) {
+  if (underAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+  TempDir dir;
+  const ShellRun one = runInShell(dir, "ulimit -v 60000; \"$PROGRAM\" --velocity 1:3500:0.01 --jobs 1 | cksum");
+  const ShellRun many = runInShell(dir, "ulimit -v 60000; \"$PROGRAM\" --velocity 1:3500:0.01 --jobs 32 | cksum");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, "");
+
+  const ShellRun huge = runInShell(
+      dir, "{ echo gun,diameter,weight,velocity; yes '3-inch M7,3,15,2600' | head -n 4000000; } | "
+           "(ulimit -v 120000; \"$PROGRAM\" --cases - --thickness 4 --jobs 4)");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_EQ(huge.err, "armorpen-table: out of memory; the output is not complete\n");
+}
+
+}  // namespace
+}  // namespace armorpen::table
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef ARMORPEN_TEXT_UTF8_H
+#define ARMORPEN_TEXT_UTF8_H
+
+#include <cstddef>
+#include <string_view>
+
+namespace armorpen::text {
+
+// The length of the UTF-8 sequence that a byte leads: 2 to 4 for a lead
+// byte, 1 for any other byte (ASCII, a continuation, a byte that is never
+// valid), so that stray bytes count as characters of their own.
+std::size_t utf8LeadLength(unsigned char lead);
+
+// The length of the well-formed UTF-8 character at the start of `text`
+// (no overlong forms, surrogates or code points beyond U+10FFFF); 1 for an
+// ASCII byte, 0 when the text is empty or does not start with one.
+std::size_t utf8CharacterLength(std::string_view text);
+
+// Where the character before byte `end` of `text` starts (0 at the start).
+std::size_t utf8PreviousStart(std::string_view text, std::size_t end);
+
+}  // namespace armorpen::text
+
+#endif
