@@ -5,7 +5,7 @@
 
 #include "armorpen/armorpen.h"
 #include "dialogue/program_flow.h"
-#include "platform/quoted.h"
+#include "text/quoted.h"
 #include "platform/session.h"
 
 namespace armorpen {
@@ -40,7 +40,7 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // CLI11's words on one line, with whatever the user typed made safe.
-    platform::writeStandardError(std::string(kProgramName) + ": " + platform::oneConsoleLine(error.what()) +
+    platform::writeStandardError(std::string(kProgramName) + ": " + text::oneConsoleLine(error.what()) +
                                  " (armorpen takes no arguments; see armorpen --help)\n");
     return kExitUsage;
   }

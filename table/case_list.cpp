@@ -4,7 +4,7 @@
 #include <set>
 
 #include "csv_reader.h"
-#include "quoted_text.h"
+#include "text/quoted.h"
 #include "sweep.h"
 #include "typed_value.h"
 
@@ -107,16 +107,16 @@ bool CaseListBuilder::readHeader(const CsvRecord& header) {
     const CsvField& field = header.fields[c];
     if (field.text.empty()) return fail(at(name, field) + "a column has no name");
     if (!seen.insert(field.text).second) {
-      return fail(at(name, field) + "the column " + quotedText(field.text) + " appears twice");
+      return fail(at(name, field) + "the column " + text::quoteValue(field.text) + " appears twice");
     }
     for (int i = 0; i < 7; ++i) {
       if (!isInputColumn(field.text, i)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
-                    std::string(kInputNames[i]) + " (" + quotedText(field.text) + ")");
+                    std::string(kInputNames[i]) + " (" + text::quoteValue(field.text) + ")");
       }
       if (forbidden_[i]) {
-        return fail(at(name, field) + "the column " + quotedText(field.text) +
+        return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
                     " cannot be given with --solve " + std::string(kInputNames[i]));
       }
       inputOf_[c] = i;
@@ -129,9 +129,9 @@ bool CaseListBuilder::readHeader(const CsvRecord& header) {
       const std::string loose = looseName(field.text);
       for (int i = 0; i < 7; ++i) {
         if (!isInputColumn(loose, i)) continue;
-        return fail(at(name, field) + "the column " + quotedText(field.text) +
-                    " is not read as the " + std::string(kInputNames[i]) + ": name it '" +
-                    loose + "'");
+        return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
+                    " is not read as the " + std::string(kInputNames[i]) + ": name it " +
+                    text::quoteName(loose));
       }
       if (tsv_ && field.text.find_first_of("\t\r\n") != std::string::npos) {
         return fail(at(name, field) + "a tab or line end cannot be written as TSV");
@@ -168,13 +168,13 @@ bool CaseListBuilder::addCase(const CsvRecord& record) {
     double typed = 0;
     std::string error;
     if (field.text.find_first_of("\r\n") != std::string::npos) {
-      return fail(at(name, field) + header_[c] + ": " + quotedText(field.text) + " is not a number");
+      return fail(at(name, field) + header_[c] + ": " + text::quoteValue(field.text) + " is not a number");
     }
     if (!parseNumber(field.text, typed, error)) return fail(at(name, field) + header_[c] + ": " + error);
     const float value = typedFloat(typed);
     const std::string reason = check_(input, value, unitsOf_[c]);
     if (!reason.empty()) {
-      return fail(at(name, field) + header_[c] + ": " + quotedText(field.text) + " " + reason);
+      return fail(at(name, field) + header_[c] + ": " + text::quoteValue(field.text) + " " + reason);
     }
     // A metric column of an imperial table: in the model's units, which
     // are the table's; converted once from the stored float.

@@ -26,7 +26,7 @@
 #include <io.h>
 #endif
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 #include "progress_line.h"
 #include "table_program.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 
 namespace armorpen::table {
 

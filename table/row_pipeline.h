@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 #include "progress_line.h"
 #include "row_text.h"
 

@@ -1,5 +1,6 @@
 #include "solve.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "typed_value.h"
@@ -25,9 +26,11 @@ bool acceptsThickness(float thickness, float diameter) {
 // Runs the candidates k = last, last - 1, ..., first of one input, which
 // `place` types into the trial inputs and returns, and stops at the first
 // that completely penetrates: the largest, since the limit is not monotone
-// everywhere and so cannot be bisected.
+// everywhere and so cannot be bisected. There must be a candidate: with
+// none, k would wrap below `first`.
 template <typename Place>
 Solution scanDown(const RunInputs& in, std::uint64_t first, std::uint64_t last, Place place) {
+  assert(first <= last && "a scan needs at least one candidate");
   Solution solution;
   RunInputs trial = in;
   for (std::uint64_t k = last;; --k) {
@@ -76,6 +79,7 @@ ThicknessCandidates thicknessCandidates(float diameter) {
 
 Solution solveThickness(const RunInputs& in) {
   const ThicknessCandidates candidates = thicknessCandidates(in.diameter);
+  assert(!candidates.empty() && "the diameter leaves no plate to scan");
   return scanDown(in, candidates.first, candidates.last, [](RunInputs& trial, std::uint64_t k) {
     return trial.thickness = thousandths(k);
   });

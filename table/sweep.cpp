@@ -1,20 +1,20 @@
 #include "sweep.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
 #include <armorpen/armorpen.h>
 
-#include "quoted_text.h"
+#include "text/quoted.h"
 
 namespace armorpen::table {
 namespace {
 
-// `text` in single quotes, control bytes escaped, followed by `what`.
-// (Built by appending: the operator+ chain on a temporary string trips a
-// false -Wrestrict of g++ 12.)
+// `text` quoted, followed by `what`. (Built by appending: the operator+
+// chain on a temporary string trips a false -Wrestrict of g++ 12.)
 std::string quoted(std::string_view text, std::string_view what) {
-  std::string message = quotedText(text);
+  std::string message = text::quoteValue(text);
   message.append(what);
   return message;
 }
@@ -60,6 +60,7 @@ std::string tooMany(std::uint64_t maxValues) {
 }  // namespace
 
 std::uint64_t rangePointCount(double start, double end, double step) {
+  assert(step > 0 && end >= start);
   const double steps = std::floor((end - start) / step + kEndTolerance);
   // 2^64 as a double: anything at or above it saturates.
   constexpr double kLimit = 18446744073709551616.0;
@@ -81,6 +82,7 @@ void Sweep::add(const SweepItem& item) {
 }
 
 double Sweep::at(std::uint64_t i) const {
+  assert(i < size_);
   // Sweeps have few items: a plain search is quicker than a binary one.
   std::size_t k = 0;
   while (i >= ends_[k]) ++k;
@@ -88,13 +90,6 @@ double Sweep::at(std::uint64_t i) const {
   if (item.count == 1) return item.start;
   const std::uint64_t first = k == 0 ? 0 : ends_[k - 1];
   return rangePoint(item.start, item.end, item.step, i - first, item.count);
-}
-
-std::vector<double> Sweep::values() const {
-  std::vector<double> all;
-  all.reserve(size_);
-  for (std::uint64_t i = 0; i < size_; ++i) all.push_back(at(i));
-  return all;
 }
 
 SweepParse parseSweep(std::string_view text, std::uint64_t maxValues) {

@@ -50,8 +50,6 @@ class Sweep {
   // Value i, 0 <= i < size().
   double at(std::uint64_t i) const;
   const std::vector<SweepItem>& items() const { return items_; }
-  // Every value, for small sweeps.
-  std::vector<double> values() const;
 
  private:
   std::vector<SweepItem> items_;

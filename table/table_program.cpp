@@ -21,7 +21,7 @@
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
-#include "quoted_text.h"
+#include "text/quoted.h"
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -296,11 +296,11 @@ std::string chooseColumns(const std::string& list, TableLayout& layout) {
     const std::string name = list.substr(start, end - start);
     const auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) {
-      return quotedText(name) + " is not a column of this table; its columns are " + nameList(names);
+      return text::quoteValue(name) + " is not a column of this table; its columns are " + nameList(names);
     }
     const auto index = static_cast<std::size_t>(found - names.begin());
     if (std::find(layout.columns.begin(), layout.columns.end(), index) != layout.columns.end()) {
-      return quotedText(name) + " is named twice";
+      return text::quoteValue(name) + " is named twice";
     }
     layout.columns.push_back(index);
     if (end == list.size()) return "";
@@ -395,13 +395,13 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
 
   std::uint64_t maxRows = 0;
   if (!parseWholeNumber(maxRowsText, maxRows) || maxRows == 0) {
-    return reject("--max-rows: " + quotedText(maxRowsText) + " is not a whole number from 1 to " +
+    return reject("--max-rows: " + text::quoteValue(maxRowsText) + " is not a whole number from 1 to " +
                   std::to_string(UINT64_MAX));
   }
   constexpr std::uint64_t kMaxJobs = 1024;
   std::uint64_t jobs = 0;
   if (!parseWholeNumber(jobsText, jobs) || jobs == 0 || jobs > kMaxJobs) {
-    return reject("--jobs: " + quotedText(jobsText) + " is not a whole number from 1 to " +
+    return reject("--jobs: " + text::quoteValue(jobsText) + " is not a whole number from 1 to " +
                   std::to_string(kMaxJobs));
   }
 
@@ -447,7 +447,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::array<bool, kInputCount> forbidden{};
   if (solvedField >= 0) forbidden[static_cast<std::size_t>(solvedField)] = true;
   if (!casesPath.empty()) {
-    const std::string name = casesPath == "-" ? "standard input" : quotedText(casesPath);
+    const std::string name = casesPath == "-" ? "standard input" : text::quoteName(casesPath);
     std::shared_ptr<std::FILE> file;
     const CaseBytes bytes = caseBytes(casesPath, io, file);
     CaseValueCheck check = [&](int field, float value, UnitSystem valueUnits) {
@@ -552,7 +552,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     if (!plotY.empty()) return reject("--y: only for a chart (--plot)");
   } else {
     if (chartDevice(plotPath).empty()) {
-      return reject("--plot: " + quotedText(plotPath) + " does not end in .svg, .png or .pdf");
+      return reject("--plot: " + text::quoteName(plotPath) + " does not end in .svg, .png or .pdf");
     }
     if (!chartsAvailable()) return reject("--plot: " + drawChart(Chart{}, plotPath));
     if (plan.rowCount > kMaxChartRows) {
@@ -591,7 +591,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       if (x < 0) {
         std::vector<std::string> inputs;
         for (const InputOption& option : kInputOptions) inputs.emplace_back(option.column);
-        return reject("--x: " + quotedText(plotX) + " is not an input; the inputs are " +
+        return reject("--x: " + text::quoteValue(plotX) + " is not an input; the inputs are " +
                       nameList(inputs));
       }
       if (x == solvedField) return reject("--x: " + plotX + " is what --solve searches");
@@ -607,7 +607,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
     const std::optional<FigureRef> yFigure = findFigure(y, plan.solve, units);
     if (!yFigure || yFigure->kind == FigureRef::Kind::input) {
-      return reject("--y: " + quotedText(y) + " is not a result column of this table; its " +
+      return reject("--y: " + text::quoteValue(y) + " is not a result column of this table; its " +
                     "result columns are " + nameList(resultFigureNames(plan.solve, units)));
     }
     command.chart = ChartRequest{plotPath, x, *yFigure};
@@ -715,7 +715,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
     // drawn, and a file of that name is left as it was.
     writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
                           " rejected, so no chart was drawn and nothing was written to " +
-                          quotedText(request.path) + " (the rejected column of the table says why)");
+                          text::quoteName(request.path) + " (the rejected column of the table says why)");
     return kExitAllRejected;
   }
   if (rejected > 0) {
@@ -724,7 +724,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
   }
   const std::string problem = drawChart(buildChart(rows, plan.cases, spec), request.path);
   if (!problem.empty()) {
-    writeLine(io.err, std::string(kProgramName) + ": the chart " + quotedText(request.path) +
+    writeLine(io.err, std::string(kProgramName) + ": the chart " + text::quoteName(request.path) +
                           " could not be written: " + problem);
     return kExitWriteFailed;
   }
@@ -748,11 +748,6 @@ int runTableProgram(int argc, const char* const* argv, const ProgramIo& io) {
     return kExitSuccess;
   }
   return writeTable(*outcome.command, io);
-}
-
-int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err) {
-  ProgramIo io{out, err, nullptr};
-  return runTableProgram(argc, argv, io);
 }
 
 }  // namespace armorpen::table

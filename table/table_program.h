@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 
 namespace armorpen::table {
 
@@ -45,9 +45,6 @@ struct ProgramIo {
 // Runs the program with `argv[0..argc)`. Returns the exit status. A
 // rejected command writes nothing to `io.out`.
 int runTableProgram(int argc, const char* const* argv, const ProgramIo& io);
-
-// The same with no standard input, no terminal and one processor.
-int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err);
 
 }  // namespace armorpen::table
 

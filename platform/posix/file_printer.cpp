@@ -9,7 +9,7 @@
 
 #include "platform/posix/fd_streams.h"
 #include "platform/posix/signal_watch.h"
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 namespace armorpen::platform {
 
@@ -41,7 +41,7 @@ PrinterReport FilePrinter::openFile() {
   // Non-blocking only for the open, so a FIFO without a reader fails at
   // once instead of hanging the program; writes then block.
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd_ < 0) return PrinterReport::fault("cannot open " + quoteName(path_) + ": " + std::strerror(errno));
+  if (fd_ < 0) return PrinterReport::fault("cannot open " + text::quoteName(path_) + ": " + std::strerror(errno));
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   return {};
@@ -55,12 +55,12 @@ PrinterReport FilePrinter::appendToFile(std::string_view bytes) {
   if (error != 0 && written > 0 && regular) cutBack(before.st_size, written);
   if (error == EAGAIN && stalled_) {
     // The session is ending and the device takes nothing.
-    return PrinterReport::fault(quoteName(path_) + " did not take the page in time; it may not have been printed");
+    return PrinterReport::fault(text::quoteName(path_) + " did not take the page in time; it may not have been printed");
   }
   if (error != 0) {
     // Opened again for the next page: the trouble may have passed.
     closeFile();
-    return PrinterReport::fault("cannot write to " + quoteName(path_) + ": " + std::strerror(error));
+    return PrinterReport::fault("cannot write to " + text::quoteName(path_) + ": " + std::strerror(error));
   }
   return {};
 }

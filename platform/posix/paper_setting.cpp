@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 namespace armorpen::platform {
 
@@ -66,7 +66,7 @@ PaperChoice choosePaper() {
   const char* override = std::getenv("ARMORPEN_PAPER");
   if (override != nullptr && override[0] != '\0') {
     if (fromLibrary(override, choice.paper)) return choice;
-    choice.notice = "unknown paper size " + quoteValue(override) +
+    choice.notice = "unknown paper size " + text::quoteValue(override) +
                     " in ARMORPEN_PAPER (try a4 or letter); using the system's paper";
   }
   // libpaper's answer is allocated for the caller.
@@ -74,7 +74,7 @@ PaperChoice choosePaper() {
   if (system != nullptr) {
     if (fromLibrary(system.get(), choice.paper)) return choice;
     if (choice.notice.empty()) {
-      choice.notice = "unknown paper size " + quoteValue(system.get()) + " in the system's paper setting";
+      choice.notice = "unknown paper size " + text::quoteValue(system.get()) + " in the system's paper setting";
     }
   }
   if (fromLocale(choice.paper)) return choice;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/fd_streams.h"
-#include "platform/quoted.h"
+#include "text/quoted.h"
 #include "report/pdf_pages.h"
 
 namespace armorpen::platform {
@@ -31,7 +31,7 @@ std::string baseNameOf(const std::string& path) {
 }
 
 PrinterReport writeFailure(const std::string& path, int error) {
-  return PrinterReport::fault("cannot write " + quoteName(path) + ": " + std::strerror(error));
+  return PrinterReport::fault("cannot write " + text::quoteName(path) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ PrinterReport PdfFilePrinter::writeDocument() {
   const PdfDocument document = renderPdf(pages_, paper_, fontFamily_);
   const std::string& shownPath = target_.empty() ? path_ : target_;
   if (!document.error.empty()) {
-    return PrinterReport::fault(document.error + " (" + quoteName(shownPath) + " not brought up to date)");
+    return PrinterReport::fault(document.error + " (" + text::quoteName(shownPath) + " not brought up to date)");
   }
 
   // The new document goes beside the file first, so the file itself is
@@ -143,10 +143,10 @@ PrinterReport PdfFilePrinter::placeFirstTime(const std::string& written) {
     }
     target_ = candidate;
     if (number == 1) return {};
-    return PrinterReport::notice(quoteName(path_) + " exists already; the pages go to " + quoteName(candidate));
+    return PrinterReport::notice(text::quoteName(path_) + " exists already; the pages go to " + text::quoteName(candidate));
   }
   ::unlink(written.c_str());
-  return PrinterReport::fault("no free name for the pages beside " + quoteName(path_));
+  return PrinterReport::fault("no free name for the pages beside " + text::quoteName(path_));
 }
 
 }  // namespace armorpen::platform

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "loader/shared_library.h"
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 namespace armorpen::platform {
 
@@ -43,7 +43,7 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   // In any case, as the .pdf of a printer file name.
   if (strcasecmp(value, "text") == 0) return PrintFormat::text;
   if (strcasecmp(value, "pdf") == 0) return PrintFormat::pdf;
-  notice = "ARMORPEN_PRINT_FORMAT is " + quoteValue(value) + ", not text or pdf; the spooler's queue decides";
+  notice = "ARMORPEN_PRINT_FORMAT is " + text::quoteValue(value) + ", not text or pdf; the spooler's queue decides";
   return std::nullopt;
 }
 

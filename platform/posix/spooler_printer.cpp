@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/posix/signal_watch.h"
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 extern char** environ;
 
@@ -58,7 +58,7 @@ int millisecondsUntil(Clock::time_point until, Clock::time_point now) {
 // lp's standard error as one console line, cut to a reasonable length.
 std::string oneLine(std::string_view text) {
   const bool cut = text.size() > kMaxMessageLength;
-  std::string line = oneConsoleLine(text.substr(0, kMaxMessageLength));
+  std::string line = text::oneConsoleLine(text.substr(0, kMaxMessageLength));
   if (cut) line += "...";
   return line;
 }

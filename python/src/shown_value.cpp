@@ -60,6 +60,8 @@ double shownValue(float value) {
   if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
   if (std::isinf(x) || x == 0.0) return x == 0.0 ? 0.0 : x;
   const double a = std::fabs(x);
+  // A whole number below ten million is written with all its digits.
+  if (a < 1e7 && a == std::floor(a)) return x;
   const float magnitude = std::fabs(value);
   // Seven significant digits: the decimal n * 10^-q with n the whole number
   // nearest to a * 10^q, q = 6 - e. With q and -q within the exact powers,

@@ -97,7 +97,9 @@ class RowWorker {
       const InputColumn& column = request_.inputs[static_cast<int>(input.field)];
       given.*input.member = enteredValue(column.values[row * column.step]);
     }
-    const RunInputs model = units == UnitSystem::imperial ? given : toModelUnits(given, units);
+    RunInputs converted;
+    if (units != UnitSystem::imperial) converted = toModelUnits(given, units);
+    const RunInputs& model = units == UnitSystem::imperial ? given : converted;
 
     RunResults results;
     RunInputs used;

@@ -1,4 +1,4 @@
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(QuotedTest, NothingBreaksOrSteersTheConsoleLine) {
       {"\xed\xa0\x80", "\"\\xED\\xA0\\x80\""},                        // a surrogate
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(quoteName(c.text), c.quoted) << c.quoted;
+    EXPECT_EQ(text::quoteName(c.text), c.quoted) << c.quoted;
   }
 }
 
@@ -42,16 +42,16 @@ TEST(QuotedTest, ALongValueIsCutAtACharacterEnd) {
       {"\n\n\n\n\n\n", "\"\\n\\n\\n\\n\\n\"... (6 bytes)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(quoteValue(c.text, 5), c.quoted) << c.quoted;
+    EXPECT_EQ(text::quoteValue(c.text, 5), c.quoted) << c.quoted;
   }
-  EXPECT_EQ(quoteValue(std::string(100000, 'x')).size(), kQuotedValueLimit + 2 + 18);
+  EXPECT_EQ(text::quoteValue(std::string(100000, 'x')).size(), text::kQuotedValueLimit + 2 + 18);
 }
 
 TEST(QuotedTest, OneConsoleLineKeepsWordsAndDropsLineEnds) {
-  EXPECT_EQ(oneConsoleLine("  lp: Error - No default destination.\n"), "lp: Error - No default destination.");
-  EXPECT_EQ(oneConsoleLine("first\nsecond\r\n"), "first second");
-  EXPECT_EQ(oneConsoleLine("bell\a \x1b[31mred"), "bell\\x07 \\x1B[31mred");
-  EXPECT_EQ(oneConsoleLine(" \n\t"), "");
+  EXPECT_EQ(text::oneConsoleLine("  lp: Error - No default destination.\n"), "lp: Error - No default destination.");
+  EXPECT_EQ(text::oneConsoleLine("first\nsecond\r\n"), "first second");
+  EXPECT_EQ(text::oneConsoleLine("bell\a \x1b[31mred"), "bell\\x07 \\x1B[31mred");
+  EXPECT_EQ(text::oneConsoleLine(" \n\t"), "");
 }
 
 }  // namespace

@@ -74,3 +74,17 @@ def test_a_metric_table_names_its_units_and_converts_the_initial_values():
 def test_a_table_shows_the_values_the_model_used():
     frame = armorpen.table(thickness=18, obliquity=80)
     assert frame.thickness[0] == 17.99997 and frame.obliquity[0] == 79.9999
+
+
+def test_a_result_is_named_like_the_columns_of_its_units():
+    imperial = armorpen.evaluate(obliquity=30, velocity=2000)
+    assert (imperial.nbl, imperial.complete, imperial.mode) == (1691, True, "noseFirstAtLowObliquity")
+    assert imperial.energy_ratio is None  # a figure this mode does not have
+    metric = armorpen.evaluate(obliquity=30, velocity=609.6, units="metric")
+    assert metric.velocity_m_s == 609.6 and metric.complete
+    with pytest.raises(AttributeError, match="nbl_m_s"):
+        metric.nbl
+    with pytest.raises(AttributeError):
+        metric.nbl_m_s = 0
+    assert list(imperial.as_dict()) == [n for n in armorpen._columns.layout("imperial").names()
+                                        if n != "rejected"]

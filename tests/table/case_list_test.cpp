@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "quoted_text.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -107,7 +106,7 @@ TEST(CaseListTest, AColumnWithAUnitMeansThatUnitInEitherSystem) {
   // model's.
   const CaseRun fast = runWithCases("velocity_m_s\n2000\n", {});
   EXPECT_EQ(fast.status, kExitUsage);
-  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: '2000' must be"), std::string::npos) << fast.err;
+  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: \"2000\" must be"), std::string::npos) << fast.err;
   EXPECT_NE(fast.err.find("(2000 m/s is 6561.68 ft/s)"), std::string::npos) << fast.err;
 }
 
@@ -120,24 +119,24 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"", {}, "-: the case list is empty"},
       {"diameter,weight\n", {}, "-: the case list has no cases"},
       {"diameter,,weight\n3,,15\n", {}, "-:1:10: a column has no name"},
-      {"gun,gun\na,b\n", {}, "-:1:5: the column 'gun' appears twice"},
+      {"gun,gun\na,b\n", {}, "-:1:5: the column \"gun\" appears twice"},
       {"diameter,diameter_mm\n3,76\n", {"--units", "metric"}, "-:1:10: a second column for"},
       {"diameter,diameter_mm\n3,76\n", {}, "-:1:10: a second column for"},
-      {"thickness\n2\n", {"--solve", "thickness"}, "-:1:1: the column 'thickness' cannot be"},
-      {"diameter,weight\n3,15\n4,x15\n", {}, "-:3:3: weight: 'x15' is not a number"},
+      {"thickness\n2\n", {"--solve", "thickness"}, "-:1:1: the column \"thickness\" cannot be"},
+      {"diameter,weight\n3,15\n4,x15\n", {}, "-:3:3: weight: \"x15\" is not a number"},
       {"diameter,weight\n3,15\n4\n", {}, "-:3:2: the line has 1 fields where the header has 2"},
       {"diameter,weight\n3,15,7\n", {}, "-:2:6: the line has 3 fields where the header has 2"},
-      {"diameter,obliquity\n3,81\n", {}, "-:2:3: obliquity: '81' must be between 0 and 80"},
-      {"weight\n-1\n", {}, "-:2:1: weight: '-1' must be greater than 0"},
+      {"diameter,obliquity\n3,81\n", {}, "-:2:3: obliquity: \"81\" must be between 0 and 80"},
+      {"weight\n-1\n", {}, "-:2:1: weight: \"-1\" must be greater than 0"},
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
       // Named like an input but not exactly: never passed through while the
       // option's value is used.
-      {"diameter, weight\n3,15\n", {}, "-:1:10: the column ' weight' is not read as the weight: name it 'weight'"},
-      {"Diameter\n3\n", {}, "-:1:1: the column 'Diameter' is not read as the diameter: name it 'diameter'"},
-      {"gun,Velocity_M_S \nM7,800\n", {}, "-:1:5: the column 'Velocity_M_S ' is not read as the velocity: name it 'velocity_m_s'"},
-      {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column '\xef\xbb\xbf" "diameter' is not read as the diameter"},
+      {"diameter, weight\n3,15\n", {}, "-:1:10: the column \" weight\" is not read as the weight: name it \"weight\""},
+      {"Diameter\n3\n", {}, "-:1:1: the column \"Diameter\" is not read as the diameter: name it \"diameter\""},
+      {"gun,Velocity_M_S \nM7,800\n", {}, "-:1:5: the column \"Velocity_M_S \" is not read as the velocity: name it \"velocity_m_s\""},
+      {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column \"\xef\xbb\xbf" "diameter\" is not read as the diameter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -147,11 +146,6 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
-}
-
-TEST(QuotedTextTest, ControlBytesAreEscapedAndOtherBytesKept) {
-  EXPECT_EQ(quotedText("90 mm\r\n\t\x7f"), "'90 mm\\x0d\\x0a\\x09\\x7f'");
-  EXPECT_EQ(quotedText("Schr\xc3\xb6" "der's"), "'Schr\xc3\xb6" "der's'");
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
@@ -164,7 +158,7 @@ TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
 #else
   const std::string reason = "No such file or directory";
 #endif
-  EXPECT_EQ(run.err, "armorpen-table: --cases: cannot read '/nonexistent/cases\\x0a.csv': " + reason + "\n");
+  EXPECT_EQ(run.err, "armorpen-table: --cases: cannot read \"/nonexistent/cases\\n.csv\": " + reason + "\n");
 }
 
 }  // namespace

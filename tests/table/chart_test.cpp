@@ -384,7 +384,7 @@ TEST(ChartFileTest, NoFileWhenEveryRowIsRejected) {
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(std::ifstream(path).good()) << path << " was left behind";
   EXPECT_EQ(run.err, "armorpen-table: 4 of 4 rows rejected, so no chart was drawn and nothing was "
-                     "written to '" + path + "' (the rejected column of the table says why)\n");
+                     "written to \"" + path + "\" (the rejected column of the table says why)\n");
   std::remove(path.c_str());
 }
 
@@ -393,11 +393,11 @@ TEST(ChartFileTest, RejectedChartRequests) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--plot", "chart.gif", "--velocity", "1:10:1"}, "--plot: 'chart.gif' does not end in"},
+      {{"--plot", "chart.gif", "--velocity", "1:10:1"}, "--plot: \"chart.gif\" does not end in"},
       {{"--x", "velocity"}, "--x: only for a chart"},
-      {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "--x: 'speed' is not an"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "--x: \"speed\" is not an"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "weight"}, "--x: weight has only one"},
-      {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "velocity"}, "--y: 'velocity' is not"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "velocity"}, "--y: \"velocity\" is not"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--y", "speed"}, "its result columns are nbl, nbl_nose_first,"},
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "the inputs are diameter, weight,"},
       {{"--plot", "c.svg"}, "--plot: a chart needs an input with more than one value"},

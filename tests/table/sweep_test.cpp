@@ -14,7 +14,9 @@ constexpr std::uint64_t kNoBound = 1'000'000;
 std::vector<double> expand(const std::string& text, std::uint64_t bound = kNoBound) {
   const SweepParse parse = parseSweep(text, bound);
   EXPECT_EQ(parse.error, "") << "sweep '" << text << "'";
-  return parse.sweep.values();
+  std::vector<double> values;
+  for (std::uint64_t i = 0; i < parse.sweep.size(); ++i) values.push_back(parse.sweep.at(i));
+  return values;
 }
 
 TEST(SweepTest, ExpandsValuesListsAndRanges) {
@@ -83,21 +85,21 @@ TEST(SweepTest, RejectsMalformedSweeps) {
       {"  ", "the value is empty"},
       {"1,,2", "the list has an empty item"},
       {"1,", "the list has an empty item"},
-      {"abc", "'abc' is not a number"},
-      {"1x", "'1x' is not a number"},
-      {"++1", "'++1' is not a number"},
-      {"+-1", "'+-1' is not a number"},
-      {"0x10", "'0x10' is not a number"},
-      {"inf", "'inf' is not a number"},
-      {"nan", "'nan' is not a number"},
-      {"1e400", "'1e400' is out of range"},
-      {"1:2", "malformed range '1:2' (a range is start:end:step)"},
-      {"1:2:3:4", "malformed range '1:2:3:4' (a range is start:end:step)"},
-      {"1::3", "range '1::3': a number is missing"},
-      {"1:2:x", "range '1:2:x': 'x' is not a number"},
-      {"0:10:0", "range '0:10:0' has a step that is not greater than 0"},
-      {"0:10:-1", "range '0:10:-1' has a step that is not greater than 0"},
-      {"10:0:1", "range '10:0:1' is empty (its end is below its start)"},
+      {"abc", "\"abc\" is not a number"},
+      {"1x", "\"1x\" is not a number"},
+      {"++1", "\"++1\" is not a number"},
+      {"+-1", "\"+-1\" is not a number"},
+      {"0x10", "\"0x10\" is not a number"},
+      {"inf", "\"inf\" is not a number"},
+      {"nan", "\"nan\" is not a number"},
+      {"1e400", "\"1e400\" is out of range"},
+      {"1:2", "malformed range \"1:2\" (a range is start:end:step)"},
+      {"1:2:3:4", "malformed range \"1:2:3:4\" (a range is start:end:step)"},
+      {"1::3", "range \"1::3\": a number is missing"},
+      {"1:2:x", "range \"1:2:x\": \"x\" is not a number"},
+      {"0:10:0", "range \"0:10:0\" has a step that is not greater than 0"},
+      {"0:10:-1", "range \"0:10:-1\" has a step that is not greater than 0"},
+      {"10:0:1", "range \"10:0:1\" is empty (its end is below its start)"},
   };
   for (const auto& c : cases) {
     const SweepParse parse = parseSweep(c.text, kNoBound);

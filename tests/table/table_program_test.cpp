@@ -83,7 +83,10 @@ TEST(TableProgramTest, ValuesAreReadAsTheDialogueReadsThem) {
   const test_support::ProgramRun refused = runTable({"--obliquity", huge});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("' is out of range"), std::string::npos) << refused.err.substr(0, 80);
+  // The value is named by its start and its length, not written out whole.
+  EXPECT_NE(refused.err.find("\"... (100012 bytes) is out of range"), std::string::npos)
+      << refused.err.substr(0, 200);
+  EXPECT_LT(refused.err.size(), 200u);
 }
 
 // The energy ratio belongs to the two modes that compute an energy limit;
@@ -216,27 +219,27 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--quality", "-1"}, "--quality: -1 must be greater than 0"},
       {{"--thickness", "0"}, "--thickness: 0 must be greater than 0"},
       {{"--thickness", "1,-2"}, "--thickness: -2 must be greater than 0"},
-      {{"--velocity", "1:2"}, "--velocity: malformed range '1:2'"},
-      {{"--velocity", "1000:2000:0"}, "--velocity: range '1000:2000:0' has a step that is not"},
-      {{"--velocity", "2000:1000:10"}, "--velocity: range '2000:1000:10' is empty"},
+      {{"--velocity", "1:2"}, "--velocity: malformed range \"1:2\""},
+      {{"--velocity", "1000:2000:0"}, "--velocity: range \"1000:2000:0\" has a step that is not"},
+      {{"--velocity", "2000:1000:10"}, "--velocity: range \"2000:1000:10\" is empty"},
       {{"--obliquity", ""}, "--obliquity: the value is empty"},
       {{"--weight", "15,"}, "--weight: the list has an empty item"},
-      {{"--weight", "fifteen"}, "--weight: 'fifteen' is not a number"},
+      {{"--weight", "fifteen"}, "--weight: \"fifteen\" is not a number"},
       {{"--velocity", "1:10:1", "--obliquity", "0,1", "--max-rows", "10"},
        "--max-rows: the command has 20 rows, more than the bound of 10"},
       // The default bound: 8001 obliquities by 1250 velocities.
       {{"--obliquity", "0:80:0.01", "--velocity", "1:1250:1"},
        "--max-rows: the command has 10001250 rows, more than the bound of 10000000"},
-      {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range '1:11:1' has more than"},
+      {{"--velocity", "1:11:1", "--max-rows", "10"}, "--velocity: range \"1:11:1\" has more than"},
       // More rows than a 64-bit count holds exceed even the largest bound.
       {{"--max-rows", "18446744073709551615", "--velocity", "1:3500:1e-300"},
        "--max-rows: the command has too many rows, more than the bound of 18446744073709551615"},
       // A control byte typed into a value is shown, not sent to the terminal.
-      {{"--velocity", "1\x1b[31m"}, "--velocity: '1\\x1b[31m' is not a number"},
-      {{"--units", "x\x1b[2J"}, "--units: x\\x1b[2J not in"},
-      {{"--jobs", "\x1b[2J"}, "--jobs: '\\x1b[2J' is not a whole number"},
-      {{"--max-rows", "0"}, "--max-rows: '0' is not a whole number"},
-      {{"--max-rows", "-3"}, "--max-rows: '-3' is not a whole number"},
+      {{"--velocity", "1\x1b[31m"}, "--velocity: \"1\\x1B[31m\" is not a number"},
+      {{"--units", "x\x1b[2J"}, "--units: x\\x1B[2J not in"},
+      {{"--jobs", "\x1b[2J"}, "--jobs: \"\\x1B[2J\" is not a whole number"},
+      {{"--max-rows", "0"}, "--max-rows: \"0\" is not a whole number"},
+      {{"--max-rows", "-3"}, "--max-rows: \"-3\" is not a whole number"},
       {{"--solve", "velocity"}, "--solve: velocity not in {thickness,obliquity}"},
       {{"--solve", "thickness", "--thickness", "2"}, "--thickness: cannot be given with --solve"},
       {{"--solve", "obliquity", "--obliquity", "2"}, "--obliquity: cannot be given with --solve"},
@@ -246,10 +249,10 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"3"}, "not expected: 3"},
       {{"--velocity"}, "--velocity"},
       {{"--velocity", "1500", "--velocity", "1600"}, "--velocity"},
-      {{"--columns", "nbl,speed"}, "--columns: 'speed' is not a column of this table; its "
+      {{"--columns", "nbl,speed"}, "--columns: \"speed\" is not a column of this table; its "
                                    "columns are diameter, weight,"},
-      {{"--columns", "nbl,mode,nbl"}, "--columns: 'nbl' is named twice"},
-      {{"--columns", "nbl,"}, "--columns: '' is not a column"},
+      {{"--columns", "nbl,mode,nbl"}, "--columns: \"nbl\" is named twice"},
+      {{"--columns", "nbl,"}, "--columns: \"\" is not a column"},
       {{"--units", "metric", "--columns", "nbl"}, "its columns are diameter_mm, weight_kg,"},
       {{"--columns", "nbl", "--plot", "c.svg", "--velocity", "1,2"}, "--columns: only for a table"},
   };

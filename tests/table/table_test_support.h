@@ -7,8 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 #include "table_program.h"
+
+namespace armorpen::table {
+
+// Collects the bytes.
+class StringSink final : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return true;
+  }
+  std::string text;
+};
+
+// Runs the program with no standard input, no terminal and one processor.
+inline int runTableProgram(int argc, const char* const* argv, ByteSink& out, ByteSink& err) {
+  ProgramIo io{out, err, nullptr};
+  return runTableProgram(argc, argv, io);
+}
+
+}  // namespace armorpen::table
 
 namespace armorpen::table::test_support {
 

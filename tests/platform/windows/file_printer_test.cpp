@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/quoted.h"
+#include "text/quoted.h"
 #include "tests/support/printer_reports.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,7 +24,7 @@ TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
   FilePrinter printer(path);
   const std::optional<std::string> failure = shown(printer.write("lost\n"));
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rfind("Printer error: cannot open " + platform::quoteName(path) + ": ", 0), 0u)
+  EXPECT_EQ(failure->rfind("Printer error: cannot open " + text::quoteName(path) + ": ", 0), 0u)
       << *failure;
   EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
   EXPECT_EQ(shown(printer.write("lost too\n")), std::nullopt);

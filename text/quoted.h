@@ -1,11 +1,11 @@
-#ifndef ARMORPEN_PLATFORM_QUOTED_H
-#define ARMORPEN_PLATFORM_QUOTED_H
+#ifndef ARMORPEN_TEXT_QUOTED_H
+#define ARMORPEN_TEXT_QUOTED_H
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace armorpen::platform {
+namespace armorpen::text {
 
 // A name from outside the program (a path, a value) as a message shows it:
 // between double quotes, with a quote or backslash in it escaped by a
@@ -27,6 +27,6 @@ std::string quoteValue(std::string_view text, std::size_t limit = kQuotedValueLi
 // control bytes are escaped as quoteName() escapes them, without quotes.
 std::string oneConsoleLine(std::string_view text);
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::text
 
 #endif

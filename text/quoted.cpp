@@ -1,37 +1,19 @@
-#include "platform/quoted.h"
+#include "text/quoted.h"
 
 #include <cstddef>
 
-namespace armorpen::platform {
+#include "text/utf8.h"
+
+namespace armorpen::text {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of `text` that is a
-// printable character (not a C1 control), or 0.
+// The length of the well-formed UTF-8 character at the start of `text`
+// when it is printable (not a C1 control, U+0080 to U+009F), or 0.
 std::size_t printableUtf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points beyond U+10FFFF.
-  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
-  if (lead == 0xED && byte(1) > 0x9F) return 0;
-  if (lead == 0xF0 && byte(1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(1) > 0x8F) return 0;
-  // U+0080 to U+009F are the C1 control characters.
-  if (lead == 0xC2 && byte(1) < 0xA0) return 0;
+  const std::size_t length = utf8CharacterLength(text);
+  if (length < 2) return 0;
+  if (static_cast<unsigned char>(text[0]) == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;
   return length;
 }
 
@@ -97,4 +79,4 @@ std::string oneConsoleLine(std::string_view text) {
   return out;
 }
 
-}  // namespace armorpen::platform
+}  // namespace armorpen::text
