@@ -6,15 +6,26 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "output_buffer.h"
+#include "byte_sink.h"
 #include "table_program.h"
 
 namespace {
 
 using emscripten::val;
+
+// Collects what the program writes to one of its streams.
+class TextSink final : public armorpen::table::ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return true;
+  }
+  std::string text;
+};
 
 // Runs armorpen-table with `args` (its arguments after the program's name):
 //   { status, out, err }  the exit status and what it wrote to each stream
@@ -26,10 +37,12 @@ val runTable(const val& args) {
   argv.reserve(words.size());
   for (const std::string& word : words) argv.push_back(word.c_str());
 
-  armorpen::table::StringSink out;
-  armorpen::table::StringSink err;
-  const int status =
-      armorpen::table::runTableProgram(static_cast<int>(argv.size()), argv.data(), out, err);
+  TextSink out;
+  TextSink err;
+  // No standard input (a case list cannot be read from it), no terminal,
+  // one processor.
+  const armorpen::table::ProgramIo io{out, err, nullptr};
+  const int status = armorpen::table::runTableProgram(static_cast<int>(argv.size()), argv.data(), io);
   val outcome = val::object();
   outcome.set("status", status);
   outcome.set("out", out.text);
