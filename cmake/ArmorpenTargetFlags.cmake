@@ -35,6 +35,12 @@ function(armorpen_flags_for_target target)
     if(ARMORPEN_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      # GCC 12's optimiser reports a literal joined to a temporary
+      # std::string with operator+ as an overlapping copy (-Wrestrict) that
+      # cannot happen; the warning is wrong, so it is not fatal there.
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 
   if(ARMORPEN_FUZZ)

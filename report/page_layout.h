@@ -30,6 +30,12 @@ struct FontMetrics {
   double lineSpacing = 1.17;  // from one baseline to the next
 };
 
+// The fixed-pitch font of printed pages, and its measures (its advance,
+// ascent and descent in font units of 2048, the line spacing their sum)
+// for a renderer that cannot measure it.
+inline constexpr std::string_view kPageFontFamily = "DejaVu Sans Mono";
+inline constexpr FontMetrics kPageFontMeasures{1233.0 / 2048, 1901.0 / 2048, 483.0 / 2048, 2384.0 / 2048};
+
 // Which part of the paper printer text goes on. A page with a result sheet
 // is cut across the middle: the top sheet stands above the cut, the bottom
 // sheet (or an introduction page printed below a top sheet) below it. A

@@ -12,8 +12,6 @@
 
 namespace armorpen {
 
-inline constexpr std::string_view kPageFontFamily = "DejaVu Sans Mono";
-
 // A PDF document in memory, or why there is none.
 struct PdfDocument {
   std::string bytes;

@@ -617,22 +617,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
 }
 
 void writeLine(ByteSink& sink, const std::string& text) {
-  std::string line;
   // Messages stay on one line whatever the option parser put in them, and
   // a control byte from the command line (an escape sequence typed into a
   // value) is shown, not sent to the terminal.
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n' || c == '\r') {
-      line += ' ';
-    } else if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      line.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
-    } else {
-      line += c;
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::string line = text::oneConsoleLine(text);
   line += '\n';
   sink.write(line.data(), line.size());
 }

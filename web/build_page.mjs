@@ -41,12 +41,18 @@ const assetsPath = `v/${digest.digest('hex').slice(0, 16)}`;
 const assets = join(site, ...assetsPath.split('/'));
 renameSync(staging, assets);
 
+// The page's modules load the model as the browser does, by fetching its
+// wasm beside them: here that fetch reads the file.
+const browserFetch = globalThis.fetch;
+globalThis.fetch = async (resource, options) => {
+  const url = new URL(resource instanceof Request ? resource.url : String(resource));
+  if (url.protocol !== 'file:') return browserFetch(resource, options);
+  return new Response(readFileSync(url), { headers: { 'Content-Type': 'application/wasm' } });
+};
+
 const siteModule = (path) => import(pathToFileURL(join(assets, path)).href);
-const { default: loadArmorpenModel } = await siteModule('armorpen-model.mjs');
-const model = await loadArmorpenModel({ wasmBinary: readFileSync(join(assets, 'armorpen-model.wasm')) });
+const { model } = await siteModule('js/model.js');
 const { FIELDS, fieldLimitNote, fieldUnit } = await siteModule('js/fields.js');
-const { createUnitLimits } = await siteModule('js/unit_limits.js');
-const { shownFigures } = await siteModule('js/report_lines.js');
 const { summaryTexts } = await siteModule('js/summary.js');
 const { thicknessLimitLines } = await siteModule('js/thickness_limits.js');
 
@@ -57,29 +63,29 @@ function escape(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
 
+// The entries as the page first shows them: the initial values, written
+// as the page writes them.
 const initial = Object.fromEntries(FIELDS.map((f) => [f.name, Number(f.initial)]));
-const velocityLimit = createUnitLimits(model, format)
-  .velocityNote(FIELDS.find((f) => f.name === 'velocity'), units, initial);
 
 function fieldMarkup(field) {
   const id = field.name;
   const described = [`${id}-limits`, ...(id === 'thickness' ? ['thickness-limit-lines'] : []), `${id}-problem`];
   const limitLines = id === 'thickness'
     ? `\n  <span class="limit-lines" id="thickness-limit-lines">${
-      thicknessLimitLines(initial.diameter, units, format).map(escape).join('<br>')}</span>`
+      thicknessLimitLines(model, initial.diameter, units).map(escape).join('<br>')}</span>`
     : '';
   return `<div class="field">
   <label for="${id}">${escape(field.label)} <span class="unit" id="${id}-unit">(${escape(fieldUnit(field, units))})</span></label>
   <input id="${id}" name="${id}" type="text" inputmode="decimal" autocomplete="off" spellcheck="false"
     value="${escape(format(initial[id]))}" aria-describedby="${described.join(' ')}">
-  <span class="limits" id="${id}-limits">${escape(fieldLimitNote(field, velocityLimit))}</span>${limitLines}
+  <span class="limits" id="${id}-limits">${escape(fieldLimitNote(field, units))}</span>${limitLines}
   <span class="problem" id="${id}-problem" aria-live="polite"></span>
 </div>`;
 }
 
-const outcome = model.checkAndEvaluate(initial);
+const outcome = model.checkAndEvaluate(initial, units);
 if (!outcome.accepted) throw new Error('the model refuses the initial values');
-const summary = summaryTexts(outcome.results, shownFigures(outcome.results, format, (v) => v), units);
+const summary = summaryTexts(outcome.results, units, format);
 
 const preloads = [
   ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js')).sort().map((f) => `js/${f}`),

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/posix/fd_streams.h"
 #include "text/quoted.h"
@@ -60,7 +61,7 @@ PrinterReport PdfFilePrinter::finish() {
   }
   if (!behind_) return {};
   PrinterReport result = writeDocument();
-  if (!result) behind_ = false;
+  if (!result.hasFault()) behind_ = false;
   return result;
 }
 
@@ -73,13 +74,86 @@ PrinterReport PdfFilePrinter::addPage(PrintedPage page) {
     messages = PrinterReport::notice(std::move(notice_));
     notice_.clear();
   }
-  PrinterReport failure = writeDocument();
-  if (!failure) behind_ = false;
-  messages.add(std::move(failure));
+  PrinterReport written = writeDocument();
+  if (!written.hasFault()) behind_ = false;
+  messages.add(std::move(written));
   return messages;
 }
 
+PdfFilePrinter::~PdfFilePrinter() { closeFile(); }
+
+void PdfFilePrinter::closeFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool PdfFilePrinter::stillOurs() const {
+  struct stat named {};
+  struct stat ours {};
+  if (::stat(target_.c_str(), &named) != 0 || ::fstat(fd_, &ours) != 0) return false;
+  if (named.st_dev != ours.st_dev || named.st_ino != ours.st_ino) return false;
+  // Written to by someone else meanwhile: no longer only this session's.
+  return !growing_ || static_cast<std::size_t>(ours.st_size) == growth_.size();
+}
+
 PrinterReport PdfFilePrinter::writeDocument() {
+  if (target_.empty()) return writeWhole();
+  if (!stillOurs()) {
+    // The file was replaced or removed between pages: what is there now is
+    // not this session's to write over. All the pages go to the first free
+    // name, and the console says where.
+    const std::string lost = target_;
+    closeFile();
+    target_.clear();
+    PrinterReport placed = writeWhole();
+    if (placed.hasFault()) return placed;
+    return PrinterReport::notice(text::quoteName(lost) + " is not the file this session wrote any more; all the pages go to " +
+                                 text::quoteName(target_));
+  }
+  if (growing_) return appendPages();
+  return writeWhole();
+}
+
+PrinterReport PdfFilePrinter::appendPages() {
+  if (pagesInFile_ == pages_.size()) return {};
+  const std::vector<PrintedPage> more(pages_.begin() + static_cast<std::ptrdiff_t>(pagesInFile_), pages_.end());
+  const PdfDocument document = renderPdf(more, paper_, fontFamily_);
+  if (!document.error.empty()) {
+    return PrinterReport::fault(document.error + " (" + text::quoteName(target_) + " not brought up to date)");
+  }
+  const std::optional<std::string> update = growth_.update(document.bytes);
+  if (!update) {
+    growing_ = false;
+    return writeWhole();
+  }
+  // Written through the descriptor of the file this session made, after
+  // its end; what does not go out whole is cut back, so the file stays the
+  // complete document it was.
+  const off_t end = static_cast<off_t>(growth_.size());
+  std::string_view rest = *update;
+  int error = 0;
+  for (off_t at = end; !rest.empty();) {
+    const ssize_t written = ::pwrite(fd_, rest.data(), rest.size(), at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = written < 0 ? errno : EIO;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+    at += written;
+  }
+  if (error == 0 && ::fsync(fd_) != 0 && errno != EINVAL) error = errno;
+  if (error != 0) {
+    while (::ftruncate(fd_, end) != 0 && errno == EINTR) {
+    }
+    return writeFailure(target_, error);
+  }
+  growth_.appended();
+  pagesInFile_ = pages_.size();
+  return {};
+}
+
+PrinterReport PdfFilePrinter::writeWhole() {
   const PdfDocument document = renderPdf(pages_, paper_, fontFamily_);
   const std::string& shownPath = target_.empty() ? path_ : target_;
   if (!document.error.empty()) {
@@ -97,18 +171,30 @@ PrinterReport PdfFilePrinter::writeDocument() {
   ::fchmod(fd, 0666 & ~mask);
   int error = writeAll(fd, document.bytes);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
+    ::close(fd);
     ::unlink(written.c_str());
     return writeFailure(shownPath, error);
   }
-  if (target_.empty()) return placeFirstTime(written);
-  if (::rename(written.c_str(), target_.c_str()) != 0) {
+  PrinterReport placed;
+  if (target_.empty()) {
+    placed = placeFirstTime(written);
+  } else if (::rename(written.c_str(), target_.c_str()) != 0) {
     error = errno;
     ::unlink(written.c_str());
-    return writeFailure(target_, error);
+    placed = writeFailure(target_, error);
   }
-  return {};
+  if (placed.hasFault()) {
+    ::close(fd);
+    return placed;
+  }
+  // The descriptor stays open: later pages are added through it, to this
+  // file and no other.
+  closeFile();
+  fd_ = fd;
+  growing_ = growth_.begin(document.bytes);
+  pagesInFile_ = pages_.size();
+  return placed;
 }
 
 // Gives the written document the first free name of the series: link()

@@ -8,16 +8,22 @@
 #include "platform/printer.h"
 #include "platform/page_collector.h"
 #include "report/page_layout.h"
+#include "report/pdf_growth.h"
 
 namespace armorpen::platform {
 
 // A printer that is a PDF file: one PDF page for each printer page of the
-// session. After every completed page the whole document is written anew
-// beside the file and renamed into place, so the file is a complete PDF at
-// every moment. A file that was there before the session is never
-// replaced: the first page picks the named file if it is free, else the
-// next free name (sheets-2.pdf, sheets-3.pdf, ...), and says so once. A
-// page that shows nothing (an eject of an empty page) adds no PDF page.
+// session. The first page is written as a document beside the file and
+// linked into place; each later page is appended to it as an incremental
+// update (PdfGrowth), so the file is a complete PDF after every page and a
+// page costs the same however many came before. A file that was there
+// before the session is never replaced: the first page picks the named
+// file if it is free, else the next free name (sheets-2.pdf,
+// sheets-3.pdf, ...), and says so once. The printer writes only to the
+// file it made: if the name no longer leads to it (replaced, removed or
+// written to by someone else between pages), every page goes to the next
+// free name, and the console says so. A page that shows nothing (an eject
+// of an empty page) adds no PDF page.
 //
 // A failure (no usable font, a full disk, a cairo error) is reported once
 // for the page. The pages stay in memory, so the next page that can be
@@ -28,6 +34,9 @@ class PdfFilePrinter : public Printer {
   // page (a paper setting that could not be used).
   PdfFilePrinter(std::string path, PaperSize paper, std::string notice = {},
                  std::string fontFamily = "DejaVu Sans Mono");
+  ~PdfFilePrinter() override;
+  PdfFilePrinter(const PdfFilePrinter&) = delete;
+  PdfFilePrinter& operator=(const PdfFilePrinter&) = delete;
 
   PrinterReport write(std::string_view text) override;
   PrinterReport finish() override;
@@ -38,8 +47,17 @@ class PdfFilePrinter : public Printer {
 
  private:
   PrinterReport addPage(PrintedPage page);
+  // Brings the file up to date with pages_.
   PrinterReport writeDocument();
+  // Writes every page as a new document, beside the file, and puts it in
+  // place (the first time under the first free name).
+  PrinterReport writeWhole();
+  // Adds the pages the file lacks as an update appended to it.
+  PrinterReport appendPages();
   PrinterReport placeFirstTime(const std::string& written);
+  // Whether target_ is still the file this session made and wrote.
+  bool stillOurs() const;
+  void closeFile();
 
   std::string path_;
   PaperSize paper_;
@@ -50,6 +68,12 @@ class PdfFilePrinter : public Printer {
   std::string target_;
   // Whether pages_ holds pages the file does not have yet.
   bool behind_ = false;
+  // The file this session made, open for adding pages; -1 before.
+  int fd_ = -1;
+  PdfGrowth growth_;
+  // Whether pages are added as updates (else the file is written anew).
+  bool growing_ = false;
+  std::size_t pagesInFile_ = 0;
 };
 
 // The name after `path` in the series sheets.pdf, sheets-2.pdf, ...: the

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cassert>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "shown_value.h"
 #include "solve.h"
@@ -110,7 +110,7 @@ class RowWorker {
       if (evaluator_.run(model, results, units)) {
         used = evaluator_.check().inputs;
       } else {
-        problem = rejectionText(checkInputs(model, units));
+        problem = rejectionText(evaluator_.check());  // the reasons in `units`
       }
     } else {
       // The searched input takes an accepted value for the check.

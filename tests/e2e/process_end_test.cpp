@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <map>
@@ -48,6 +50,17 @@ std::string printerPath(const TempDir& dir) { return dir.path("printer.txt"); }
 
 void writeFileText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// What a shell command writes on standard output.
+std::string readCommand(const std::string& command) {
+  std::string text;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, count);
+  ::pclose(pipe);
+  return text;
 }
 
 int countOf(const std::string& text, const std::string& part) {
@@ -220,6 +233,71 @@ TEST(FileSizeLimitTest, PrinterFileKeepsWholeSheets) {
             std::string::npos)
       << transcript;
   EXPECT_EQ(readFile(printerPath(dir)), reference.printed.substr(0, firstSheet));
+}
+
+// A PDF file that reaches the file-size limit with its second page keeps
+// its first whole: the update that did not fit is cut back.
+TEST(FileSizeLimitTest, PdfFileStaysACompleteDocument) {
+  TempDir dir;
+  const std::string pdf = dir.path("x.pdf");
+  writeFileText(dir.path("script"), kPagePair + kPagePair + kDefaultEntries + "n\nn\nn\n");
+  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+  TestPipe output;
+  int status = 0;
+  std::string transcript;
+  {
+    ProcessOptions options{{}, {{"ARMORPEN_PRINTER", pdf}}, input, output.write, -1};
+    options.fileSizeLimit = 20000;
+    ProgramProcess program(options);
+    output.closeWrite();
+    transcript = readUntilEnd(output.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  ::close(input);
+  EXPECT_TRUE(exitedWith(status, 4)) << describeStatus(status);
+  EXPECT_NE(transcript.find("Printer error: cannot write \"" + pdf + "\": File too large\n"), std::string::npos)
+      << transcript;
+  const std::string info = readCommand("pdfinfo '" + pdf + "' 2>&1");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+}
+
+// A session fed through a pipe prints a page to a PDF file; before the
+// next page someone puts a file of their own in its place. The program
+// writes only to the file it made: the other file is left as it is, every
+// page goes to the next free name, and the console says so.
+TEST(PdfPrinterFileTest, AFileReplacedBetweenPagesIsLeftAlone) {
+  TempDir dir;
+  const std::string pdf = dir.path("x.pdf");
+  TestPipe input;
+  TestPipe output;
+  int status = 0;
+  std::string seen;
+  {
+    ProgramProcess program({{}, {{"ARMORPEN_PRINTER", pdf}}, input.read, output.write, -1});
+    input.closeRead();
+    output.closeWrite();
+    writeText(input.write, kTopHalfRun);
+    ASSERT_TRUE(readUntil(output.read, "Another Run (Y or N)? ", seen, 10s)) << seen;
+    seen.clear();
+    writeText(input.write, "y\n" + kBottomHalfRun);
+    ASSERT_TRUE(readUntil(output.read, "Another Run (Y or N)? ", seen, 10s)) << seen;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::filesystem::remove(pdf);
+    writeFileText(pdf, "mine\n");
+    writeText(input.write, "y\n" + kTopHalfRun + "y\n" + kBottomHalfRun + "n\n");
+    input.closeWrite();
+    seen += readUntilEnd(output.read, 10s);
+    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
+  }
+  EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  EXPECT_EQ(countOf(seen, "Printer: \"" + pdf + "\" is not the file this session wrote any more; all the pages go to \"" +
+                              dir.path("x-2.pdf") + "\"\n"),
+            1)
+      << seen;
+  EXPECT_EQ(readFile(pdf), "mine\n");
+  const std::string info = readCommand("pdfinfo '" + dir.path("x-2.pdf") + "'");
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
 }
 
 // An entry line below the bound of what is kept, but longer than the

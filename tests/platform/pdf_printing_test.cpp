@@ -159,6 +159,46 @@ TEST(PdfFilePrinterTest, AnEarlierFileIsNeverReplaced) {
   EXPECT_EQ(pdfPages(dir.file("sheets-3.pdf")), 2);
 }
 
+// Between two pages the name is made to lead elsewhere. What is there then
+// is not the session's to write: every page goes to the next free name,
+// the console says so once, and the other file stays as it was.
+TEST(PdfFilePrinterTest, AFileReplacedBetweenPagesIsLeftAlone) {
+  const struct {
+    const char* name;
+    void (*change)(const std::string& path);
+    const char* leftThere;  // nullptr: the name is free again
+    const char* pagesGoTo;
+  } cases[] = {
+      {"replaced by a file of someone's own",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         writeFile(path, "mine\n");
+       },
+       "mine\n", "sheets-2.pdf"},
+      {"written over in place", [](const std::string& path) { writeFile(path, "overwritten\n"); }, "overwritten\n",
+       "sheets-2.pdf"},
+      {"removed", [](const std::string& path) { std::filesystem::remove(path); }, nullptr, "sheets.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("sheets.pdf");
+    PdfFilePrinter printer(path, a4Paper());
+    EXPECT_EQ(shown(printer.write(kSheet + kBottom)), std::nullopt);
+    c.change(path);
+    EXPECT_EQ(shown(printer.write(kSheet + "\f\n")),
+              "Printer: \"" + path + "\" is not the file this session wrote any more; all the pages go to \"" +
+                  dir.file(c.pagesGoTo) + "\"");
+    EXPECT_EQ(shown(printer.write(kSheet + "\f\n")), std::nullopt) << "said once";
+    EXPECT_EQ(shown(printer.finish()), std::nullopt);
+    if (c.leftThere != nullptr) {
+      EXPECT_EQ(fileText(path), c.leftThere);
+    }
+    EXPECT_EQ(pdfPages(dir.file(c.pagesGoTo)), 3);
+    EXPECT_EQ(printer.target(), dir.file(c.pagesGoTo));
+  }
+}
+
 TEST(PdfFilePrinterTest, NumberedNamesKeepTheExtension) {
   EXPECT_EQ(numberedPath("sheets.pdf", 2), "sheets-2.pdf");
   EXPECT_EQ(numberedPath("/tmp/run.1/sheets.PDF", 12), "/tmp/run.1/sheets-12.PDF");

@@ -63,9 +63,9 @@ TEST(TableLimitsTest, OutputThatCannotBeWrittenIsStatusOne) {
       {"table at the file-size limit", "ulimit -f 8; \"$PROGRAM\" --velocity 1:3500:1 >table.csv",
        "armorpen-table: the table could not be written completely\n", false},
       {"chart into a link to a full device", "ln -s /dev/full full.svg; \"$PROGRAM\" --velocity 500:3500:100 --plot full.svg",
-       "armorpen-table: the chart 'full.svg' could not be written: No space left on device\n", true},
+       "armorpen-table: the chart \"full.svg\" could not be written: No space left on device\n", true},
       {"chart at the file-size limit", "echo mine >old.png; ulimit -f 8; \"$PROGRAM\" --velocity 500:3500:100 --plot old.png",
-       "armorpen-table: the chart 'old.png' could not be written: the drawing was cut short", true},
+       "armorpen-table: the chart \"old.png\" could not be written: the drawing was cut short", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,9 +89,9 @@ TEST(TableLimitsTest, CaseListsThatAreNoCaseListsAreRefused) {
     const char* command;
     const char* message;
   } cases[] = {
-      {"a directory", "mkdir lists; \"$PROGRAM\" --cases lists", "armorpen-table: --cases: cannot read 'lists': Is a directory\n"},
+      {"a directory", "mkdir lists; \"$PROGRAM\" --cases lists", "armorpen-table: --cases: cannot read \"lists\": Is a directory\n"},
       {"an endless line", "\"$PROGRAM\" --cases /dev/zero",
-       "armorpen-table: '/dev/zero':1: a record of more than 16 MiB (not a case list?)\n"},
+       "armorpen-table: \"/dev/zero\":1: a record of more than 16 MiB (not a case list?)\n"},
       {"an endless line on standard input", "\"$PROGRAM\" --cases - </dev/zero",
        "armorpen-table: -:1: a record of more than 16 MiB (not a case list?)\n"},
       {"more cases than the bound", "{ echo velocity; yes 2600 | head -n 11; } | \"$PROGRAM\" --cases - --max-rows 10",

@@ -1,10 +1,10 @@
 // The page: the seven entries, the results screen of the last accepted
 // inputs, the charts, the URL state and the print list.
 
-import loadArmorpenModel from '../armorpen-model.mjs';
+import { model } from './model.js';
 import { FIELDS, fieldLimitNote, fieldUnit } from './fields.js';
-import { toDisplayUnits, toModelUnits, unitWords } from './units.js';
-import { lineText, numberFormParts, screenLines, shownFigures } from './report_lines.js';
+import { toDisplayUnits, toModelUnits } from './units.js';
+import { lineElement, lineText } from './report_lines.js';
 import { queryFromState, stateFromQuery } from './url_state.js';
 import { createPrintList } from './print_list.js';
 import { paperOfLocale } from './print_layout.js';
@@ -16,7 +16,6 @@ import { createSweepTable } from './sweep_table.js';
 
 const CHART_DELAY_MS = 120;
 
-const model = await loadArmorpenModel();
 const format = (value) => model.formatFigure(value);
 const unitLimits = createUnitLimits(model, format);
 
@@ -45,17 +44,10 @@ function entryTexts() {
   return Object.fromEntries(FIELDS.map((f) => [f.name, fieldInput(f.name).value]));
 }
 
-function initialInputs() {
-  return Object.fromEntries(FIELDS.map((f) => [f.name, Number(f.initial)]));
-}
-
 function showUnits() {
-  const velocity = FIELDS.find((f) => f.name === 'velocity');
-  // The velocity limit does not depend on the other entries.
-  const velocityLimit = unitLimits.velocityNote(velocity, state.units, initialInputs());
   for (const field of FIELDS) {
     document.getElementById(`${field.name}-unit`).textContent = `(${fieldUnit(field, state.units)})`;
-    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, velocityLimit);
+    document.getElementById(`${field.name}-limits`).textContent = fieldLimitNote(field, state.units);
   }
   for (const radio of document.querySelectorAll('input[name="units"]')) {
     radio.checked = radio.value === state.units;
@@ -71,7 +63,7 @@ function setEntries({ units, texts }) {
 
 // Marks each rejected entry with the library's reason (stated in the units
 // typed in), and clears the rest.
-function showProblems(problems, typed) {
+function showProblems(problems) {
   const byField = new Map(problems.map((p) => [p.field, p.reason]));
   for (const field of FIELDS) {
     const reason = byField.get(field.name);
@@ -79,58 +71,30 @@ function showProblems(problems, typed) {
     const message = document.getElementById(`${field.name}-problem`);
     input.setAttribute('aria-invalid', reason ? 'true' : 'false');
     message.textContent = reason
-      ? `Not accepted: ${field.label.toLowerCase()} ${unitLimits.reason(field, state.units, typed, reason)}.`
+      ? `Not accepted: ${field.label.toLowerCase()} ${reason}.`
       : '';
   }
 }
 
 // The thickness limits for the diameter entered, as the dialogue shows
-// them before its thickness question.
+// them before its thickness question (in millimetres in metric units).
 function showThicknessLimits(diameter) {
   const note = document.getElementById('thickness-limit-lines');
-  const lines = thicknessLimitLines(diameter, state.units, format);
+  const lines = thicknessLimitLines(model, diameter, state.units);
   note.replaceChildren(...lines.flatMap((line, i) => (i === 0 ? [line] : [document.createElement('br'), line])));
 }
 
 // --- Results --------------------------------------------------------------
 
-function renderLine(parts) {
-  const line = document.createElement('div');
-  line.className = 'line';
-  for (const part of parts) {
-    if (typeof part === 'string') {
-      line.append(part);
-      continue;
-    }
-    const [before, digits, after] = numberFormParts(part.text);
-    const figure = document.createElement('span');
-    figure.className = 'figure';
-    if (part.field) figure.dataset.field = part.field;
-    figure.textContent = digits;
-    line.append(before, figure, after);
-  }
-  if (line.textContent === '') line.append('\u200b');
-  return line;
-}
-
-// The entries of the last accepted calculation, named as the fields are.
-function acceptedInputsText() {
-  const { texts, units } = state.accepted;
-  return FIELDS.map((field) => {
-    const unit = fieldUnit(field, units);
-    return `${field.label.toLowerCase()} ${texts[field.name].trim()}${unit === 'dimensionless' ? '' : ` ${unit}`}`;
-  }).join(', ');
-}
-
 function renderResults() {
-  const { results, units } = state.accepted;
-  const convert = (value, quantity) => toDisplayUnits(value, quantity, units);
-  const figures = shownFigures(results, format, convert);
-  const lines = screenLines(results, figures, (quantity) => unitWords(quantity, units));
+  const { inputs } = state.accepted;
+  const lines = model.screenLines(inputs, state.units);
   const screen = document.getElementById('screen');
-  screen.replaceChildren(...lines.map(renderLine));
+  screen.replaceChildren(...lines.map(lineElement));
   screen.dataset.text = lines.map(lineText).join('\n');
-  const summary = summaryTexts(results, figures, units);
+  // The answer in words, from the same figures in the same units.
+  const results = model.checkAndEvaluate(inputs, state.units).results;
+  const summary = summaryTexts(results, state.units, format);
   document.getElementById('verdict').textContent = summary.verdict;
   for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
     document.getElementById(`summary-${key}`).textContent = summary[key];
@@ -142,6 +106,15 @@ function renderResults() {
     data.value = value;
     data.textContent = value;
   }
+}
+
+// The entries of the last accepted calculation, named as the fields are.
+function acceptedInputsText() {
+  const { texts, units } = state.accepted;
+  return FIELDS.map((field) => {
+    const unit = fieldUnit(field, units);
+    return `${field.label.toLowerCase()} ${texts[field.name].trim()}${unit ? ` ${unit}` : ''}`;
+  }).join(', ');
 }
 
 // Marks the results as those of the last accepted entries while an entry
@@ -164,11 +137,14 @@ function compute() {
     typed[field.name] = toModelUnits(entered, field.quantity, state.units);
   }
   state.typed = typed;
-  const outcome = model.checkAndEvaluate(typed);
-  showProblems(outcome.problems, typed);
+  const outcome = model.checkAndEvaluate(typed, state.units);
+  showProblems(outcome.problems);
   showThicknessLimits(typed.diameter);
   if (outcome.accepted) {
-    state.accepted = { typed, inputs: outcome.inputs, results: outcome.results, texts, units: state.units };
+    // The result sheets are printed in the model's units.
+    const results = state.units === 'imperial' ? outcome.results
+      : model.checkAndEvaluate(typed, 'imperial').results;
+    state.accepted = { typed, inputs: outcome.inputs, results, texts, units: state.units };
   }
   // A link whose entries are not accepted has no accepted calculation yet:
   // loadFromLocation then computes the initial values first.
@@ -194,7 +170,7 @@ function drawCharts() {
   const key = chartKey();
   const obliquitySvg = document.getElementById('chart-obliquity');
   const { note } = drawObliquityChart(obliquitySvg, document.getElementById('data-obliquity'), model, inputs,
-    results, state.accepted.units);
+    results, state.units);
   document.getElementById('obliquity-note').textContent = note || '\u200b';
   obliquitySvg.dataset.drawnFor = key;
   thicknessChartStale = true;
@@ -205,8 +181,7 @@ function drawThicknessIfStale() {
   if (!thicknessChartStale) return;
   const { inputs, results } = state.accepted;
   const svg = document.getElementById('chart-thickness');
-  const step = drawThicknessChart(svg, document.getElementById('data-thickness'), model, inputs, results,
-    state.accepted.units);
+  const step = drawThicknessChart(svg, document.getElementById('data-thickness'), model, inputs, results, state.units);
   svg.dataset.drawnFor = chartKey();
   svg.dataset.step = String(step);
   document.getElementById('thickness-note').textContent = step === 1
@@ -328,7 +303,7 @@ redrawOnResize();
 const paperChoice = document.getElementById('paper');
 paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.languages : [navigator.language]);
 const printList = createPrintList(document.getElementById('sheet-list'),
-  document.getElementById('print-pages'), format,
+  document.getElementById('print-pages'), model,
   [document.getElementById('print'), document.getElementById('clear-sheets')],
   document.getElementById('page-style'), paperChoice.value, document.getElementById('add-sheet'));
 paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
@@ -345,7 +320,7 @@ document.getElementById('inputs').addEventListener('submit', (event) => {
   recordInHistory();
 });
 document.getElementById('add-sheet').addEventListener('click', () => {
-  printList.add(state.accepted.inputs, state.accepted.results);
+  printList.add(state.accepted.inputs);
 });
 // The list's buttons go when they empty it: focus goes back to the button
 // that fills it.

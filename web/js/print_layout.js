@@ -1,38 +1,27 @@
-// Where the printed sheets stand on the paper, as the program's printer
-// page layout places them: half-inch margins, the page cut across the
-// middle with a clear band of 18 points on each side of the cut, each sheet
-// in its half, in a fixed-pitch type as large as fits 80 columns (or the
-// widest line) across the margins and every half's lines down it, up to
-// 12 points, the columns centred across the page. All measures in points.
+// The paper of the printed sheets on the page. The papers, the sheets' font
+// and where the sheets stand come from the module, which lays pages out as
+// the program's printer does; here they are measured and styled.
 
-// Paper sizes, portrait, with the CSS name of each.
-export const PAPERS = {
-  a4: { name: 'A4', css: 'A4', width: 595.276, height: 841.89 },
-  letter: { name: 'Letter', css: 'letter', width: 612, height: 792 },
-};
-
-const PAGE_MARGIN = 36;
-const CUT_CLEARANCE = 18;
-const PRINTER_COLUMNS = 80;
-const LARGEST_FONT_SIZE = 12;
-// The sheets' type, as the print CSS names it.
-export const SHEET_FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", monospace';
-// DejaVu Sans Mono's measures per point of font size (its advance, ascent
-// and descent in font units of 2048), for when the font cannot be measured.
-const DEJAVU_SANS_MONO = { advance: 1233 / 2048, ascent: 1901 / 2048, descent: 483 / 2048, lineSpacing: 2384 / 2048 };
+// The sheets' type, as the print CSS names it: the page font, else a
+// fixed-pitch one like it.
+export function sheetFontFamily(model) {
+  return `"${model.pageFont().family}", "Liberation Mono", monospace`;
+}
 
 // The measures of the sheets' font per point, read as the program's PDF
 // renderer reads its font: the advance of "0", the ascent and the descent,
-// and their sum as the line spacing.
-export function measureFont() {
+// and their sum as the line spacing. The module's measures of the page
+// font stand in where the browser cannot measure.
+export function measureFont(model) {
+  const fallback = model.pageFont();
   const probe = 100;
   const context = globalThis.document?.createElement('canvas').getContext('2d');
-  if (!context) return DEJAVU_SANS_MONO;
-  context.font = `${probe}px ${SHEET_FONT_FAMILY}`;
+  if (!context) return fallback;
+  context.font = `${probe}px ${sheetFontFamily(model)}`;
   const zero = context.measureText('0');
   const ascent = zero.fontBoundingBoxAscent / probe;
   const descent = zero.fontBoundingBoxDescent / probe;
-  if (!(ascent > 0 && descent > 0 && zero.width > 0)) return DEJAVU_SANS_MONO;
+  if (!(ascent > 0 && descent > 0 && zero.width > 0)) return fallback;
   return { advance: zero.width / probe, ascent, descent, lineSpacing: ascent + descent };
 }
 
@@ -52,41 +41,7 @@ export function paperOfLocale(tags) {
   return 'a4';
 }
 
-// The height that the lines take, from the top of the first to the bottom
-// of the last non-blank one, per point of font size.
-function blockHeight(lines, font) {
-  let count = 0;
-  lines.forEach((line, index) => { if (line !== '') count = index + 1; });
-  return count === 0 ? 0 : (count - 1) * font.lineSpacing + font.ascent + font.descent;
-}
-
-// The layout of one page holding the lines of a top sheet and of a bottom
-// sheet (none for a page with a top sheet only) on `paper` in `font`
-// (measureFont):
-//   { fontSize, left, halfHeight, clearance, margin, lineSpacing }
-// where `left` is the start of the columns from the paper's left edge.
-export function layOutPage(topLines, bottomLines, paper, font) {
-  const printableWidth = paper.width - 2 * PAGE_MARGIN;
-  const cut = paper.height / 2;
-  const halfSpace = cut - CUT_CLEARANCE - PAGE_MARGIN;
-  const widest = Math.max(0, ...[...topLines, ...bottomLines].map((line) => [...line].length));
-  const columns = Math.max(widest, PRINTER_COLUMNS);
-  let fontSize = Math.min(LARGEST_FONT_SIZE, printableWidth / (columns * font.advance));
-  for (const lines of [topLines, bottomLines]) {
-    const height = blockHeight(lines, font);
-    if (height > 0) fontSize = Math.min(fontSize, halfSpace / height);
-  }
-  return {
-    fontSize,
-    left: PAGE_MARGIN + (printableWidth - columns * font.advance * fontSize) / 2,
-    margin: PAGE_MARGIN,
-    halfHeight: cut - PAGE_MARGIN,
-    clearance: CUT_CLEARANCE,
-    lineSpacing: font.lineSpacing,
-  };
-}
-
-// The CSS page rule for `paper`.
-export function pageRule(paper) {
-  return `@page { size: ${paper.css} portrait; margin: ${PAGE_MARGIN}pt; }`;
+// The CSS page rule for `paper` (one of the module's papers()).
+export function pageRule(model, paper) {
+  return `@page { size: ${paper.css} portrait; margin: ${model.pageFont().margin}pt; }`;
 }

@@ -3,27 +3,29 @@
 // block, the second on the bottom half, as the printer receives them, laid
 // out on the paper chosen as the printer lays them out.
 
-import { lineText, sheetLines } from './report_lines.js';
-import { PAPERS, layOutPage, measureFont, pageRule } from './print_layout.js';
+import { lineText } from './report_lines.js';
+import { measureFont, pageRule } from './print_layout.js';
 
+// `model` is the module, which makes the sheets and lays out their pages;
 // `buttons` are disabled while the list is empty; `pageStyle` is the
 // stylesheet's element (a link or style) whose rules become the page rule
 // of the paper; `fallbackFocus` takes the focus when a removed sheet was
 // the last.
-export function createPrintList(listElement, pagesElement, format, buttons = [], pageStyle = null,
+export function createPrintList(listElement, pagesElement, model, buttons = [], pageStyle = null,
   paperName = 'letter', fallbackFocus = null) {
   const sheets = [];
-  let paper = PAPERS[paperName];
+  const papers = model.papers();
+  let paper = papers[paperName];
   let font = null;
 
   // Places each page's halves on the paper and sizes their type.
   function layOutPages() {
-    if (pageStyle?.sheet) setRule(pageStyle.sheet, pageRule(paper));
+    if (pageStyle?.sheet) setRule(pageStyle.sheet, pageRule(model, paper));
     pagesElement.dataset.paper = paper.css;
-    if (pagesElement.children.length > 0) font ??= measureFont();
+    if (pagesElement.children.length > 0) font ??= measureFont(model);
     for (const page of pagesElement.children) {
       const [top, bottom] = [...page.children].map((half) => half.textContent.split('\n'));
-      const layout = layOutPage(top, bottom ?? [], paper, font);
+      const layout = model.layOutPage(top, bottom ?? [], paperName, font);
       page.style.height = `${2 * layout.halfHeight}pt`;
       page.style.gridTemplateRows = `${layout.halfHeight}pt ${layout.halfHeight}pt`;
       for (const half of page.children) {
@@ -44,7 +46,7 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
   }
 
   function sheetText(sheet, index) {
-    return sheetLines(sheet.inputs, sheet.results, format, index % 2 === 0).map(lineText).join('\n');
+    return model.sheetLines(sheet.inputs, index % 2 === 0).map(lineText).join('\n');
   }
 
   function render() {
@@ -90,8 +92,8 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
 
   render();
   return {
-    add(inputs, results) {
-      sheets.push({ inputs: { ...inputs }, results: { ...results } });
+    add(inputs) {
+      sheets.push({ inputs: { ...inputs } });
       render();
     },
     clear() {
@@ -103,7 +105,10 @@ export function createPrintList(listElement, pagesElement, format, buttons = [],
     },
     // Chooses the paper: 'a4' or 'letter'.
     setPaper(name) {
-      paper = PAPERS[name] ?? paper;
+      if (papers[name]) {
+        paper = papers[name];
+        paperName = name;
+      }
       layOutPages();
     },
   };

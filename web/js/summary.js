@@ -36,10 +36,13 @@ function modeText(mode, f, velocity) {
   }
 }
 
-// `figures` are the run's shownFigures in `units`. Gives
+// `results` are the run's figures in `units`, as the model gives them;
+// `format` writes a figure as the results screen does. Gives
 //   { verdict, nbl, velocity, remaining, exit, mode, compact }
-export function summaryTexts(results, figures, units) {
-  const f = figures;
+export function summaryTexts(results, units, format) {
+  const figure = (value) => ({ value, text: format(value) });
+  const f = Object.fromEntries(['nbl', 'vsRounded', 'nblNoseFirst', 'energyNbl', 'exitAngle', 'deflection',
+    'remainingVelocity'].map((name) => [name, figure(results[name])]));
   const velocity = unitWords('velocity', units);
   const degrees = ['degree', 'degrees'];
   const short = SHORT_VELOCITY_UNIT[units] ?? SHORT_VELOCITY_UNIT.imperial;
