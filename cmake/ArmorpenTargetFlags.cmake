@@ -32,14 +32,14 @@ function(armorpen_flags_for_target target)
       # float, which g++ reports under the same name, is a group of its own.
       target_compile_options(${target} PRIVATE -Wimplicit-float-conversion)
     endif()
+    # g++ 12 at -O2 and above takes "text" + std::string for an overlapping
+    # copy (-Wrestrict) inside its own string headers (GCC bug 105329): a
+    # warning that is always wrong, so it is off.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(ARMORPEN_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
-    endif()
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      # GCC 12's optimiser reports a literal joined to a temporary
-      # std::string with operator+ as an overlapping copy (-Wrestrict) that
-      # cannot happen; the warning is wrong, so it is not fatal there.
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
     endif()
   endif()
 

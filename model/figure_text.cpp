@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // Whether std::to_chars converts floating-point values. The build checks it
 // (ARMORPEN_HAVE_FLOAT_TO_CHARS); a build that does not falls back on the
@@ -261,5 +262,42 @@ std::string formatFigure(float value, FigureStyle style) {
 }
 
 std::string formatFigure(float value) { return formatFigure(value, FigureStyle::screen); }
+
+std::string formatSevenDigits(double value, FigureStyle style) {
+  if (!std::isfinite(value)) return formatFigure(static_cast<float>(value), style);
+  if (value == 0.0) return "0";
+  const double magnitude = std::fabs(value);
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  // The seven digits as a whole number, 1000000 to 9999999.
+  const auto digitsAt = [magnitude](int e) {
+    return 6 - e >= 0 ? std::nearbyint(magnitude * std::pow(10.0, 6 - e))
+                      : std::nearbyint(magnitude / std::pow(10.0, e - 6));
+  };
+  double digits = digitsAt(exponent);
+  if (digits >= 1e7) digits = digitsAt(++exponent);
+  if (digits < 1e6) digits = digitsAt(--exponent);
+  std::string mantissa = std::to_string(static_cast<long long>(digits));
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  std::string text = value < 0 ? "-" : "";
+  // Appended piece by piece: a sum of a literal and a string trips a false
+  // overlap warning of GCC 12 at -O3.
+  if (exponent < -4 || exponent >= 7) {
+    text.push_back(mantissa[0]);
+    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
+    const int shown = exponent < 0 ? -exponent : exponent;
+    text.push_back(style == FigureStyle::screen ? 'E' : 'e');
+    text.push_back(exponent < 0 ? '-' : '+');
+    if (shown < 10) text.push_back('0');
+    return text.append(std::to_string(shown));
+  }
+  if (exponent < 0) {
+    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
+    return text.append(mantissa);
+  }
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+  if (mantissa.size() <= whole) return text.append(mantissa).append(whole - mantissa.size(), '0');
+  return text.append(mantissa, 0, whole).append(".").append(mantissa, whole);
+}
+
 
 }  // namespace armorpen

@@ -15,43 +15,10 @@ namespace {
 std::string figure(float value) { return formatFigure(value, FigureStyle::table); }
 
 // A limit stated in metric units: the exact product of the imperial limit
-// and the unit's factor, to seven significant digits, written as figures
-// are (no trailing zeros, an exponent below 1e-4 or from 1e7 on). Storing
-// the product as a float first would state 0.0762 mm as 0.07619999.
+// and the unit's factor, to seven significant digits. Storing the product
+// as a float first would state 0.0762 mm as 0.07619999.
 std::string metricFigure(double imperial, const UnitDescriptor& unit) {
-  const double product = imperial * unit.metricPerImperial;
-  if (!std::isfinite(product)) return figure(stored(product));
-  if (product == 0.0) return "0";
-  const double magnitude = std::fabs(product);
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  // The seven digits as a whole number, 1000000 to 9999999.
-  const auto digitsAt = [magnitude](int e) {
-    return 6 - e >= 0 ? std::nearbyint(magnitude * std::pow(10.0, 6 - e))
-                      : std::nearbyint(magnitude / std::pow(10.0, e - 6));
-  };
-  double digits = digitsAt(exponent);
-  if (digits >= 1e7) digits = digitsAt(++exponent);
-  if (digits < 1e6) digits = digitsAt(--exponent);
-  std::string mantissa = std::to_string(static_cast<long long>(digits));
-  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-  std::string text = product < 0 ? "-" : "";
-  // Appended piece by piece: a sum of a literal and a string trips a false
-  // overlap warning of GCC 12 at -O3.
-  if (exponent < -4 || exponent >= 7) {
-    text.push_back(mantissa[0]);
-    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
-    const int shown = exponent < 0 ? -exponent : exponent;
-    text.append(exponent < 0 ? "e-" : "e+");
-    if (shown < 10) text.push_back('0');
-    return text.append(std::to_string(shown));
-  }
-  if (exponent < 0) {
-    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
-    return text.append(mantissa);
-  }
-  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-  if (mantissa.size() <= whole) return text.append(mantissa).append(whole - mantissa.size(), '0');
-  return text.append(mantissa, 0, whole).append(".").append(mantissa, whole);
+  return formatSevenDigits(imperial * unit.metricPerImperial, FigureStyle::table);
 }
 
 // The reason for a value that no limit can judge, or an empty text.
@@ -142,14 +109,17 @@ float thinnestTypedThickness(const InputDescriptor& input, float diameter) {
 // (0.003 for a 3-inch shot): then it is "above" that figure too, otherwise
 // "at least". In metric units the two plates are the exact products in mm
 // to seven digits, with the relations they have when typed.
-std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, float diameter) {
+std::string calibreLimitText(const InputDescriptor& input) {
   const std::string lowest = figure(static_cast<float>(input.lower.value));
   const EntryReading lowestReading = readEntry(lowest);
   const bool lowestAccepted =
       lowestReading.status == EntryStatus::number && meetsLower(input.lower, lowestReading.value);
-  std::string text = std::string(lowestAccepted ? "at least " : "above ") + lowest +
-                     " and at most " + figure(static_cast<float>(input.clamp.from)) +
-                     " calibres of the diameter (";
+  return std::string(lowestAccepted ? "at least " : "above ") + lowest + " and at most " +
+         figure(static_cast<float>(input.clamp.from)) + " calibres of the diameter";
+}
+
+std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, float diameter) {
+  std::string text = calibreLimitText(input) + " (";
   const bool metric = units == UnitSystem::metric && input.unit.changesWithSystem();
   if (!metric) {
     // The same largest figure the dialogue shows before the thickness question.
@@ -206,6 +176,12 @@ bool acceptsEntry(InputField field, float value, float diameter, EntryKind kind)
 
 float clampedEntry(InputField field, float value, float diameter) noexcept {
   return clampValue(inputOf(field), value, diameter);
+}
+
+std::string limitText(InputField field, UnitSystem units) {
+  const InputDescriptor& input = inputOf(field);
+  if (input.inCalibres) return calibreLimitText(input);
+  return plainLimitText(input, units);
 }
 
 std::string limitText(InputField field, UnitSystem units, const RunInputs& inputs) {

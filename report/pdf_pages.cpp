@@ -10,24 +10,68 @@
 #include <memory>
 #include <new>
 
+#include "loader/shared_library.h"
 #include "report/page_drawing.h"
 
 namespace armorpen {
 
 namespace {
 
+// cairo and fontconfig are opened at the first PDF page, not linked, so a
+// session that prints no PDF never maps them (loader/shared_library.h).
+#define ARMORPEN_CAIRO_FUNCTIONS(X) \
+  X(cairo_create) X(cairo_destroy) X(cairo_font_extents) X(cairo_font_face_destroy) \
+  X(cairo_font_face_status) X(cairo_font_options_create) X(cairo_font_options_destroy) \
+  X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) \
+  X(cairo_ft_font_face_create_for_pattern) X(cairo_line_to) X(cairo_move_to) \
+  X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_metadata) X(cairo_restore) \
+  X(cairo_save) X(cairo_set_dash) X(cairo_set_font_face) X(cairo_set_font_options) \
+  X(cairo_set_font_size) X(cairo_set_line_width) X(cairo_set_source_rgb) X(cairo_show_page) \
+  X(cairo_show_text) X(cairo_status) X(cairo_status_to_string) X(cairo_stroke) \
+  X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_status) X(cairo_text_extents)
+#define ARMORPEN_FONTCONFIG_FUNCTIONS(X) \
+  X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcPatternAddString) \
+  X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger) X(FcPatternGetString)
+
+struct CairoFunctions {
+  ARMORPEN_CAIRO_FUNCTIONS(ARMORPEN_DECLARE_FUNCTION)
+};
+struct FontconfigFunctions {
+  ARMORPEN_FONTCONFIG_FUNCTIONS(ARMORPEN_DECLARE_FUNCTION)
+};
+
+const CairoFunctions* cairoFunctions(std::string& error) {
+  return loader::loadFunctions<CairoFunctions>(
+      ARMORPEN_CAIRO_SONAME,
+      [](loader::SharedLibrary& library, CairoFunctions& f) { ARMORPEN_CAIRO_FUNCTIONS(ARMORPEN_BIND_FUNCTION) },
+      error);
+}
+
+const FontconfigFunctions* fontconfigFunctions(std::string& error) {
+  return loader::loadFunctions<FontconfigFunctions>(
+      ARMORPEN_FONTCONFIG_SONAME,
+      [](loader::SharedLibrary& library, FontconfigFunctions& f) {
+        ARMORPEN_FONTCONFIG_FUNCTIONS(ARMORPEN_BIND_FUNCTION)
+      },
+      error);
+}
+
 // Owners of the C library objects, so every path out releases them.
 struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+  const FontconfigFunctions* fc = nullptr;
+  void operator()(FcPattern* pattern) const { fc->FcPatternDestroy(pattern); }
 };
 struct FaceDeleter {
-  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+  const CairoFunctions* cairo = nullptr;
+  void operator()(cairo_font_face_t* face) const { cairo->cairo_font_face_destroy(face); }
 };
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  const CairoFunctions* cairo = nullptr;
+  void operator()(cairo_surface_t* surface) const { cairo->cairo_surface_destroy(surface); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
+  const CairoFunctions* cairo = nullptr;
+  void operator()(cairo_t* context) const { cairo->cairo_destroy(context); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using Face = std::unique_ptr<cairo_font_face_t, FaceDeleter>;
@@ -36,46 +80,47 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // The font face of the family, or an error. Fontconfig always finds some
 // font; only the family asked for, fixed-pitch, is accepted.
-Face openFontFace(std::string_view family, std::string& error) {
+Face openFontFace(const CairoFunctions& cairo, const FontconfigFunctions& fc, std::string_view family,
+                  std::string& error) {
   const std::string name(family);
-  Pattern wanted(FcPatternCreate());
+  Pattern wanted(fc.FcPatternCreate(), PatternDeleter{&fc});
   if (!wanted) {
     error = "out of memory for the page font";
     return nullptr;
   }
-  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
-  FcDefaultSubstitute(wanted.get());
+  fc.FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  fc.FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+  fc.FcDefaultSubstitute(wanted.get());
   FcResult result = FcResultNoMatch;
-  Pattern found(FcFontMatch(nullptr, wanted.get(), &result));
+  Pattern found(fc.FcFontMatch(nullptr, wanted.get(), &result), PatternDeleter{&fc});
   FcChar8* foundFamily = nullptr;
   int spacing = FC_PROPORTIONAL;
-  if (!found || FcPatternGetString(found.get(), FC_FAMILY, 0, &foundFamily) != FcResultMatch ||
+  if (!found || fc.FcPatternGetString(found.get(), FC_FAMILY, 0, &foundFamily) != FcResultMatch ||
       strcasecmp(reinterpret_cast<const char*>(foundFamily), name.c_str()) != 0) {
     error = "no font " + name + " for the printed pages (install fonts-dejavu-core)";
     return nullptr;
   }
-  if (FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch || spacing < FC_MONO) {
+  if (fc.FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch || spacing < FC_MONO) {
     error = "the font " + name + " is not fixed-pitch";
     return nullptr;
   }
-  Face face(cairo_ft_font_face_create_for_pattern(found.get()));
-  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
+  Face face(cairo.cairo_ft_font_face_create_for_pattern(found.get()), FaceDeleter{&cairo});
+  if (cairo.cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
     error = std::string("cannot use the font ") + name + ": " +
-            cairo_status_to_string(cairo_font_face_status(face.get()));
+            cairo.cairo_status_to_string(cairo.cairo_font_face_status(face.get()));
     return nullptr;
   }
   return face;
 }
 
 // The font's measures per point, read at a large size for precision.
-FontMetrics measureFont(cairo_t* context) {
+FontMetrics measureFont(const CairoFunctions& cairo, cairo_t* context) {
   constexpr double kProbeSize = 100;
-  cairo_set_font_size(context, kProbeSize);
+  cairo.cairo_set_font_size(context, kProbeSize);
   cairo_font_extents_t font{};
-  cairo_font_extents(context, &font);
+  cairo.cairo_font_extents(context, &font);
   cairo_text_extents_t glyph{};
-  cairo_text_extents(context, "0", &glyph);
+  cairo.cairo_text_extents(context, "0", &glyph);
   FontMetrics metrics;
   metrics.advance = glyph.x_advance / kProbeSize;
   metrics.ascent = font.ascent / kProbeSize;
@@ -97,37 +142,38 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 // cut as a faint dashed line (as on the Windows printer's pages).
 class CairoCanvas : public PageCanvas {
  public:
-  explicit CairoCanvas(cairo_t* context) : context_(context) {}
+  CairoCanvas(const CairoFunctions& cairo, cairo_t* context) : cairo(cairo), context_(context) {}
 
   void setFontSize(double points) override {
-    cairo_set_source_rgb(context_, 0, 0, 0);
-    cairo_set_font_size(context_, points);
+    cairo.cairo_set_source_rgb(context_, 0, 0, 0);
+    cairo.cairo_set_font_size(context_, points);
   }
 
   void cutLine(double y, double paperWidth) override {
-    cairo_save(context_);
-    cairo_set_source_rgb(context_, 0.8, 0.8, 0.8);
-    cairo_set_line_width(context_, 0.5);
+    cairo.cairo_save(context_);
+    cairo.cairo_set_source_rgb(context_, 0.8, 0.8, 0.8);
+    cairo.cairo_set_line_width(context_, 0.5);
     const double dashes[] = {3, 3};
-    cairo_set_dash(context_, dashes, 2, 0);
-    cairo_move_to(context_, 0, y);
-    cairo_line_to(context_, paperWidth, y);
-    cairo_stroke(context_);
-    cairo_restore(context_);
+    cairo.cairo_set_dash(context_, dashes, 2, 0);
+    cairo.cairo_move_to(context_, 0, y);
+    cairo.cairo_line_to(context_, paperWidth, y);
+    cairo.cairo_stroke(context_);
+    cairo.cairo_restore(context_);
   }
 
   void text(double x, double baseline, std::string_view text) override {
     const std::string line(text);
-    cairo_move_to(context_, x, baseline);
-    cairo_show_text(context_, line.c_str());
+    cairo.cairo_move_to(context_, x, baseline);
+    cairo.cairo_show_text(context_, line.c_str());
   }
 
  private:
+  const CairoFunctions& cairo;
   cairo_t* context_;
 };
 
-std::string cairoError(cairo_status_t status) {
-  return std::string("cannot draw the page as PDF: ") + cairo_status_to_string(status);
+std::string cairoError(const CairoFunctions& cairo, cairo_status_t status) {
+  return std::string("cannot draw the page as PDF: ") + cairo.cairo_status_to_string(status);
 }
 
 }  // namespace
@@ -135,39 +181,48 @@ std::string cairoError(cairo_status_t status) {
 PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
                       std::string_view fontFamily) {
   PdfDocument document;
-  Face face = openFontFace(fontFamily, document.error);
+  std::string error;
+  const CairoFunctions* cairoLoaded = cairoFunctions(error);
+  const FontconfigFunctions* fontconfigLoaded = cairoLoaded != nullptr ? fontconfigFunctions(error) : nullptr;
+  if (fontconfigLoaded == nullptr) {
+    document.error = error + " (PDF pages are drawn with cairo and fontconfig)";
+    return document;
+  }
+  const CairoFunctions& cairo = *cairoLoaded;
+  Face face = openFontFace(cairo, *fontconfigLoaded, fontFamily, document.error);
   if (!face) return document;
 
-  Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &document.bytes, paper.width, paper.height));
-  Context context(cairo_create(surface.get()));
-  if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
-    document.error = cairoError(cairo_status(context.get()));
+  Surface surface(cairo.cairo_pdf_surface_create_for_stream(appendBytes, &document.bytes, paper.width, paper.height),
+                  SurfaceDeleter{&cairo});
+  Context context(cairo.cairo_create(surface.get()), ContextDeleter{&cairo});
+  if (cairo.cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+    document.error = cairoError(cairo, cairo.cairo_status(context.get()));
     document.bytes.clear();
     return document;
   }
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "armorpen printed pages");
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "armorpen");
+  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "armorpen printed pages");
+  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "armorpen");
 
   // Outlines without hinting: the same shapes and advances at every size.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(context.get(), options);
-  cairo_font_options_destroy(options);
-  cairo_set_font_face(context.get(), face.get());
-  const FontMetrics metrics = measureFont(context.get());
+  cairo_font_options_t* options = cairo.cairo_font_options_create();
+  cairo.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo.cairo_set_font_options(context.get(), options);
+  cairo.cairo_font_options_destroy(options);
+  cairo.cairo_set_font_face(context.get(), face.get());
+  const FontMetrics metrics = measureFont(cairo, context.get());
 
-  CairoCanvas canvas(context.get());
+  CairoCanvas canvas(cairo, context.get());
   for (const PrintedPage& page : pages) {
     drawPage(layOutPage(page, paper, metrics), canvas);
-    cairo_show_page(context.get());
+    cairo.cairo_show_page(context.get());
   }
-  cairo_status_t status = cairo_status(context.get());
+  cairo_status_t status = cairo.cairo_status(context.get());
   context.reset();
-  cairo_surface_finish(surface.get());
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  cairo.cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo.cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {
-    document.error = cairoError(status);
+    document.error = cairoError(cairo, status);
     document.bytes.clear();
   }
   return document;

@@ -11,11 +11,9 @@
 namespace armorpen::table {
 namespace {
 
-constexpr std::string_view kInputNames[7] = {"diameter",  "weight",   "thickness", "quality",
-                                             "obliquity", "velocity", "elongation"};
-constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
-                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
-                                          Quantity::percent};
+// The name and the quantity of input k, from the library's table.
+constexpr std::string_view inputName(int k) { return kInputs[k].name; }
+constexpr Quantity quantityOf(int k) { return kInputs[k].unit.quantity; }
 
 std::string at(std::string_view name, const CsvField& field) {
   return std::string(name) + ":" + std::to_string(field.line) + ":" +
@@ -52,8 +50,8 @@ std::string looseName(std::string_view name) {
 }  // namespace
 
 bool isInputColumn(std::string_view column, int field) {
-  return column == kInputNames[field] ||
-         column == columnName(kInputNames[field], kInputQuantities[field], UnitSystem::metric);
+  return column == inputName(field) ||
+         column == columnName(inputName(field), quantityOf(field), UnitSystem::metric);
 }
 
 namespace {
@@ -113,14 +111,14 @@ bool CaseListBuilder::readHeader(const CsvRecord& header) {
       if (!isInputColumn(field.text, i)) continue;
       if (list.given[i]) {
         return fail(at(name, field) + "a second column for the " +
-                    std::string(kInputNames[i]) + " (" + text::quoteValue(field.text) + ")");
+                    std::string(inputName(i)) + " (" + text::quoteValue(field.text) + ")");
       }
       if (forbidden_[i]) {
         return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
-                    " cannot be given with --solve " + std::string(kInputNames[i]));
+                    " cannot be given with --solve " + std::string(inputName(i)));
       }
       inputOf_[c] = i;
-      if (field.text != kInputNames[i]) unitsOf_[c] = UnitSystem::metric;
+      if (field.text != inputName(i)) unitsOf_[c] = UnitSystem::metric;
       list.given[i] = true;
     }
     if (inputOf_[c] < 0) {
@@ -130,7 +128,7 @@ bool CaseListBuilder::readHeader(const CsvRecord& header) {
       for (int i = 0; i < 7; ++i) {
         if (!isInputColumn(loose, i)) continue;
         return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
-                    " is not read as the " + std::string(kInputNames[i]) + ": name it " +
+                    " is not read as the " + std::string(inputName(i)) + ": name it " +
                     text::quoteName(loose));
       }
       if (tsv_ && field.text.find_first_of("\t\r\n") != std::string::npos) {
@@ -179,7 +177,7 @@ bool CaseListBuilder::addCase(const CsvRecord& record) {
     // A metric column of an imperial table: in the model's units, which
     // are the table's; converted once from the stored float.
     entry.values[static_cast<std::size_t>(input)] =
-        unitsOf_[c] == units_ ? value : toModelUnits(value, kInputQuantities[input], unitsOf_[c]);
+        unitsOf_[c] == units_ ? value : toModelUnits(value, quantityOf(input), unitsOf_[c]);
   }
   result_.list.cases.push_back(std::move(entry));
   return true;

@@ -11,14 +11,9 @@ namespace {
 constexpr int kThickness = static_cast<int>(InputField::thickness);
 constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 
-constexpr Quantity kInputQuantities[7] = {Quantity::length, Quantity::weight, Quantity::length,
-                                          Quantity::none,   Quantity::angle,  Quantity::velocity,
-                                          Quantity::percent};
-
-float RunInputs::* const kFields[7] = {
-    &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
-    &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
-    &RunInputs::percentElongation};
+// What input k measures and where it is stored.
+constexpr Quantity quantityOf(std::size_t k) { return kInputs[k].unit.quantity; }
+constexpr float RunInputs::*memberOf(std::size_t k) { return kInputs[k].member; }
 
 // Why the model did not run: each problem as "field reason".
 void describeProblems(const InputCheck& check, std::string& reason) {
@@ -62,14 +57,14 @@ RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
   }
   walk.given = rowInputs(row);
   for (std::size_t i = 0; i < 7; ++i) {
-    walk.model[i] = toModelUnits(walk.given[i], kInputQuantities[i], plan_.units);
+    walk.model[i] = toModelUnits(walk.given[i], quantityOf(i), plan_.units);
   }
   return walk;
 }
 
 void RowMaker::setInput(Walk& walk, std::size_t field, float value) const {
   walk.given[field] = value;
-  walk.model[field] = toModelUnits(value, kInputQuantities[field], plan_.units);
+  walk.model[field] = toModelUnits(value, quantityOf(field), plan_.units);
 }
 
 // The next row: the indices turn like an odometer, and only the inputs that
@@ -101,7 +96,7 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, C
   RunInputs in;
   for (std::size_t i = 0; i < 7; ++i) {
     line.inputs[i] = walk.given[i];
-    in.*kFields[i] = walk.model[i];
+    in.*memberOf(i) = walk.model[i];
   }
   // A combination outside the entry's limits (the thickness in calibres of
   // the diameter) gives a rejected row. With --solve the searched input
@@ -115,32 +110,34 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, C
   RunInputs used;
   if (plan_.solve == SolvedInput::none) {
     // One check for both the rejected column and the run.
-    if (!evaluator_.run(in, results)) return reject(evaluator_.check());
+    if (!evaluator_.run(in, results, units)) return reject(evaluator_.check());
     used = evaluator_.check().inputs;
     ++counts.evaluations;
   } else {
     RunInputs checked = in;
     if (plan_.solve == SolvedInput::thickness) checked.thickness = checked.diameter;
     if (plan_.solve == SolvedInput::obliquity) checked.obliquity = 0;
-    const InputCheck check = checkInputs(checked);
+    const InputCheck check = checkInputs(checked, units);
     if (!check.accepted()) return reject(check);
-    const Solution solution =
-        plan_.solve == SolvedInput::thickness ? solveThickness(in) : solveObliquity(in);
+    const Solution solution = plan_.solve == SolvedInput::thickness
+                                  ? solveThickness(in, units)
+                                  : solveObliquity(in, units);
     counts.evaluations += solution.evaluations;
     results = solution.results;
     used = solution.inputs;
     line.solvedFound = solution.value.has_value();
     if (line.solvedFound) {
-      const Quantity q = plan_.solve == SolvedInput::thickness ? Quantity::length : Quantity::angle;
-      line.solved = toDisplayUnits(*solution.value, q, units);
+      line.solved = shownFigure(
+          plan_.solve == SolvedInput::thickness ? kSolvedThickness : kSolvedObliquity,
+          *solution.value, units);
     }
   }
   // Where the model used another value than the one given (the entry's
   // clamps, the searched input), the row shows that value.
   for (int i : {kThickness, kObliquity}) {
     const std::size_t k = static_cast<std::size_t>(i);
-    if (used.*kFields[k] != in.*kFields[k]) {
-      line.inputs[k] = toDisplayUnits(used.*kFields[k], kInputQuantities[k], units);
+    if (used.*memberOf(k) != in.*memberOf(k)) {
+      line.inputs[k] = fromModelUnits(used.*memberOf(k), quantityOf(k), units);
     }
   }
   line.results = &results;

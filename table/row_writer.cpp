@@ -1,48 +1,44 @@
 #include "row_writer.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <utility>
 
 #include "figure.h"
 
 namespace armorpen::table {
 namespace {
 
-constexpr ColumnInfo kInputColumns[7] = {
-    {"diameter", Quantity::length, "Projectile diameter"},
-    {"weight", Quantity::weight, "Projectile weight"},
-    {"thickness", Quantity::length, "Plate thickness"},
-    {"quality", Quantity::none, "Plate quality factor"},
-    {"obliquity", Quantity::angle, "Obliquity"},
-    {"velocity", Quantity::velocity, "Striking velocity"},
-    {"elongation", Quantity::percent, "Percent elongation"}};
+// The columns of the inputs, the figures and the solved values, as the
+// public header describes them.
+template <std::size_t... I>
+constexpr std::array<ColumnInfo, sizeof...(I)> inputColumnsOf(std::index_sequence<I...>) {
+  return {{{kInputs[I].name, kInputs[I].unit.quantity, kInputs[I].title}...}};
+}
+template <std::size_t... I>
+constexpr std::array<ColumnInfo, sizeof...(I)> resultColumnsOf(std::index_sequence<I...>) {
+  return {{{kOutputs[I].column, kOutputs[I].unit.quantity, kOutputs[I].title}...}};
+}
 
-// The figures of a run after the mode, in column order ("complete" sits
-// between energy_ratio and exit_angle).
-enum ResultFigure {
-  kNbl, kNblNoseFirst, kNoseFirstRatio, kVelocityRatio, kEnergyDensity,
-  kNormalEnergyDensity, kEnergyNbl, kEnergyRatio, kExitAngle, kDeflection,
-  kRemainingVelocity, kResultFigures
-};
-
-constexpr ColumnInfo kResultColumns[kResultFigures] = {
-    {"nbl", Quantity::velocity, "Navy ballistic limit"},
-    {"nbl_nose_first", Quantity::velocity, "Nose-first ballistic limit"},
-    {"nose_first_ratio", Quantity::none, "NBL(N.F.) / NBL"},
-    {"velocity_ratio", Quantity::none, "VS / NBL"},
-    {"energy_density", Quantity::energyDensity, "Energy density"},
-    {"normal_energy_density", Quantity::energyDensity, "Normal energy density"},
-    {"energy_nbl", Quantity::velocity, "Energy NBL"},
-    {"energy_ratio", Quantity::none, "Energy NBL / NBL"},
-    {"exit_angle", Quantity::angle, "Exit angle"},
-    {"deflection", Quantity::angle, "Deflection"},
-    {"remaining_velocity", Quantity::velocity, "Remaining velocity"}};
+constexpr std::array<ColumnInfo, kInputCount> kInputColumns =
+    inputColumnsOf(std::make_index_sequence<kInputCount>());
+constexpr std::array<ColumnInfo, kOutputCount> kResultColumns =
+    resultColumnsOf(std::make_index_sequence<kOutputCount>());
 
 constexpr ColumnInfo kSolvedColumns[2] = {
-    {"solved_thickness", Quantity::length, "Thickest plate penetrated"},
-    {"solved_obliquity", Quantity::angle, "Largest obliquity penetrated"}};
+    {kSolvedThickness.column, kSolvedThickness.unit.quantity, kSolvedThickness.title},
+    {kSolvedObliquity.column, kSolvedObliquity.unit.quantity, kSolvedObliquity.title}};
+
+// The "complete" column sits before the first figure that only a complete
+// penetration has.
+constexpr bool completeColumnBefore(const OutputDescriptor& output) {
+  return &output == &outputOf(OutputFigure::exitAngle);
+}
+static_assert(outputOf(OutputFigure::exitAngle).onlyComplete &&
+              !outputOf(OutputFigure::energyRatio).onlyComplete);
 
 // The names of the modes, measured once.
 std::string_view modeWord(PenetrationMode mode) {
@@ -51,10 +47,6 @@ std::string_view modeWord(PenetrationMode mode) {
       modeName(PenetrationMode::noseFirstAtLowObliquity), modeName(PenetrationMode::baseFirst)};
   const int code = static_cast<int>(mode);
   return code >= -2 && code <= 1 ? words[code + 2] : std::string_view(modeName(mode));
-}
-
-bool definesEnergyRatio(PenetrationMode mode) {
-  return mode == PenetrationMode::alwaysNoseFirst || mode == PenetrationMode::noseFirstByVelocity;
 }
 
 // Room for the fixed part of one row: 22 fields of at most 24 chars plus
@@ -195,7 +187,7 @@ class FieldEmitter {
 
 }  // namespace
 
-const ColumnInfo (&inputColumns())[7] { return kInputColumns; }
+const std::array<ColumnInfo, kInputCount>& inputColumns() { return kInputColumns; }
 
 const ColumnInfo* findFigureColumn(std::string_view base) {
   for (const ColumnInfo& column : kInputColumns) {
@@ -226,9 +218,9 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
     names_.push_back(columnName(column.base, column.quantity, units));
   }
   names_.push_back("mode");
-  for (int i = 0; i < kResultFigures; ++i) {
-    if (i == kExitAngle) names_.push_back("complete");
-    names_.push_back(columnName(kResultColumns[i].base, kResultColumns[i].quantity, units));
+  for (const OutputDescriptor& output : kOutputs) {
+    if (completeColumnBefore(output)) names_.push_back("complete");
+    names_.push_back(columnName(output.column, output.unit.quantity, units));
   }
   names_.push_back("rejected");
   allNames_ = names_;
@@ -336,40 +328,20 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
   }
   for (float value : row.inputs) f.figure(value);
 
-  const UnitSystem units = layout_.units;
-  const bool metric = units == UnitSystem::metric;
   if (row.results == nullptr) {
-    for (int i = 0; i < kResultFigures + 2; ++i) f.empty();
+    for (int i = 0; i < kOutputCount + 2; ++i) f.empty();
     f.text(row.rejected);
   } else {
+    // The figures come in the table's units already.
     const RunResults& r = *row.results;
-    // One figure column in the table's units (a straight line of calls: this
-    // is the inner loop of every table).
-    const auto figure = [&](int column, float value) {
-      f.figure(metric ? toDisplayUnits(value, kResultColumns[column].quantity, units) : value);
-    };
     f.word(modeWord(r.mode), true);
-    figure(kNbl, r.nbl);
-    figure(kNblNoseFirst, r.nblNoseFirst);
-    figure(kNoseFirstRatio, r.noseFirstRatio);
-    figure(kVelocityRatio, r.velocityRatio);
-    figure(kEnergyDensity, r.energyDensity);
-    figure(kNormalEnergyDensity, r.normalEnergyDensity);
-    figure(kEnergyNbl, r.energyNbl);
-    if (definesEnergyRatio(r.mode)) {
-      figure(kEnergyRatio, r.energyRatio);
-    } else {
-      f.empty();
-    }
-    f.word(r.complete ? "true" : "false", false);
-    if (r.complete) {
-      figure(kExitAngle, r.exitAngle);
-      figure(kDeflection, r.deflection);
-      figure(kRemainingVelocity, r.remainingVelocity);
-    } else {
-      f.empty();
-      f.empty();
-      f.empty();
+    for (const OutputDescriptor& output : kOutputs) {
+      if (completeColumnBefore(output)) f.word(r.complete ? "true" : "false", false);
+      if (definesFigure(output, r.mode, r.complete)) {
+        f.figure(r.*output.member);
+      } else {
+        f.empty();
+      }
     }
     f.empty();
   }
@@ -384,10 +356,10 @@ std::optional<FigureRef> findFigure(std::string_view name, SolvedInput solved, U
   const auto names = [&](const ColumnInfo& column) {
     return column.base == name || columnName(column.base, column.quantity, units) == name;
   };
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kInputCount; ++i) {
     if (names(kInputColumns[i])) return FigureRef{FigureRef::Kind::input, i};
   }
-  for (int i = 0; i < kResultFigures; ++i) {
+  for (int i = 0; i < kOutputCount; ++i) {
     if (names(kResultColumns[i])) return FigureRef{FigureRef::Kind::result, i};
   }
   if (solved != SolvedInput::none && names(kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1])) {
@@ -418,7 +390,7 @@ const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved) {
   return kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1];
 }
 
-float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units) {
+float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem /*units: the row's already*/) {
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
   switch (ref.kind) {
     case FigureRef::Kind::input: return row.inputs[ref.index];
@@ -426,24 +398,10 @@ float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem units) {
     case FigureRef::Kind::result: break;
   }
   if (row.results == nullptr) return kNone;
+  assert(ref.index >= 0 && ref.index < kOutputCount);
+  const OutputDescriptor& output = kOutputs[ref.index];
   const RunResults& r = *row.results;
-  float value = kNone;
-  switch (ref.index) {
-    case kNbl: value = r.nbl; break;
-    case kNblNoseFirst: value = r.nblNoseFirst; break;
-    case kNoseFirstRatio: value = r.noseFirstRatio; break;
-    case kVelocityRatio: value = r.velocityRatio; break;
-    case kEnergyDensity: value = r.energyDensity; break;
-    case kNormalEnergyDensity: value = r.normalEnergyDensity; break;
-    case kEnergyNbl: value = r.energyNbl; break;
-    case kEnergyRatio: value = definesEnergyRatio(r.mode) ? r.energyRatio : kNone; break;
-    case kExitAngle: value = r.complete ? r.exitAngle : kNone; break;
-    case kDeflection: value = r.complete ? r.deflection : kNone; break;
-    case kRemainingVelocity: value = r.complete ? r.remainingVelocity : kNone; break;
-    default: assert(false && "no such result figure");
-  }
-  return std::isnan(value) ? value
-                           : toDisplayUnits(value, kResultColumns[ref.index].quantity, units);
+  return definesFigure(output, r.mode, r.complete) ? r.*output.member : kNone;
 }
 
 }  // namespace armorpen::table

@@ -20,15 +20,19 @@
 //                          only for a complete penetration, empty otherwise
 //   rejected               empty, or why the model did not run for this row
 //                          (every result column is then empty)
-// In metric units the names of columns with a unit carry it (units.h).
-// Every result is the rounded value the results screen shows, converted to
-// the table's units. CSV follows RFC 4180 with LF line ends (or CR LF),
+// The columns, their names and units are those of kInputs and kOutputs in
+// the public header; in metric units the names of columns with a unit carry
+// it (units.h). Every result is the figure the results screen shows, in
+// the table's units: a metric figure is the model's unrounded figure
+// converted and rounded in the metric unit (evaluate with
+// UnitSystem::metric). CSV follows RFC 4180 with LF line ends (or CR LF),
 // a header record first unless it is turned off; a field is quoted only
 // when it holds a comma, a quote or a line end. TSV is the same with tabs
 // and no quoting (no field may hold a tab or a line end). JSON Lines: one
 // object per line, ended by LF, with the column names as keys; an empty
 // field is null, and so is a figure that is not finite.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +72,7 @@ struct ColumnInfo {
 
 // The input columns in order, and every column with figures (inputs,
 // results, solved values); nullptr for a name that is none of them.
-const ColumnInfo (&inputColumns())[7];
+const std::array<ColumnInfo, kInputCount>& inputColumns();
 const ColumnInfo* findFigureColumn(std::string_view base);
 
 // The figure of a value as a row shows it.

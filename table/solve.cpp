@@ -8,13 +8,17 @@
 namespace armorpen::table {
 namespace {
 
-// The obliquity candidates are 0 to 80 degrees in tenths.
-constexpr std::uint64_t kLastObliquityTenth = 800;
+// The obliquity candidates are the tenths of a degree from 0 to the
+// largest obliquity.
+constexpr std::uint64_t kLastObliquityTenth =
+    static_cast<std::uint64_t>(inputOf(InputField::obliquity).upper.value * 10.0);
+static_assert(kLastObliquityTenth == 800);
 
 // The limits of a typed thickness in calibres, as the library states them;
 // the ends found from them are then checked by the library itself.
-constexpr double kMinCalibres = 0.001;
-constexpr double kMaxTypedCalibres = 6.00001;
+constexpr double kMinCalibres = inputOf(InputField::thickness).lower.value;
+constexpr double kMaxTypedCalibres = inputOf(InputField::thickness).upper.value;
+static_assert(inputOf(InputField::thickness).inCalibres);
 
 bool acceptsThickness(float thickness, float diameter) {
   RunInputs in;
@@ -29,13 +33,14 @@ bool acceptsThickness(float thickness, float diameter) {
 // everywhere and so cannot be bisected. There must be a candidate: with
 // none, k would wrap below `first`.
 template <typename Place>
-Solution scanDown(const RunInputs& in, std::uint64_t first, std::uint64_t last, Place place) {
+Solution scanDown(const RunInputs& in, UnitSystem units, std::uint64_t first, std::uint64_t last,
+                  Place place) {
   assert(first <= last && "a scan needs at least one candidate");
   Solution solution;
   RunInputs trial = in;
   for (std::uint64_t k = last;; --k) {
     const float typed = place(trial, k);
-    solution.results = evaluate(trial);
+    solution.results = evaluate(trial, units);
     ++solution.evaluations;
     if (solution.results.complete) {
       solution.value = typed;
@@ -77,16 +82,16 @@ ThicknessCandidates thicknessCandidates(float diameter) {
   return range;
 }
 
-Solution solveThickness(const RunInputs& in) {
+Solution solveThickness(const RunInputs& in, UnitSystem units) {
   const ThicknessCandidates candidates = thicknessCandidates(in.diameter);
   assert(!candidates.empty() && "the diameter leaves no plate to scan");
-  return scanDown(in, candidates.first, candidates.last, [](RunInputs& trial, std::uint64_t k) {
+  return scanDown(in, units, candidates.first, candidates.last, [](RunInputs& trial, std::uint64_t k) {
     return trial.thickness = thousandths(k);
   });
 }
 
-Solution solveObliquity(const RunInputs& in) {
-  return scanDown(in, 0, kLastObliquityTenth, [](RunInputs& trial, std::uint64_t k) {
+Solution solveObliquity(const RunInputs& in, UnitSystem units) {
+  return scanDown(in, units, 0, kLastObliquityTenth, [](RunInputs& trial, std::uint64_t k) {
     return trial.obliquity = tenths(k);
   });
 }

@@ -43,8 +43,9 @@ float tenths(std::uint64_t k);
 struct Solution {
   // The largest candidate that penetrates, as typed; empty when none does.
   std::optional<float> value;
-  // The inputs as the model used them and their results: at the solution,
-  // or at the smallest candidate when there is none.
+  // The inputs as the model used them (model units) and their results in
+  // the units asked for: at the solution, or at the smallest candidate when
+  // there is none.
   RunInputs inputs;
   RunResults results;
   // Model runs the scan took.
@@ -52,11 +53,11 @@ struct Solution {
 };
 
 // `in` holds the other six inputs as the model uses them; its thickness is
-// ignored. The diameter must have candidates.
-Solution solveThickness(const RunInputs& in);
+// ignored. The diameter must have candidates. The results are in `units`.
+Solution solveThickness(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
 
 // `in` holds the other six inputs; its obliquity is ignored.
-Solution solveObliquity(const RunInputs& in);
+Solution solveObliquity(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
 
 }  // namespace armorpen::table
 

@@ -33,32 +33,25 @@
 namespace armorpen::table {
 namespace {
 
-constexpr int kInputCount = 7;
 constexpr int kThickness = static_cast<int>(InputField::thickness);
 constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 constexpr int kDiameter = static_cast<int>(InputField::diameter);
 
-// The seven input options, in the order of RunInputs and of the columns.
-struct InputOption {
-  const char* name;
-  const char* column;
-  const char* help;
-  const char* initial;  // the dialogue's initial value, in inches, pounds, feet/second
-  Quantity quantity;
-};
+// The option of input i ("--velocity") and its help: the label, the units
+// of both systems and the limits, all from the library's table.
+std::string optionName(int i) { return "--" + std::string(kInputs[i].name); }
 
-constexpr InputOption kInputOptions[kInputCount] = {
-    {"--diameter", "diameter", "Projectile diameter, inches or mm (> 0)", "3", Quantity::length},
-    {"--weight", "weight", "Projectile total weight, pounds or kg (> 0)", "15", Quantity::weight},
-    {"--thickness", "thickness",
-     "Plate thickness, inches or mm (above 0.001 and at most 6 calibres of the diameter)", "3", Quantity::length},
-    {"--quality", "quality", "Plate quality factor, dimensionless (> 0)", "1", Quantity::none},
-    {"--obliquity", "obliquity", "Obliquity, degrees (0 to 80)", "0", Quantity::angle},
-    {"--velocity", "velocity", "Striking velocity, feet/second or m/s (> 0, at most 3500 ft/s)",
-     "1500", Quantity::velocity},
-    {"--elongation", "elongation", "Percent elongation of the armour metal, percent (>= 10)", "25",
-     Quantity::percent},
-};
+std::string optionHelp(int i) {
+  const InputDescriptor& input = kInputs[i];
+  std::string help(input.label);
+  help += ", ";
+  help += input.unit.imperial.plural;
+  if (input.unit.changesWithSystem()) {
+    help += " or ";
+    help += input.unit.metric.abbreviation;
+  }
+  return help + " (" + limitText(input.field, UnitSystem::imperial) + ")";
+}
 
 constexpr const char* kProgramName = "armorpen-table";
 
@@ -76,8 +69,9 @@ constexpr const char* kHelpFooter =
     "values, the options give the inputs it lacks, and every other column is\n"
     "copied in front of the row.\n"
     "\n"
-    "A combination outside the entry limits (a thickness out of 0.001 to 6\n"
-    "calibres of its diameter) gives a row with its reason in the rejected column.\n"
+    "A combination outside the entry limits (a plate too thin or too thick for\n"
+    "its diameter, in calibres as --thickness says) gives a row with its reason in\n"
+    "the rejected column.\n"
     "\n"
     "--solve thickness gives, for each combination of the other inputs, the\n"
     "thickest plate in whole thousandths of an inch that the shot still\n"
@@ -96,11 +90,6 @@ constexpr const char* kHelpFooter =
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
     "output), 3 when every row was rejected (with --plot no chart is written).\n";
-
-float RunInputs::* const kFields[kInputCount] = {
-    &RunInputs::diameter,      &RunInputs::weight,    &RunInputs::thickness,
-    &RunInputs::qualityFactor, &RunInputs::obliquity, &RunInputs::strikingVelocity,
-    &RunInputs::percentElongation};
 
 // A double in its shortest round-trip text, for messages. Where the
 // standard library cannot convert floating-point values (the build checks
@@ -131,7 +120,7 @@ std::string countText(std::uint64_t n) {
 // inputs; empty when some combination can accept it. For the thickness only
 // its sign and finiteness are judged here: its limits depend on the
 // diameter and are judged row by row.
-std::string valueProblem(int field, float modelValue) {
+std::string valueProblem(int field, float modelValue, UnitSystem units) {
   if (field == kThickness) {
     if (std::isnan(modelValue)) return "is not a number";
     if (std::isinf(modelValue)) return "must be a finite number";
@@ -139,26 +128,18 @@ std::string valueProblem(int field, float modelValue) {
     return "";
   }
   RunInputs in;
-  in.*kFields[field] = modelValue;
+  in.*kInputs[field].member = modelValue;
   if (field == kDiameter) in.thickness = modelValue;  // one calibre, always accepted
-  const InputCheck check = checkInputs(in);
+  const InputCheck check = checkInputs(in, units);
   for (const InputProblem& problem : check.problems) {
     if (static_cast<int>(problem.field) == field) return problem.reason;
   }
   return check.accepted() ? "" : "is not accepted";
 }
 
-// The same for a value in the table's units; in metric units the reason
-// says what the value is in the model's units, which the limits name.
+// The same for a value in `units`, whose limits the reason states in them.
 std::string displayValueProblem(int field, float value, UnitSystem units) {
-  const Quantity q = kInputOptions[field].quantity;
-  const float model = toModelUnits(value, q, units);
-  std::string reason = valueProblem(field, model);
-  if (!reason.empty() && model != value && std::isfinite(model)) {
-    reason += " (" + figureText(value) + " " + std::string(unitLabel(q, units)) + " is " +
-              figureText(model) + " " + std::string(unitLabel(q, UnitSystem::imperial)) + ")";
-  }
-  return reason;
+  return valueProblem(field, toModelUnits(value, kInputs[field].unit.quantity, units), units);
 }
 
 // The most model runs one row of a solution may take at `diameter` (model
@@ -172,8 +153,8 @@ std::uint64_t scanLength(SolvedInput solve, float diameter) {
 std::string solveDiameterProblem(float diameter) {
   const ThicknessCandidates candidates = thicknessCandidates(diameter);
   if (candidates.empty()) {
-    return "leaves no plate of whole thousandths of an inch within 0.001 to 6 calibres for "
-           "--solve thickness";
+    return "leaves no plate of whole thousandths of an inch " +
+           limitText(InputField::thickness, UnitSystem::imperial) + " for --solve thickness";
   }
   if (candidates.count() > kMaxThicknessScan) {
     return "is too large for --solve thickness (more than " + std::to_string(kMaxThicknessScan) +
@@ -323,8 +304,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::array<std::string, kInputCount> sweepTexts;
   std::array<CLI::Option*, kInputCount> inputOptions{};
   for (int i = 0; i < kInputCount; ++i) {
-    sweepTexts[i] = kInputOptions[i].initial;
-    inputOptions[i] = app.add_option(kInputOptions[i].name, sweepTexts[i], kInputOptions[i].help)
+    sweepTexts[i] = figureText(kInputs[i].initial);
+    inputOptions[i] = app.add_option(optionName(i), sweepTexts[i], optionHelp(i))
                           ->type_name("SWEEP")
                           ->capture_default_str();
   }
@@ -437,9 +418,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   const UnitSystem units = plan.units;
   for (int i = 0; i < kInputCount; ++i) {
     if (inputOptions[i]->count() == 0 && units == UnitSystem::metric) {
-      const double initial = std::stod(kInputOptions[i].initial);
-      const double metric = initial / modelUnitsPer(kInputOptions[i].quantity, units);
-      sweepTexts[i] = numberText(metric);
+      const UnitDescriptor& unit = kInputs[i].unit;
+      sweepTexts[i] = numberText(static_cast<double>(kInputs[i].initial) * unit.metricPerImperial);
     }
   }
 
@@ -465,8 +445,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     if (!cases.error.empty()) return reject(cases.error);
     for (int i = 0; i < kInputCount; ++i) {
       if (cases.list.given[static_cast<std::size_t>(i)] && inputOptions[i]->count() > 0) {
-        return reject(std::string(kInputOptions[i].name) + ": cannot be given with the " +
-                      kInputOptions[i].column + " column of " + name);
+        return reject(optionName(i) + ": cannot be given with the " +
+                      std::string(kInputs[i].name) + " column of " + name);
       }
     }
     plan.cases = std::move(cases.list);
@@ -479,7 +459,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::uint64_t crossCount = 1;
   for (int i = 0; i < kInputCount; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const std::string name = kInputOptions[i].name;
+    const std::string name = optionName(i);
     if (plan.cases.given[k]) continue;
     if (i == solvedField) {
       if (inputOptions[i]->count() > 0) {
@@ -586,11 +566,11 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       if (x < 0) return reject("--plot: a chart needs an input with more than one value");
     } else {
       for (int i = 0; i < kInputCount; ++i) {
-        if (plotX == kInputOptions[i].column) x = i;
+        if (plotX == kInputs[i].name) x = i;
       }
       if (x < 0) {
         std::vector<std::string> inputs;
-        for (const InputOption& option : kInputOptions) inputs.emplace_back(option.column);
+        for (const InputDescriptor& input : kInputs) inputs.emplace_back(input.name);
         return reject("--x: " + text::quoteValue(plotX) + " is not an input; the inputs are " +
                       nameList(inputs));
       }
@@ -601,9 +581,9 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
     std::string y = plotY;
     if (y.empty()) {
-      y = plan.solve == SolvedInput::thickness   ? "solved_thickness"
-          : plan.solve == SolvedInput::obliquity ? "solved_obliquity"
-                                                 : "nbl";
+      y = plan.solve == SolvedInput::thickness   ? kSolvedThickness.column
+          : plan.solve == SolvedInput::obliquity ? kSolvedObliquity.column
+                                                 : outputOf(OutputFigure::nbl).column;
     }
     const std::optional<FigureRef> yFigure = findFigure(y, plan.solve, units);
     if (!yFigure || yFigure->kind == FigureRef::Kind::input) {

@@ -1,6 +1,8 @@
 // The JavaScript face of the model for the web page: the library's public
 // interface, turned into plain JavaScript objects with embind. Nothing here
-// computes a figure; every value comes from the library as it is.
+// computes a figure; every value comes from the library as it is, and the
+// page takes the names, labels, units and limits of the inputs from the
+// library's tables through inputs(), outputs(), units() and limitText().
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -10,6 +12,8 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <armorpen/armorpen.h>
@@ -18,59 +22,198 @@ namespace {
 
 using emscripten::val;
 
-// The inputs in question order, with the names the page and the URL use
-// for them (the table program's option names).
-struct InputSlot {
-  const char* name;
-  float armorpen::RunInputs::*field;
-};
-
-constexpr InputSlot kInputSlots[] = {
-    {"diameter", &armorpen::RunInputs::diameter},
-    {"weight", &armorpen::RunInputs::weight},
-    {"thickness", &armorpen::RunInputs::thickness},
-    {"quality", &armorpen::RunInputs::qualityFactor},
-    {"obliquity", &armorpen::RunInputs::obliquity},
-    {"velocity", &armorpen::RunInputs::strikingVelocity},
-    {"elongation", &armorpen::RunInputs::percentElongation},
-};
-
-// The page's name of an input field.
-const char* slotName(armorpen::InputField field) {
-  return kInputSlots[static_cast<std::size_t>(field)].name;
+armorpen::UnitSystem unitSystem(const std::string& name) {
+  return name == "metric" ? armorpen::UnitSystem::metric : armorpen::UnitSystem::imperial;
 }
+
+// A quantity by its name ("length"); none for a name that is no quantity.
+armorpen::Quantity quantityNamed(const std::string& name) {
+  for (const armorpen::UnitDescriptor& unit : armorpen::kUnits) {
+    if (unit.name == name) return unit.quantity;
+  }
+  return armorpen::Quantity::none;
+}
+
+std::string text(std::string_view view) { return std::string(view); }
 
 armorpen::RunInputs inputsFromObject(const val& object) {
   armorpen::RunInputs inputs;
-  for (const InputSlot& slot : kInputSlots) {
-    inputs.*slot.field = object[slot.name].as<float>();
+  for (const armorpen::InputDescriptor& input : armorpen::kInputs) {
+    inputs.*input.member = object[text(input.name)].as<float>();
   }
   return inputs;
 }
 
 val inputsToObject(const armorpen::RunInputs& inputs) {
   val object = val::object();
-  for (const InputSlot& slot : kInputSlots) object.set(slot.name, inputs.*slot.field);
+  for (const armorpen::InputDescriptor& input : armorpen::kInputs) {
+    object.set(text(input.name), inputs.*input.member);
+  }
   return object;
 }
 
 val resultsToObject(const armorpen::RunResults& r) {
   val object = val::object();
-  object.set("nbl", r.nbl);
-  object.set("vsRounded", r.vsRounded);
-  object.set("nblNoseFirst", r.nblNoseFirst);
-  object.set("noseFirstRatio", r.noseFirstRatio);
-  object.set("velocityRatio", r.velocityRatio);
-  object.set("energyDensity", r.energyDensity);
-  object.set("normalEnergyDensity", r.normalEnergyDensity);
-  object.set("energyNbl", r.energyNbl);
-  object.set("energyRatio", r.energyRatio);
-  object.set("exitAngle", r.exitAngle);
-  object.set("deflection", r.deflection);
-  object.set("remainingVelocity", r.remainingVelocity);
-  object.set("obliquityRounded", r.obliquityRounded);
+  // The figures by their RunResults names, as the page's reports name them.
+  const std::pair<const char*, float> figures[] = {
+      {"nbl", r.nbl},
+      {"vsRounded", r.vsRounded},
+      {"nblNoseFirst", r.nblNoseFirst},
+      {"noseFirstRatio", r.noseFirstRatio},
+      {"velocityRatio", r.velocityRatio},
+      {"energyDensity", r.energyDensity},
+      {"normalEnergyDensity", r.normalEnergyDensity},
+      {"energyNbl", r.energyNbl},
+      {"energyRatio", r.energyRatio},
+      {"exitAngle", r.exitAngle},
+      {"deflection", r.deflection},
+      {"remainingVelocity", r.remainingVelocity},
+      {"obliquityRounded", r.obliquityRounded},
+  };
+  for (const auto& [name, value] : figures) object.set(name, value);
   object.set("mode", std::string(armorpen::modeName(r.mode)));
   object.set("complete", r.complete);
+  return object;
+}
+
+// --- The vocabulary of the public header, as plain objects -----------------
+
+val wordsObject(const armorpen::UnitWords& words) {
+  val object = val::object();
+  object.set("singular", text(words.singular));
+  object.set("plural", text(words.plural));
+  object.set("abbreviation", text(words.abbreviation));
+  return object;
+}
+
+val unitObject(const armorpen::UnitDescriptor& unit) {
+  val object = val::object();
+  object.set("quantity", text(unit.name));
+  object.set("imperial", wordsObject(unit.imperial));
+  object.set("metric", wordsObject(unit.metric));
+  object.set("metricColumnSuffix", text(unit.metricColumnSuffix));
+  object.set("metricPerImperial", unit.metricPerImperial);
+  return object;
+}
+
+val boundObject(const armorpen::InputBound& bound) {
+  if (!bound.present) return val::null();
+  val object = val::object();
+  object.set("value", bound.value);
+  object.set("inclusive", bound.inclusive);
+  return object;
+}
+
+// The seven inputs in question order: { name, fieldName, label, title,
+// quantity, unit, initial, inCalibres, lower, upper, clamp }.
+val inputDescriptors() {
+  val list = val::array();
+  for (const armorpen::InputDescriptor& input : armorpen::kInputs) {
+    val object = val::object();
+    object.set("name", text(input.name));
+    object.set("fieldName", text(input.fieldName));
+    object.set("label", text(input.label));
+    object.set("title", text(input.title));
+    object.set("quantity", text(input.unit.name));
+    object.set("unit", unitObject(input.unit));
+    object.set("initial", input.initial);
+    object.set("inCalibres", input.inCalibres);
+    object.set("lower", boundObject(input.lower));
+    object.set("upper", boundObject(input.upper));
+    if (input.clamp.present) {
+      val clamp = val::object();
+      clamp.set("from", input.clamp.from);
+      clamp.set("to", input.clamp.to);
+      object.set("clamp", clamp);
+    } else {
+      object.set("clamp", val::null());
+    }
+    list.call<void>("push", object);
+  }
+  return list;
+}
+
+// The names of the modes in a set of them.
+val modeNames(unsigned modes) {
+  val names = val::array();
+  for (armorpen::PenetrationMode mode :
+       {armorpen::PenetrationMode::noseFirstAtLowObliquity,
+        armorpen::PenetrationMode::alwaysNoseFirst, armorpen::PenetrationMode::noseFirstByVelocity,
+        armorpen::PenetrationMode::baseFirst}) {
+    if ((modes & armorpen::modeBit(mode)) != 0) {
+      names.call<void>("push", std::string(armorpen::modeName(mode)));
+    }
+  }
+  return names;
+}
+
+// The figures of a run in column order: { column, title, quantity, unit,
+// imperialPerUnit, metricPerUnit, screenModes, onlyComplete, definedModes }.
+val outputDescriptors() {
+  val list = val::array();
+  for (const armorpen::OutputDescriptor& output : armorpen::kOutputs) {
+    val object = val::object();
+    object.set("column", text(output.column));
+    object.set("title", text(output.title));
+    object.set("quantity", text(output.unit.name));
+    object.set("unit", unitObject(output.unit));
+    object.set("imperialPerUnit", output.imperialPerUnit);
+    object.set("metricPerUnit", output.metricPerUnit);
+    object.set("screenModes", modeNames(output.screenModes));
+    object.set("onlyComplete", output.onlyComplete);
+    object.set("definedModes", modeNames(output.definedModes));
+    list.call<void>("push", object);
+  }
+  return list;
+}
+
+// Every quantity's units: { length: unit, weight: unit, ... }.
+val unitDescriptors() {
+  val object = val::object();
+  for (const armorpen::UnitDescriptor& unit : armorpen::kUnits) {
+    object.set(text(unit.name), unitObject(unit));
+  }
+  return object;
+}
+
+float toModelUnits(float value, const std::string& quantity, const std::string& units) {
+  return armorpen::toModelUnits(value, quantityNamed(quantity), unitSystem(units));
+}
+
+float fromModelUnits(float value, const std::string& quantity, const std::string& units) {
+  return armorpen::fromModelUnits(value, quantityNamed(quantity), unitSystem(units));
+}
+
+// The limits of the input named `name` in `units`, for the diameter of
+// `typed` (model units) when it is finite and above 0, else without it.
+std::string limitText(const std::string& name, const std::string& units, const val& typed) {
+  const armorpen::InputDescriptor* input = armorpen::findInput(name);
+  if (input == nullptr) return "";
+  const armorpen::UnitSystem system = unitSystem(units);
+  if (input->inCalibres && !typed.isUndefined() && !typed.isNull()) {
+    const armorpen::RunInputs inputs = inputsFromObject(typed);
+    if (std::isfinite(inputs.diameter) && inputs.diameter > 0) {
+      return armorpen::limitText(input->field, system, inputs);
+    }
+  }
+  return armorpen::limitText(input->field, system);
+}
+
+// The thinnest and the thickest plate the dialogue states for a diameter
+// (model units), as texts in `units`: { thinnest, thickest }. In metric
+// units they are the exact products to seven digits.
+val statedThickness(float diameter, const std::string& units) {
+  const armorpen::InputDescriptor& thickness = armorpen::inputOf(armorpen::InputField::thickness);
+  const auto stated = [&](double calibres) {
+    const double d = static_cast<double>(diameter);
+    const float inches = static_cast<float>(calibres * d);
+    if (unitSystem(units) == armorpen::UnitSystem::imperial) return armorpen::formatFigure(inches);
+    return armorpen::formatSevenDigits(calibres * d * thickness.unit.metricPerImperial,
+                                       armorpen::FigureStyle::screen);
+  };
+  val object = val::object();
+  object.set("thinnest", stated(thickness.lower.value));
+  object.set("thickest", stated(thickness.clamp.from));
   return object;
 }
 
@@ -80,17 +223,19 @@ float readEntry(const std::string& text) { return armorpen::entryToNumber(text);
 
 std::string formatFigure(float value) { return armorpen::formatFigure(value); }
 
-// Checks the seven inputs as the dialogue would accept them typed and, when
-// all are accepted, evaluates the run:
+// Checks the seven inputs (model units) as the dialogue would accept them
+// typed and, when all are accepted, evaluates the run, with the reasons and
+// the figures in `units`:
 //   { accepted, problems: [{ field, reason }], inputs, results }
-// `inputs` are the values as the model uses them (after the clamps);
-// `results` is present only when every input was accepted.
-val checkAndEvaluate(const val& typed) {
-  const armorpen::InputCheck check = armorpen::checkInputs(inputsFromObject(typed));
+// `inputs` are the values as the model uses them (after the clamps, model
+// units); `results` is present only when every input was accepted.
+val checkAndEvaluate(const val& typed, const std::string& units) {
+  const armorpen::UnitSystem system = unitSystem(units);
+  const armorpen::InputCheck check = armorpen::checkInputs(inputsFromObject(typed), system);
   val problems = val::array();
   for (const armorpen::InputProblem& problem : check.problems) {
     val entry = val::object();
-    entry.set("field", std::string(slotName(problem.field)));
+    entry.set("field", text(armorpen::inputOf(problem.field).name));
     entry.set("reason", problem.reason);
     problems.call<void>("push", entry);
   }
@@ -98,36 +243,42 @@ val checkAndEvaluate(const val& typed) {
   outcome.set("accepted", check.accepted());
   outcome.set("problems", problems);
   outcome.set("inputs", inputsToObject(check.inputs));
-  if (check.accepted()) outcome.set("results", resultsToObject(armorpen::evaluate(check.inputs)));
+  if (check.accepted()) {
+    outcome.set("results", resultsToObject(armorpen::evaluate(check.inputs, system)));
+  }
   return outcome;
 }
 
-// The results of `inputs` with one field replaced, or nothing when the
-// library rejects that value. evaluate() checks and clamps the inputs
-// itself, so a rejected value is told by its exception.
+// The results of `inputs` with one field replaced, in `units`, or nothing
+// when the library rejects that value. evaluate() checks and clamps the
+// inputs itself, so a rejected value is told by its exception.
 bool evaluateVariant(armorpen::RunInputs inputs, float armorpen::RunInputs::*field, float value,
-                     armorpen::RunResults& results) {
+                     armorpen::UnitSystem units, armorpen::RunResults& results) {
   inputs.*field = value;
   try {
-    results = armorpen::evaluate(inputs);
+    results = armorpen::evaluate(inputs, units);
   } catch (const std::invalid_argument&) {
     return false;
   }
   return true;
 }
 
-// The limit and the remaining velocity at every whole degree of obliquity
-// from 0 to 80 (80 taken as the dialogue takes it), for the other inputs
-// as given: { obliquity: [], nbl: [], complete: [], remainingVelocity: [] }.
-val obliquitySweep(const val& typed) {
+// The limit and the remaining velocity, in `units`, at every whole degree
+// of obliquity the entry accepts (the largest taken as the dialogue takes
+// it), for the other inputs as given:
+//   { obliquity: [], nbl: [], complete: [], remainingVelocity: [] }.
+val obliquitySweep(const val& typed, const std::string& units) {
   const armorpen::RunInputs inputs = inputsFromObject(typed);
+  const armorpen::InputDescriptor& ob = armorpen::inputOf(armorpen::InputField::obliquity);
+  const int first = static_cast<int>(std::ceil(ob.lower.value));
+  const int last = static_cast<int>(std::floor(ob.upper.value));
   val obliquity = val::array();
   val nbl = val::array();
   val complete = val::array();
   val remaining = val::array();
-  for (int degree = 0; degree <= 80; ++degree) {
+  for (int degree = first; degree <= last; ++degree) {
     armorpen::RunResults results;
-    if (!evaluateVariant(inputs, &armorpen::RunInputs::obliquity, static_cast<float>(degree),
+    if (!evaluateVariant(inputs, ob.member, static_cast<float>(degree), unitSystem(units),
                          results)) {
       continue;
     }
@@ -153,10 +304,14 @@ val obliquitySweep(const val& typed) {
 // limit does not depend on the striking velocity, so it is evaluated once
 // per candidate; a velocity then defeats the largest candidate whose limit
 // its rounded value reaches, the complete-penetration test of the model.
-// Nothing is assumed about the limit rising with the thickness.
+// Nothing is assumed about the limit rising with the thickness. The
+// velocities are in model units; each plate is shown in `units` as the
+// table program shows a solved thickness.
 //   { step, velocity: [], thickness: [] }  (thickness NaN where none)
-val thicknessDefeated(const val& typed, const val& velocities, double step) {
+val thicknessDefeated(const val& typed, const val& velocities, double step,
+                      const std::string& units) {
   const armorpen::RunInputs inputs = inputsFromObject(typed);
+  const armorpen::InputDescriptor& plate = armorpen::inputOf(armorpen::InputField::thickness);
   const double d = static_cast<double>(inputs.diameter);
   struct Candidate {
     float typed;
@@ -164,15 +319,16 @@ val thicknessDefeated(const val& typed, const val& velocities, double step) {
   };
   std::vector<Candidate> candidates;
   if (d > 0 && std::isfinite(d) && step >= 1 && step <= 1e6) {
-    // The entry accepts 0.001 to 6.00001 calibres; one step of slack at
-    // each end, the check decides.
-    const double first = std::max(1.0, std::floor(0.001 * d * 1000.0 / step) - 1.0);
-    const double last = std::ceil(6.00001 * d * 1000.0 / step) + 1.0;
+    // The limits of the entry in calibres, with one step of slack at each
+    // end: the check decides.
+    const double first = std::max(1.0, std::floor(plate.lower.value * d * 1000.0 / step) - 1.0);
+    const double last = std::ceil(plate.upper.value * d * 1000.0 / step) + 1.0;
     if (last - first < 2e6) {
       for (double k = first; k <= last; k += 1.0) {
         const float thickness = static_cast<float>(k * step / 1000.0);
         armorpen::RunResults results;
-        if (evaluateVariant(inputs, &armorpen::RunInputs::thickness, thickness, results)) {
+        if (evaluateVariant(inputs, plate.member, thickness, armorpen::UnitSystem::imperial,
+                            results)) {
           candidates.push_back({thickness, results.nbl});
         }
       }
@@ -186,13 +342,14 @@ val thicknessDefeated(const val& typed, const val& velocities, double step) {
     const float vs = velocities[i].as<float>();
     armorpen::RunResults atVelocity;
     if (candidates.empty() ||
-        !evaluateVariant(inputs, &armorpen::RunInputs::strikingVelocity, vs, atVelocity)) {
+        !evaluateVariant(inputs, &armorpen::RunInputs::strikingVelocity, vs,
+                         armorpen::UnitSystem::imperial, atVelocity)) {
       continue;
     }
     float defeated = std::nanf("");
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
       if (atVelocity.vsRounded >= it->nbl) {
-        defeated = it->typed;
+        defeated = armorpen::shownFigure(armorpen::kSolvedThickness, it->typed, unitSystem(units));
         break;
       }
     }
@@ -217,4 +374,11 @@ EMSCRIPTEN_BINDINGS(armorpen_model) {
   emscripten::function("obliquitySweep", &obliquitySweep);
   emscripten::function("thicknessDefeated", &thicknessDefeated);
   emscripten::function("version", &libraryVersion);
+  emscripten::function("inputs", &inputDescriptors);
+  emscripten::function("outputs", &outputDescriptors);
+  emscripten::function("units", &unitDescriptors);
+  emscripten::function("toModelUnits", &toModelUnits);
+  emscripten::function("fromModelUnits", &fromModelUnits);
+  emscripten::function("limitText", &limitText);
+  emscripten::function("statedThickness", &statedThickness);
 }

@@ -60,18 +60,11 @@ val linesToArray(const armorpen::ReportLines& lines) {
   return array;
 }
 
-// The figures of a run as the page shows them in `units`: the model's
-// figures, each converted once into the unit shown.
+// The figures of a run as the page shows them in `units`: in metric units
+// each the model's unrounded figure converted and rounded in its metric
+// unit, as armorpen-table --units metric writes them.
 armorpen::RunResults shownResults(const armorpen::RunInputs& inputs, armorpen::UnitSystem units) {
-  armorpen::RunResults results = armorpen::evaluate(inputs);
-  const auto convert = [units](float& value, armorpen::Quantity quantity) {
-    value = armorpen::fromModelUnits(value, quantity, units);
-  };
-  for (const armorpen::OutputDescriptor& output : armorpen::kOutputs) {
-    convert(results.*output.member, output.unit.quantity);
-  }
-  convert(results.vsRounded, armorpen::Quantity::velocity);
-  return results;
+  return armorpen::evaluate(inputs, units);
 }
 
 // The results screen of accepted inputs (in the model's units), its

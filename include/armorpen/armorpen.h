@@ -163,6 +163,7 @@ struct UnitWords {
 // One quantity's units in both systems.
 struct UnitDescriptor {
   Quantity quantity;
+  std::string_view name;  // the quantity's name: "length", "energyDensity", "none"
   UnitWords imperial;
   UnitWords metric;
   // Appended to a column's name in metric units ("_mm"); empty where the
@@ -182,25 +183,25 @@ struct UnitDescriptor {
 
 // The units of every quantity, in the order of Quantity.
 inline constexpr UnitDescriptor kUnits[] = {
-    {Quantity::length, {"inch", "inches", "inches"}, {"mm", "mm", "mm"}, "_mm", 25.4},
-    {Quantity::weight, {"pound", "pounds", "pounds"}, {"kg", "kg", "kg"}, "_kg", 0.45359237},
-    {Quantity::velocity,
+    {Quantity::length, "length", {"inch", "inches", "inches"}, {"mm", "mm", "mm"}, "_mm", 25.4},
+    {Quantity::weight, "weight", {"pound", "pounds", "pounds"}, {"kg", "kg", "kg"}, "_kg", 0.45359237},
+    {Quantity::velocity, "velocity",
      {"foot/second", "feet/second", "ft/s"},
      {"m/s", "m/s", "m/s"},
      "_m_s",
      0.3048},
-    {Quantity::energyDensity,
+    {Quantity::energyDensity, "energyDensity",
      {"ft-lbs/in^3", "ft-lbs/in^3", "ft-lbs/in^3"},
      {"J/cm^3", "J/cm^3", "J/cm^3"},
      "_j_cm3",
      1.3558179483314004 / 16.387064},
-    {Quantity::angle, {"degree", "degrees", "degrees"}, {"degree", "degrees", "degrees"}, "", 1.0},
-    {Quantity::percent,
+    {Quantity::angle, "angle", {"degree", "degrees", "degrees"}, {"degree", "degrees", "degrees"}, "", 1.0},
+    {Quantity::percent, "percent",
      {"percent", "percent", "percent"},
      {"percent", "percent", "percent"},
      "",
      1.0},
-    {Quantity::none,
+    {Quantity::none, "none",
      {"dimensionless", "dimensionless", ""},
      {"dimensionless", "dimensionless", ""},
      "",
@@ -379,6 +380,9 @@ struct OutputDescriptor {
   // and whether only for a complete penetration.
   unsigned screenModes;
   bool onlyComplete;
+  // The modes in which a run has the figure at all; RunResults holds 0 in
+  // the others, and the table program leaves the field empty.
+  unsigned definedModes;
 
   constexpr int perUnit(UnitSystem units) const {
     return units == UnitSystem::metric ? metricPerUnit : imperialPerUnit;
@@ -393,28 +397,28 @@ inline constexpr unsigned kNoseFirstLimitModes =
 // The figures in the order of OutputFigure.
 inline constexpr OutputDescriptor kOutputs[] = {
     {OutputFigure::nbl, &RunResults::nbl, "nbl", "Navy ballistic limit",
-     unitOf(Quantity::velocity), 1, 1, kAllModes, false},
+     unitOf(Quantity::velocity), 1, 1, kAllModes, false, kAllModes},
     {OutputFigure::nblNoseFirst, &RunResults::nblNoseFirst, "nbl_nose_first",
-     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false},
+     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false, kAllModes},
     {OutputFigure::noseFirstRatio, &RunResults::noseFirstRatio, "nose_first_ratio",
-     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false},
+     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
     {OutputFigure::velocityRatio, &RunResults::velocityRatio, "velocity_ratio", "VS / NBL",
-     unitOf(Quantity::none), 10000, 10000, kAllModes, false},
+     unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
     {OutputFigure::energyDensity, &RunResults::energyDensity, "energy_density", "Energy density",
-     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false},
+     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false, kAllModes},
     {OutputFigure::normalEnergyDensity, &RunResults::normalEnergyDensity,
      "normal_energy_density", "Normal energy density", unitOf(Quantity::energyDensity), 1, 1,
-     kAllModes, false},
+     kAllModes, false, kAllModes},
     {OutputFigure::energyNbl, &RunResults::energyNbl, "energy_nbl", "Energy NBL",
-     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false},
+     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false, kAllModes},
     {OutputFigure::energyRatio, &RunResults::energyRatio, "energy_ratio", "Energy NBL / NBL",
-     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false},
+     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false, kEnergyLimitModes},
     {OutputFigure::exitAngle, &RunResults::exitAngle, "exit_angle", "Exit angle",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
     {OutputFigure::deflection, &RunResults::deflection, "deflection", "Deflection",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
     {OutputFigure::remainingVelocity, &RunResults::remainingVelocity, "remaining_velocity",
-     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true},
+     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true, kAllModes},
 };
 
 inline constexpr int kOutputCount = 11;
@@ -437,10 +441,16 @@ constexpr const OutputDescriptor* findOutput(std::string_view column) {
 // tenths of a degree. They are no RunResults members (member is nullptr).
 inline constexpr OutputDescriptor kSolvedThickness{
     OutputFigure::nbl, nullptr, "solved_thickness", "Thickest plate penetrated",
-    unitOf(Quantity::length), 1000, 10, 0, false};
+    unitOf(Quantity::length), 1000, 10, 0, false, kAllModes};
 inline constexpr OutputDescriptor kSolvedObliquity{
     OutputFigure::nbl, nullptr, "solved_obliquity", "Largest obliquity penetrated",
-    unitOf(Quantity::angle), 10, 10, 0, false};
+    unitOf(Quantity::angle), 10, 10, 0, false, kAllModes};
+
+// Whether a run of `mode` has the figure, complete or not.
+constexpr bool definesFigure(const OutputDescriptor& output, PenetrationMode mode,
+                             bool complete) {
+  return (output.definedModes & modeBit(mode)) != 0 && (complete || !output.onlyComplete);
+}
 
 // A model figure as shown in `units`: converted once from `unrounded` (the
 // model's figure before its display rounding, in model units) and rounded
@@ -512,9 +522,12 @@ InputCheck checkInputs(const RunInputs& typed);
 // metric units, is itself accepted ("at most") or not ("below").
 InputCheck checkInputs(const RunInputs& typed, UnitSystem units);
 
-// The limits of one input as a sentence's end, in `units`: "greater than 0",
-// "must be between 0 and 80 degrees" without its "must be". `inputs` (model
-// units) gives the diameter an input in calibres is judged against.
+// The limits of one input as the end of a sentence, in `units`: "greater
+// than 0", "between 0 and 80 degrees", "above 0.001 and at most 6 calibres
+// of the diameter". With `inputs` (model units) an input in calibres adds
+// its limits for their diameter: "... (above 0.003 and at most 18 inches)".
+// The reasons of checkInputs are "must be " and this text.
+std::string limitText(InputField field, UnitSystem units);
 std::string limitText(InputField field, UnitSystem units, const RunInputs& inputs);
 
 // Evaluates one whole run: checks the inputs as checkInputs does and
@@ -611,6 +624,11 @@ enum class FigureStyle : int {
 // not depend on the locale.
 std::string formatFigure(float value);
 std::string formatFigure(float value, FigureStyle style);
+
+// A double to seven significant digits in the form of formatFigure: the
+// figure a limit is stated with where it is the product of a float and a
+// unit factor (0.0762 mm, where the float product would show 0.07619999).
+std::string formatSevenDigits(double value, FigureStyle style);
 
 // Room that writeFigureText may need, terminating zero not included.
 inline constexpr int kFigureTextMaxLength = 24;

@@ -4,8 +4,9 @@
 //   ESC [ H    cursor to the top left (clearScreen, first)
 //   ESC [ 2 J  erase the whole screen (clearScreen, second)
 //   "\n"       a line end; output processing (OPOST, ONLCR) makes it CR LF.
-//   After an entry ended by Ctrl-D part way through a line, the console
-//   writes "\n" itself, since the terminal echoed no line end.
+//   The echo of an entry line (see "Entry lines" below): the characters,
+//   "\b" and blanks, and, only for a line longer than the terminal's row,
+//   ESC [ n A (cursor up), "\r" and ESC [ n C (cursor right).
 // Nothing else: no cursor queries, no alternate screen, no colours.
 //
 // Settings (termios), starting from a copy taken once, when the console is

@@ -103,8 +103,9 @@ TEST_P(PrintingLibrariesTest, AreMappedOnlyForThePagesThatNeedThem) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PrintingLibrariesTest,
     ::testing::Values(
-        PrintingCase{"nothing_printed", kNothingPrinted, "sheets.txt", {}, {"libcups"}, ""},
-        PrintingCase{"text_file", kOneSheet, "sheets.txt", {}, {"libcups"},
+        PrintingCase{"nothing_printed", kNothingPrinted, "sheets.txt", {},
+                     {"libcairo", "libfontconfig", "libcups", "libfreetype"}, ""},
+        PrintingCase{"text_file", kOneSheet, "sheets.txt", {}, {"libcairo", "libfontconfig", "libcups", "libfreetype"},
                      "** ARMORPEN PROGRAM RESULTS PRINTOUT PAGE **"},
         PrintingCase{"pdf_file", kOneSheet, "sheets.pdf", {"libcairo", "libfontconfig"}, {"libcups"}, "%PDF-"},
         PrintingCase{"spooler", kOneSheet, "", {"libcups"}, {}, ""}),
@@ -119,6 +120,8 @@ TEST(PrintingLibraryFaultTest, ALibraryThatCannotBeLoadedIsAPrinterFault) {
     const char* printerFile;  // empty for the spooler
   } cases[] = {
       {"libcups.so.2", ""},
+      {"libcairo.so.2", "sheets.pdf"},
+      {"libfontconfig.so.1", "sheets.pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.library);
@@ -133,8 +136,12 @@ TEST(PrintingLibraryFaultTest, ALibraryThatCannotBeLoadedIsAPrinterFault) {
                                                   {"LD_LIBRARY_PATH", dir.path("")},
                                                   {"PATH", dir.path("") + ":" + (path ? path : "/usr/bin:/bin")}});
     EXPECT_TRUE(exitedWith(session.status, 4)) << describeStatus(session.status);
-    EXPECT_NE(session.output.find("\nPrinter error: cannot load " + std::string(c.library) + ": "), std::string::npos)
-        << session.output;
+    // The line names the library that failed (fontconfig fails as a
+    // library cairo needs).
+    const std::size_t line = session.output.find("\nPrinter error: cannot load ");
+    ASSERT_NE(line, std::string::npos) << session.output;
+    const std::string text = session.output.substr(line + 1, session.output.find('\n', line + 1) - line - 1);
+    EXPECT_NE(text.find(std::string(c.library) + ": "), std::string::npos) << text;
     EXPECT_EQ(readFile(printer.empty() ? dir.path("jobs") : printer), "");
   }
 }

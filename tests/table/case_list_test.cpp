@@ -102,12 +102,12 @@ TEST(CaseListTest, AColumnWithAUnitMeansThatUnitInEitherSystem) {
     ASSERT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(run.out, same.out);
   }
-  // The limits are judged in the column's unit and say what it is in the
-  // model's.
+  // The limits are judged and stated in the column's unit.
   const CaseRun fast = runWithCases("velocity_m_s\n2000\n", {});
   EXPECT_EQ(fast.status, kExitUsage);
-  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: \"2000\" must be"), std::string::npos) << fast.err;
-  EXPECT_NE(fast.err.find("(2000 m/s is 6561.68 ft/s)"), std::string::npos) << fast.err;
+  EXPECT_NE(fast.err.find("-:2:1: velocity_m_s: \"2000\" must be greater than 0 and below 1066.8 m/s"),
+            std::string::npos)
+      << fast.err;
 }
 
 TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {

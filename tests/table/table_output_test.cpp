@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -30,7 +32,7 @@ double number(const std::string& text) { return std::stod(text); }
 // The metric row is the imperial row converted: inputs given in mm, kg and
 // m/s that are exactly the imperial ones give the imperial figures times
 // the exact factors.
-TEST(UnitsTest, MetricRowsAreTheImperialRowsConverted) {
+TEST(UnitsTest, MetricRowsAreTheImperialRowsInMetricUnits) {
   const test_support::ProgramRun imperial =
       runTable({"--diameter", "3", "--weight", "15", "--thickness", "0.15", "--obliquity", "75",
                 "--velocity", "900"});
@@ -64,12 +66,15 @@ TEST(UnitsTest, MetricRowsAreTheImperialRowsConverted) {
       {"normal_energy_density", "normal_energy_density_j_cm3", 1.3558179483314004 / 16.387064},
   };
   for (const auto& c : converted) {
-    // Seven significant digits of the converted figure.
-    EXPECT_NEAR(number(b.at(c.metric)), number(a.at(c.imperial)) * c.factor,
-                number(b.at(c.metric)) * 1e-6)
+    // Whole metric units of the model's unrounded figure, which lies within
+    // half a unit of the imperial figure: never the imperial figure
+    // converted with its false digits.
+    const double metricFigure = number(b.at(c.metric));
+    EXPECT_EQ(metricFigure, std::floor(metricFigure)) << c.metric;
+    EXPECT_NEAR(metricFigure, number(a.at(c.imperial)) * c.factor, 0.5 + 0.5 * c.factor)
         << c.metric;
   }
-  EXPECT_EQ(b.at("nbl_m_s"), "209.0928");  // 686 ft/s
+  EXPECT_EQ(b.at("nbl_m_s"), "209");  // 686 ft/s, 209.0928 m/s
 }
 
 TEST(RejectedRowsTest, CombinationsOutsideTheLimitsBecomeRowsWithAReason) {

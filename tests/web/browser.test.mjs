@@ -400,11 +400,11 @@ describe('limits in the units typed in', () => {
       // The velocity limit under its field, in the same units.
       const note = await page.locator('#velocity-limits').textContent();
       if (units === 'imperial') {
-        assert.equal(note, '3500 feet/second maximum');
+        assert.equal(note, 'greater than 0 and at most 3500 feet/second');
       } else {
-        const match = /^(below) ([\d.]+) m\/s$|^([\d.]+) m\/s (maximum)$/.exec(note);
+        const match = /^greater than 0 and (below|at most) ([\d.]+) m\/s$/.exec(note);
         assert.ok(match, note);
-        assertLimitHolds(units, 'velocity', match[1] ? match : [, 'at most', match[3]], note);
+        assertLimitHolds(units, 'velocity', match, note);
       }
       assert.deepEqual(page.errors, []);
       await page.close();

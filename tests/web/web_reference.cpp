@@ -17,10 +17,6 @@
 
 namespace {
 
-// The page's names of the inputs, in question order.
-constexpr std::array<std::string_view, 7> kFieldNames = {
-    "diameter", "weight", "thickness", "quality", "obliquity", "velocity", "elongation"};
-
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -30,33 +26,21 @@ std::string jsonString(std::string_view text) {
   return out + "\"";
 }
 
-armorpen::RunInputs inputsFromEntries(const std::array<std::string, 7>& entries) {
+armorpen::RunInputs inputsFromEntries(
+    const std::array<std::string, armorpen::kInputCount>& entries) {
   armorpen::RunInputs in;
-  float* fields[] = {&in.diameter,  &in.weight,           &in.thickness,
-                     &in.qualityFactor, &in.obliquity, &in.strikingVelocity,
-                     &in.percentElongation};
-  for (std::size_t i = 0; i < entries.size(); ++i) *fields[i] = armorpen::entryToNumber(entries[i]);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    in.*armorpen::kInputs[i].member = armorpen::entryToNumber(entries[i]);
+  }
   return in;
 }
 
+// Every figure by its column name, as the screen shows it.
 std::string figures(const armorpen::RunResults& r) {
-  const std::pair<const char*, float> shown[] = {
-      {"nbl", r.nbl},
-      {"nbl_nose_first", r.nblNoseFirst},
-      {"nose_first_ratio", r.noseFirstRatio},
-      {"velocity_ratio", r.velocityRatio},
-      {"energy_density", r.energyDensity},
-      {"normal_energy_density", r.normalEnergyDensity},
-      {"energy_nbl", r.energyNbl},
-      {"energy_ratio", r.energyRatio},
-      {"exit_angle", r.exitAngle},
-      {"deflection", r.deflection},
-      {"remaining_velocity", r.remainingVelocity},
-  };
   std::string out = "{";
-  for (const auto& [name, value] : shown) {
+  for (const armorpen::OutputDescriptor& output : armorpen::kOutputs) {
     if (out.size() > 1) out += ",";
-    out += jsonString(name) + ":" + jsonString(armorpen::formatFigure(value));
+    out += jsonString(output.column) + ":" + jsonString(armorpen::formatFigure(r.*output.member));
   }
   return out + "}";
 }
@@ -66,7 +50,7 @@ std::string figures(const armorpen::RunResults& r) {
 int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
-    std::array<std::string, 7> entries;
+    std::array<std::string, armorpen::kInputCount> entries;
     std::size_t start = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const std::size_t tab = line.find('\t', start);
@@ -77,8 +61,7 @@ int main() {
     std::string problems = "[";
     for (const armorpen::InputProblem& problem : check.problems) {
       if (problems.size() > 1) problems += ",";
-      problems += "{\"field\":" +
-                  jsonString(kFieldNames[static_cast<std::size_t>(problem.field)]) +
+      problems += "{\"field\":" + jsonString(armorpen::inputOf(problem.field).name) +
                   ",\"reason\":" + jsonString(problem.reason) + "}";
     }
     problems += "]";

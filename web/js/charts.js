@@ -2,8 +2,15 @@
 // velocity against obliquity, and the thickest plate defeated against
 // striking velocity. Every point comes from the model module.
 
+import { FIELDS } from './fields.js';
 import { drawLineChart, runsOf } from './line_chart.js';
 import { toDisplayUnits, unitWords } from './units.js';
+
+const fieldNamed = (name) => FIELDS.find((f) => f.name === name);
+// The limits of the entries, as the library states them.
+const OBLIQUITY = fieldNamed('obliquity');
+const VELOCITY = fieldNamed('velocity');
+const THICKNESS = fieldNamed('thickness');
 
 // Fills `table` with a header row and rows of texts: the chart's figures
 // for readers who cannot see the chart.
@@ -27,9 +34,10 @@ function fillTable(table, header, rows) {
   table.replaceChildren(head, ...body);
 }
 
-// Striking velocities of the thickness chart, feet/second.
+// Striking velocities of the thickness chart, feet/second: every step up to
+// the largest striking velocity.
 const VELOCITY_STEP = 50;
-const VELOCITY_MAX = 3500;
+const VELOCITY_MAX = VELOCITY.upper.value;
 // Plates scanned per thickness chart at most; thicker ranges are scanned in
 // coarser steps of whole thousandths of an inch.
 const CANDIDATE_BUDGET = 20000;
@@ -42,25 +50,28 @@ export function chartVelocities() {
 
 // The thousandths of an inch between two plates the thickness chart scans.
 export function thicknessStep(diameter) {
-  return Math.max(1, Math.ceil((6 * diameter * 1000) / CANDIDATE_BUDGET));
+  return Math.max(1, Math.ceil((THICKNESS.upper.value * diameter * 1000) / CANDIDATE_BUDGET));
 }
 
+// `inputs` are in model units; the figures come from the model in `units`.
 export function drawObliquityChart(svg, table, model, inputs, results, units) {
-  const sweep = model.obliquitySweep(inputs);
+  const sweep = model.obliquitySweep(inputs, units);
+  const shown = model.checkAndEvaluate(inputs, units).results;
   const velocity = (v) => toDisplayUnits(v, 'velocity', units);
-  const limit = sweep.obliquity.map((ob, i) => [ob, velocity(sweep.nbl[i])]);
+  const limit = sweep.obliquity.map((ob, i) => [ob, sweep.nbl[i]]);
   const remaining = sweep.obliquity.map((ob, i) => [ob,
-    sweep.complete[i] ? velocity(sweep.remainingVelocity[i]) : null]);
+    sweep.complete[i] ? sweep.remainingVelocity[i] : null]);
   const velocityUnit = unitWords('velocity', units)[1];
-  const current = [{ x: inputs.obliquity, y: velocity(results.nbl), label: 'Navy Ballistic Limit of the current inputs' }];
-  if (results.complete) {
-    current.push({ x: inputs.obliquity, y: velocity(results.remainingVelocity), label: 'Remaining velocity of the current inputs' });
+  const current = [{ x: inputs.obliquity, y: shown.nbl, label: 'Navy Ballistic Limit of the current inputs' }];
+  if (shown.complete) {
+    current.push({ x: inputs.obliquity, y: shown.remainingVelocity, label: 'Remaining velocity of the current inputs' });
   }
+  const [first, last] = [OBLIQUITY.lower.value, OBLIQUITY.upper.value];
   const { clipped } = drawLineChart(svg, {
-    title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, 0 to 80 degrees`,
+    title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, ${first} to ${last} degrees`,
     xLabel: 'Obliquity (degrees)',
     yLabel: `Velocity (${velocityUnit})`,
-    xRange: [0, 80],
+    xRange: [first, last],
     series: [
       { name: 'nbl', runs: runsOf(limit) },
       { name: 'remaining_velocity', runs: runsOf(remaining) },
@@ -83,12 +94,14 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
 
 export function drawThicknessChart(svg, table, model, inputs, results, units) {
   const step = thicknessStep(inputs.diameter);
-  const curve = model.thicknessDefeated(inputs, chartVelocities(), step);
+  // The plates come in `units`, shown as the table program shows a solved
+  // thickness; the velocities are entries, converted.
+  const curve = model.thicknessDefeated(inputs, chartVelocities(), step, units);
   const velocity = (v) => toDisplayUnits(v, 'velocity', units);
   const length = (t) => toDisplayUnits(t, 'length', units);
-  const points = curve.velocity.map((v, i) => [velocity(v), Number.isNaN(curve.thickness[i]) ? null : length(curve.thickness[i])]);
+  const points = curve.velocity.map((v, i) => [velocity(v), Number.isNaN(curve.thickness[i]) ? null : curve.thickness[i]]);
   const velocityUnit = unitWords('velocity', units)[1];
-  const lengthUnit = units === 'metric' ? 'mm' : 'inches';
+  const lengthUnit = THICKNESS.unit[units].abbreviation;
   drawLineChart(svg, {
     title: `Thickest plate completely penetrated (${lengthUnit}) against striking velocity (${velocityUnit})`,
     xLabel: `Striking velocity (${velocityUnit})`,
