@@ -111,6 +111,22 @@ for script in "$root"/tests/dialogue/sessions/*.script "$root"/tests/fuzz/corpus
 done
 echo "$sessions sessions byte for byte the same"
 
+echo "-- a closed standard input: the end of input, as on Linux"
+for side in linux windows; do
+  if [[ $side == linux ]]; then
+    program=("$linux_build/app/armorpen")
+  else
+    program=(wine "$build_dir/app/armorpen.exe")
+  fi
+  status=0
+  "${program[@]}" <&- >"$work/closed-input-$side.console" 2>"$work/closed-input-$side.err" || status=$?
+  echo "$status" >"$work/closed-input-$side.status"
+done
+for part in console err status; do
+  same_files "closed standard input ($part)" "$work/closed-input-linux.$part" "$work/closed-input-windows.$part"
+done
+[[ $(cat "$work/closed-input-windows.status") == 1 ]] || fail "a closed standard input did not end with status 1"
+
 echo "-- printer faults: one console line a page"
 script=$root/tests/dialogue/sessions/page-halves.script
 pages=$(tr -cd '\f' <"$work/sessions-page-halves-linux.printer" | wc -c)

@@ -9,7 +9,8 @@ namespace armorpen::platform {
 // The number form of both devices: one blank or a minus sign, at most seven
 // significant digits without trailing zeros (C's %.7G of the magnitude, so
 // 12345678 is 1.234568E+07 and an infinity INF), then one blank. A negative
-// zero is written as 0. The figure is the model's formatFigure.
+// zero is written as 0. It is the reports' numberForm (report_lines.h), so
+// the console, the printer and the web page write figures alike.
 std::string formatNumber(float value);
 
 // Converts an entry to a number: the model's entryToNumber. Blanks and tabs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "case_columns.h"
 #include "csv_reader.h"
 #include "text/quoted.h"
 #include "sweep.h"
@@ -11,58 +12,21 @@
 namespace armorpen::table {
 namespace {
 
-// The name and the quantity of input k, from the library's table.
-constexpr std::string_view inputName(int k) { return kInputs[k].name; }
-constexpr Quantity quantityOf(int k) { return kInputs[k].unit.quantity; }
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 std::string at(std::string_view name, const CsvField& field) {
   return std::string(name) + ":" + std::to_string(field.line) + ":" +
          std::to_string(field.column) + ": ";
 }
 
-constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
-
-// A column name as a person may have meant it: without blanks or byte-order
-// marks at its ends, in lower case.
-std::string looseName(std::string_view name) {
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
-      name.remove_prefix(1);
-      trimmed = true;
-    }
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
-      name.remove_suffix(1);
-      trimmed = true;
-    }
-    if (name.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      name.remove_prefix(kByteOrderMark.size());
-      trimmed = true;
-    }
-  }
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
-bool isInputColumn(std::string_view column, int field) {
-  return column == inputName(field) ||
-         column == columnName(inputName(field), quantityOf(field), UnitSystem::metric);
-}
-
-namespace {
+std::string inputName(int input) { return std::string(kInputs[input].name); }
 
 // A case list taken in record by record: the header first, then one case
 // per record.
 class CaseListBuilder {
  public:
-  CaseListBuilder(std::string_view name, UnitSystem units, const std::array<bool, 7>& forbidden, bool tsv,
-                  const CaseValueCheck& check)
-      : name_(name), units_(units), forbidden_(forbidden), tsv_(tsv), check_(check) {}
+  CaseListBuilder(std::string_view name, const CaseListOptions& options)
+      : name_(name), options_(options) {}
 
   // Takes the next record; false once the list is refused (result().error).
   bool add(const CsvRecord& record) { return header_.empty() ? readHeader(record) : addCase(record); }
@@ -80,69 +44,74 @@ class CaseListBuilder {
 
  private:
   bool readHeader(const CsvRecord& header);
+  bool readColumn(const CsvField& field, std::size_t c);
   bool addCase(const CsvRecord& record);
+  bool readValue(const CsvField& field, std::size_t c, Case& entry);
 
   std::string_view name_;
-  UnitSystem units_;
-  const std::array<bool, 7>& forbidden_;
-  bool tsv_;
-  const CaseValueCheck& check_;
+  const CaseListOptions& options_;
   std::vector<std::string> header_;
   std::vector<int> inputOf_;
-  // The units of each input column: the table's for a plain name, metric
-  // for a name with its unit.
+  // The units each input column is in: the one its name gives, else the
+  // table's.
   std::vector<UnitSystem> unitsOf_;
   CaseListParse result_;
 };
 
 bool CaseListBuilder::readHeader(const CsvRecord& header) {
-  const std::string_view name = name_;
   inputOf_.assign(header.fields.size(), -1);
-  unitsOf_.assign(header.fields.size(), units_);
+  unitsOf_.assign(header.fields.size(), options_.units);
   std::set<std::string> seen;
-  CaseList& list = result_.list;
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const CsvField& field = header.fields[c];
-    if (field.text.empty()) return fail(at(name, field) + "a column has no name");
+    if (field.text.empty()) return fail(at(name_, field) + "a column has no name");
     if (!seen.insert(field.text).second) {
-      return fail(at(name, field) + "the column " + text::quoteValue(field.text) + " appears twice");
+      return fail(at(name_, field) + "the column " + text::quoteValue(field.text) + " appears twice");
     }
-    for (int i = 0; i < 7; ++i) {
-      if (!isInputColumn(field.text, i)) continue;
-      if (list.given[i]) {
-        return fail(at(name, field) + "a second column for the " +
-                    std::string(inputName(i)) + " (" + text::quoteValue(field.text) + ")");
-      }
-      if (forbidden_[i]) {
-        return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
-                    " cannot be given with --solve " + std::string(inputName(i)));
-      }
-      inputOf_[c] = i;
-      if (field.text != inputName(i)) unitsOf_[c] = UnitSystem::metric;
-      list.given[i] = true;
-    }
-    if (inputOf_[c] < 0) {
-      // A column meant as an input must not pass through while the input
-      // takes its option's value.
-      const std::string loose = looseName(field.text);
-      for (int i = 0; i < 7; ++i) {
-        if (!isInputColumn(loose, i)) continue;
-        return fail(at(name, field) + "the column " + text::quoteValue(field.text) +
-                    " is not read as the " + std::string(inputName(i)) + ": name it " +
-                    text::quoteName(loose));
-      }
-      if (tsv_ && field.text.find_first_of("\t\r\n") != std::string::npos) {
-        return fail(at(name, field) + "a tab or line end cannot be written as TSV");
-      }
-      list.passThroughNames.push_back(field.text);
-    }
+    if (!readColumn(field, c)) return false;
+  }
+  const CaseList& list = result_.list;
+  if (!options_.passThroughOnly &&
+      std::find(list.given.begin(), list.given.end(), true) == list.given.end()) {
+    return fail(at(name_, header.fields.front()) +
+                "the header names no input, so every case would take the options' values; " +
+                understoodColumnNames() +
+                " (--pass-through-only reads a list of labels to cross with the options)");
   }
   for (const CsvField& field : header.fields) header_.push_back(field.text);
   return true;
 }
 
+bool CaseListBuilder::readColumn(const CsvField& field, std::size_t c) {
+  CaseList& list = result_.list;
+  const std::string where = at(name_, field) + "the column " + text::quoteValue(field.text);
+  const CaseColumn column = recogniseColumn(field.text);
+  switch (column.kind) {
+    case CaseColumn::Kind::refused:
+      return fail(where + " " + column.problem + "; " + understoodColumnNames());
+    case CaseColumn::Kind::passThrough:
+      if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
+        return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
+      }
+      list.passThroughNames.push_back(field.text);
+      return true;
+    case CaseColumn::Kind::input: break;
+  }
+  const int i = column.input;
+  const std::size_t k = static_cast<std::size_t>(i);
+  if (options_.passThroughOnly) {
+    return fail(where + " names the " + inputName(i) +
+                ", but --pass-through-only says the list holds labels only");
+  }
+  if (list.given[k]) return fail(at(name_, field) + "a second column for the " + inputName(i) + " (" + text::quoteValue(field.text) + ")");
+  if (options_.forbidden[k]) return fail(where + " cannot be given with --solve " + inputName(i));
+  inputOf_[c] = i;
+  unitsOf_[c] = column.units.value_or(options_.units);
+  list.given[k] = true;
+  return true;
+}
+
 bool CaseListBuilder::addCase(const CsvRecord& record) {
-  const std::string_view name = name_;
   if (record.fields.size() != header_.size()) {
     const std::string counts = std::to_string(record.fields.size()) + " fields where the header has " +
                                std::to_string(header_.size());
@@ -150,37 +119,81 @@ bool CaseListBuilder::addCase(const CsvRecord& record) {
     where.line = record.line;
     where.column = record.fields.size() < header_.size() ? record.endColumn
                                                          : record.fields[header_.size()].column;
-    return fail(at(name, where) + "the line has " + counts);
+    return fail(at(name_, where) + "the line has " + counts);
   }
   Case entry;
   for (std::size_t c = 0; c < record.fields.size(); ++c) {
     const CsvField& field = record.fields[c];
-    const int input = inputOf_[c];
-    if (input < 0) {
-      if (tsv_ && field.text.find_first_of("\t\r\n") != std::string::npos) {
-        return fail(at(name, field) + "a tab or line end cannot be written as TSV");
-      }
-      entry.passThrough.push_back(field.text);
+    if (inputOf_[c] >= 0) {
+      if (!readValue(field, c, entry)) return false;
       continue;
     }
-    double typed = 0;
-    std::string error;
-    if (field.text.find_first_of("\r\n") != std::string::npos) {
-      return fail(at(name, field) + header_[c] + ": " + text::quoteValue(field.text) + " is not a number");
+    if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
+      return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
     }
-    if (!parseNumber(field.text, typed, error)) return fail(at(name, field) + header_[c] + ": " + error);
-    const float value = typedFloat(typed);
-    const std::string reason = check_(input, value, unitsOf_[c]);
-    if (!reason.empty()) {
-      return fail(at(name, field) + header_[c] + ": " + text::quoteValue(field.text) + " " + reason);
-    }
-    // A metric column of an imperial table: in the model's units, which
-    // are the table's; converted once from the stored float.
-    entry.values[static_cast<std::size_t>(input)] =
-        unitsOf_[c] == units_ ? value : toModelUnits(value, quantityOf(input), unitsOf_[c]);
+    entry.passThrough.push_back(field.text);
   }
   result_.list.cases.push_back(std::move(entry));
   return true;
+}
+
+bool CaseListBuilder::readValue(const CsvField& field, std::size_t c, Case& entry) {
+  const int input = inputOf_[c];
+  const std::string where = at(name_, field) + header_[c] + ": ";
+  std::string number = field.text;
+  if (number.find_first_not_of(" \t") == std::string::npos) return fail(where + "the cell is empty");
+  if (number.find_first_of("\r\n") != std::string::npos) {
+    return fail(where + text::quoteValue(field.text) + " is not a number");
+  }
+  const std::size_t comma = number.find(',');
+  if (comma != std::string::npos && number.find(',', comma + 1) == std::string::npos &&
+      number.find('.') == std::string::npos) {
+    number[comma] = '.';
+    if (!options_.decimalComma) {
+      return fail(where + text::quoteValue(field.text) +
+                  " has a decimal comma; --decimal-comma reads it as " + text::quoteValue(number));
+    }
+  }
+  double typed = 0;
+  std::string error;
+  if (!parseNumber(number, typed, error)) {
+    return fail(where + (number == field.text ? error : text::quoteValue(field.text) + " is not a number"));
+  }
+  const float value = typedFloat(typed);
+  const std::string reason = options_.check(input, value, unitsOf_[c]);
+  if (!reason.empty()) return fail(where + text::quoteValue(field.text) + " " + reason);
+  // Converted once from the stored float to the model's units, and from
+  // there to the table's where they differ from the column's.
+  const Quantity quantity = kInputs[input].unit.quantity;
+  const std::size_t k = static_cast<std::size_t>(input);
+  entry.modelValues[k] = toModelUnits(value, quantity, unitsOf_[c]);
+  entry.values[k] = unitsOf_[c] == options_.units
+                        ? value
+                        : fromModelUnits(entry.modelValues[k], quantity, options_.units);
+  return true;
+}
+
+// The separator of a list whose header line starts `text`: a comma when
+// the line has one, else a semicolon or a tab when it has one of them.
+// Empty `problem` unless it has both.
+char headerDelimiter(std::string_view text, std::string& problem) {
+  bool inQuotes = false, comma = false, semicolon = false, tab = false;
+  for (char c : text) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+    } else if (!inQuotes) {
+      if (c == '\n') break;
+      comma = comma || c == ',';
+      semicolon = semicolon || c == ';';
+      tab = tab || c == '\t';
+    }
+  }
+  if (comma || !(semicolon || tab)) return ',';
+  if (semicolon && tab) {
+    problem = "1:1: the header line has semicolons and tabs but no comma: --delimiter says which "
+              "separates the columns";
+  }
+  return semicolon ? ';' : '\t';
 }
 
 // The end of the last complete record in text[0, size), given whether
@@ -197,10 +210,11 @@ std::size_t lastRecordEnd(std::string_view text, std::size_t from, bool& inQuote
 
 }  // namespace
 
-CaseListParse readCaseList(const CaseBytes& read, std::string_view name, UnitSystem units,
-                           const std::array<bool, 7>& forbidden, bool tsv, const CaseValueCheck& check,
-                           const CaseListBounds& bounds) {
-  CaseListBuilder builder(name, units, forbidden, tsv, check);
+CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
+                           const CaseListOptions& options) {
+  const CaseListBounds& bounds = options.bounds;
+  CaseListBuilder builder(name, options);
+  char delimiter = options.delimiter;
   // The text of records not yet complete; it always begins at a line start.
   std::string pending;
   std::size_t scanned = 0;  // pending[0, scanned) has been looked at
@@ -226,7 +240,15 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name, UnitSys
       // Spreadsheets begin the CSV they export with a byte-order mark.
       if (atStart && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
       atStart = false;
-      const CsvParse csv = parseCsv(text, line);
+      if (delimiter == 0) {
+        std::string problem;
+        delimiter = headerDelimiter(text, problem);
+        if (!problem.empty()) {
+          builder.fail(std::string(name) + ":" + problem);
+          return builder.take();
+        }
+      }
+      const CsvParse csv = parseCsv(text, line, delimiter);
       if (!csv.error.empty()) {
         builder.fail(std::string(name) + ":" + csv.error);
         return builder.take();
@@ -255,18 +277,6 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name, UnitSys
     builder.fail(std::string(name) + ": the case list has no cases");
   }
   return builder.take();
-}
-
-CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
-                            const std::array<bool, 7>& forbidden, bool tsv,
-                            const CaseValueCheck& check) {
-  const CaseBytes fromText = [&text](char* buffer, std::size_t capacity, std::string&) {
-    const std::size_t count = std::min(capacity, text.size());
-    std::copy_n(text.data(), count, buffer);
-    text.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-  };
-  return readCaseList(fromText, name, units, forbidden, tsv, check, CaseListBounds{});
 }
 
 }  // namespace armorpen::table

@@ -2,12 +2,15 @@
 #define ARMORPEN_TABLE_CASE_LIST_H
 
 // A case list: a CSV file with a header record whose columns named after
-// the inputs give each case its values. A plain name (diameter, weight,
-// thickness, quality, obliquity, velocity, elongation) is in the table's
-// units; a name with its unit (diameter_mm, weight_kg, thickness_mm,
-// velocity_m_s, as a metric table names its columns) is in that unit in
-// either system and is converted to the table's. Every other column passes
-// through to the table unchanged.
+// the inputs give each case its values (case_columns.h says which names
+// are read how); every other column passes through to the table unchanged.
+// Nothing is guessed: a header that names no input is refused (unless the
+// list is declared to hold only labels), and so is a column that names an
+// input in an unknown unit or an input a second time, an empty input cell,
+// and a number with a decimal comma unless decimal commas are asked for.
+// The fields are separated by commas, or by the delimiter asked for; a
+// header line without commas but with semicolons or tabs is read with
+// that separator.
 
 #include <array>
 #include <cstddef>
@@ -23,6 +26,7 @@ namespace armorpen::table {
 
 struct Case {
   std::array<float, 7> values{};         // the given inputs, in the table's units
+  std::array<float, 7> modelValues{};    // the same as the model takes them
   std::vector<std::string> passThrough;  // one per passed-through column
 };
 
@@ -59,21 +63,21 @@ struct CaseListBounds {
   std::size_t maxRecordBytes = std::size_t{16} << 20;
 };
 
-// Reads the list from `read`; `name` names it in messages. `forbidden`
-// marks inputs that may not have a column (the solved one), `tsv` that no
-// passed-through field may hold a tab or a line end.
-CaseListParse readCaseList(const CaseBytes& read, std::string_view name, UnitSystem units,
-                           const std::array<bool, 7>& forbidden, bool tsv, const CaseValueCheck& check,
-                           const CaseListBounds& bounds);
+// How a list is read.
+struct CaseListOptions {
+  UnitSystem units = UnitSystem::imperial;  // the table's
+  std::array<bool, 7> forbidden{};          // inputs that may not have a column (the solved one)
+  bool tsv = false;  // no passed-through field may hold a tab or a line end
+  CaseValueCheck check;
+  CaseListBounds bounds;
+  char delimiter = 0;          // 0: a comma, or what the header line shows
+  bool decimalComma = false;   // "3,5" is 3.5
+  bool passThroughOnly = false;  // the list holds only labels, no input column
+};
 
-// The same from a text in memory.
-CaseListParse parseCaseList(std::string_view text, std::string_view name, UnitSystem units,
-                            const std::array<bool, 7>& forbidden, bool tsv,
-                            const CaseValueCheck& check);
-
-// Whether `column` names input `field` in a case list, plainly or with its
-// metric unit.
-bool isInputColumn(std::string_view column, int field);
+// Reads the list from `read`; `name` names it in messages.
+CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
+                           const CaseListOptions& options);
 
 }  // namespace armorpen::table
 

@@ -87,7 +87,7 @@ void sortByX(ChartCurve& curve) {
 struct Dimensions {
   std::vector<int> inputs;     // the inputs other than x and the solved one
   std::vector<bool> varies;    // per entry of `inputs`
-  std::vector<bool> labelled;  // varies, and is not given by the case's name
+  std::vector<bool> labelled;  // named in the labels: those that vary
   bool caseVaries = false;
 };
 
@@ -104,22 +104,14 @@ Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cas
   d.labelled.assign(d.inputs.size(), false);
   if (rows.empty()) return d;
   const std::string firstCase = caseText(cases.cases[rows.front().caseIndex]);
-  // The values each input takes under each case label.
-  std::vector<std::map<std::string, std::set<std::uint32_t>>> byCase(d.inputs.size());
   for (const ChartRow& row : rows) {
-    const std::string label = caseText(cases.cases[row.caseIndex]);
-    if (label != firstCase) d.caseVaries = true;
+    if (caseText(cases.cases[row.caseIndex]) != firstCase) d.caseVaries = true;
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       const std::size_t i = static_cast<std::size_t>(d.inputs[k]);
       if (bitsOf(row.inputs[i]) != bitsOf(rows.front().inputs[i])) d.varies[k] = true;
-      byCase[k][label].insert(bitsOf(row.inputs[i]));
     }
   }
-  for (std::size_t k = 0; k < d.inputs.size(); ++k) {
-    bool oneValuePerCase = true;
-    for (const auto& [label, values] : byCase[k]) oneValuePerCase = oneValuePerCase && values.size() == 1;
-    d.labelled[k] = d.varies[k] && !(d.caseVaries && oneValuePerCase);
-  }
+  d.labelled = d.varies;
   return d;
 }
 
@@ -195,6 +187,48 @@ std::string groupLabel(const std::vector<const CurveDraft*>& group,
   return label;
 }
 
+// One curve per combination of what sets curves apart, in order of first
+// appearance, its points in the order of x.
+std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const CaseList& cases,
+                                    const ChartSpec& spec, const Dimensions& d) {
+  std::vector<CurveDraft> drafts;
+  std::map<std::string, std::size_t> draftOf;
+  for (const ChartRow& row : rows) {
+    CurveDraft key;
+    if (d.caseVaries) key.caseLabel = caseText(cases.cases[row.caseIndex]);
+    std::string id = key.caseLabel + '\x1f';
+    for (std::size_t k = 0; k < d.inputs.size(); ++k) {
+      if (!d.varies[k]) continue;
+      const float value = row.inputs[static_cast<std::size_t>(d.inputs[k])];
+      id += std::to_string(bitsOf(value)) + '\x1f';
+      if (d.labelled[k]) key.values.push_back(value);
+    }
+    auto [it, added] = draftOf.emplace(id, drafts.size());
+    if (added) drafts.push_back(std::move(key));
+    ChartCurve& curve = drafts[it->second].curve;
+    curve.x.push_back(row.inputs[static_cast<std::size_t>(spec.x)]);
+    curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
+  }
+  for (CurveDraft& draft : drafts) sortByX(draft.curve);
+  return drafts;
+}
+
+// The curves grouped by their line: identical curves are drawn once.
+std::vector<std::vector<const CurveDraft*>> identicalGroups(const std::vector<CurveDraft>& drafts) {
+  std::vector<std::vector<const CurveDraft*>> groups;
+  for (const CurveDraft& draft : drafts) {
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+      return sameLine(group.front()->curve, draft.curve);
+    });
+    if (same == groups.end()) {
+      groups.push_back({&draft});
+    } else {
+      same->push_back(&draft);
+    }
+  }
+  return groups;
+}
+
 void addSubtitlePart(Chart& chart, std::string part) {
   if (!chart.subtitleParts.empty()) chart.subtitleParts.back() += ", ";
   chart.subtitleParts.push_back(std::move(part));
@@ -234,40 +268,8 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
   for (std::size_t k = 0; k < d.inputs.size(); ++k) {
     if (d.labelled[k]) labelColumns.push_back(&figureColumn({FigureRef::Kind::input, d.inputs[k]}, spec.solved));
   }
-
-  // One curve per combination, in order of first appearance.
-  std::vector<CurveDraft> drafts;
-  std::map<std::string, std::size_t> draftOf;
-  for (const ChartRow& row : rows) {
-    CurveDraft key;
-    if (d.caseVaries) key.caseLabel = caseText(cases.cases[row.caseIndex]);
-    std::string id = key.caseLabel + '\x1f';
-    for (std::size_t k = 0; k < d.inputs.size(); ++k) {
-      if (!d.varies[k]) continue;
-      const float value = row.inputs[static_cast<std::size_t>(d.inputs[k])];
-      id += std::to_string(bitsOf(value)) + '\x1f';
-      if (d.labelled[k]) key.values.push_back(value);
-    }
-    auto [it, added] = draftOf.emplace(id, drafts.size());
-    if (added) drafts.push_back(std::move(key));
-    ChartCurve& curve = drafts[it->second].curve;
-    curve.x.push_back(row.inputs[static_cast<std::size_t>(spec.x)]);
-    curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
-  }
-  for (CurveDraft& draft : drafts) sortByX(draft.curve);
-
-  // Identical curves are drawn once.
-  std::vector<std::vector<const CurveDraft*>> groups;
-  for (const CurveDraft& draft : drafts) {
-    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
-      return sameLine(group.front()->curve, draft.curve);
-    });
-    if (same == groups.end()) {
-      groups.push_back({&draft});
-    } else {
-      same->push_back(&draft);
-    }
-  }
+  const std::vector<CurveDraft> drafts = draftCurves(rows, cases, spec, d);
+  const std::vector<std::vector<const CurveDraft*>> groups = identicalGroups(drafts);
 
   // What every curve shares: the inputs with one value, and those that
   // every curve drawn holds all values of (the figure does not depend on
@@ -279,14 +281,10 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
                                        {rows.front().inputs[static_cast<std::size_t>(i)]},
                                        spec.units));
   }
+  std::vector<const CurveDraft*> everyDraft;
+  for (const CurveDraft& draft : drafts) everyDraft.push_back(&draft);
+  const std::vector<std::vector<float>> all = groupValues(everyDraft, labelColumns.size());
   std::vector<bool> shown(labelColumns.size(), true);
-  const std::vector<std::vector<float>> all = groupValues(
-      [&] {
-        std::vector<const CurveDraft*> everyDraft;
-        for (const CurveDraft& draft : drafts) everyDraft.push_back(&draft);
-        return everyDraft;
-      }(),
-      labelColumns.size());
   for (std::size_t k = 0; k < labelColumns.size(); ++k) {
     bool everywhere = true;
     for (const auto& group : groups) {

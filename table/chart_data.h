@@ -8,8 +8,7 @@
 // not exist) is a gap in its curve, never a zero.
 //
 // A curve's label names only what sets it apart from the other curves:
-// what all curves share goes in the subtitle, and an input that a case
-// list gives with its own name (a gun and its weight) is left to the name.
+// what all curves share goes in the subtitle.
 // Curves that come out identical are drawn once, with their labels joined.
 
 #include <array>

@@ -3,96 +3,116 @@
 namespace armorpen::table {
 namespace {
 
-std::string position(std::uint32_t line, std::uint32_t column) {
-  return std::to_string(line) + ":" + std::to_string(column) + ": ";
-}
+// Reads records from a text, keeping the line and column of where it is.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, std::uint32_t firstLine, char delimiter)
+      : text_(text), line_(firstLine), delimiter_(delimiter) {}
+
+  bool done() const { return i_ >= text_.size(); }
+
+  // Skips an empty line; false when the text does not stand at one.
+  bool skipEmptyLine() {
+    if (!atLineEnd()) return false;
+    endLine();
+    return true;
+  }
+
+  // Reads the record that starts here and the line end after it; returns
+  // why the text is not CSV, or an empty text.
+  std::string readRecord(CsvRecord& record) {
+    record.line = line_;
+    for (;;) {
+      CsvField field;
+      field.line = line_;
+      field.column = column(i_);
+      const std::string problem = i_ < text_.size() && text_[i_] == '"' ? readQuoted(field) : readPlain(field);
+      if (!problem.empty()) return problem;
+      record.fields.push_back(std::move(field));
+      if (i_ < text_.size() && text_[i_] == delimiter_) {
+        ++i_;
+        continue;
+      }
+      record.endColumn = column(i_);
+      if (!done()) endLine();
+      return "";
+    }
+  }
+
+ private:
+  std::uint32_t column(std::size_t at) const { return static_cast<std::uint32_t>(at - lineStart_ + 1); }
+  std::string at(std::uint32_t line, std::uint32_t column) const {
+    return std::to_string(line) + ":" + std::to_string(column) + ": ";
+  }
+  bool atLineEnd() const {
+    return i_ < text_.size() &&
+           (text_[i_] == '\n' || (text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n'));
+  }
+  bool atFieldEnd() const { return i_ >= text_.size() || text_[i_] == delimiter_ || atLineEnd(); }
+  void endLine() {
+    i_ += text_[i_] == '\r' ? 2 : 1;
+    ++line_;
+    lineStart_ = i_;
+  }
+
+  // A field in double quotes: commas, line ends and doubled quotes inside.
+  std::string readQuoted(CsvField& field) {
+    ++i_;
+    for (;;) {
+      // Named where the quote opens, not at the end of the text.
+      if (i_ >= text_.size()) return at(field.line, field.column) + "a quoted field has no closing quote";
+      const char c = text_[i_];
+      if (c == '"' && i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+        field.text += '"';
+        i_ += 2;
+        continue;
+      }
+      ++i_;
+      if (c == '"') break;
+      field.text += c;
+      if (c == '\n') {
+        ++line_;
+        lineStart_ = i_;
+      }
+    }
+    if (!atFieldEnd()) return at(line_, column(i_)) + "a quoted field goes on after its closing quote";
+    return "";
+  }
+
+  std::string readPlain(CsvField& field) {
+    const std::size_t start = i_;
+    while (!atFieldEnd()) {
+      if (text_[i_] == '"') return at(line_, column(i_)) + "a quote inside a field that is not quoted";
+      if (text_[i_] == '\r') return at(line_, column(i_)) + "a carriage return that does not end the line";
+      ++i_;
+    }
+    field.text.assign(text_.substr(start, i_ - start));
+    return "";
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  std::uint32_t line_;
+  std::size_t lineStart_ = 0;
+  char delimiter_;
+};
 
 }  // namespace
 
-CsvParse parseCsv(std::string_view text, std::uint32_t firstLine) {
+CsvParse parseCsv(std::string_view text, std::uint32_t firstLine, char delimiter) {
   CsvParse result;
-  std::size_t i = 0;
-  std::uint32_t line = firstLine;
-  std::size_t lineStart = 0;
-  const auto column = [&](std::size_t at) { return static_cast<std::uint32_t>(at - lineStart + 1); };
-  const auto fail = [&](std::size_t at, const std::string& what) {
-    result.records.clear();
-    result.error = position(line, column(at)) + what;
-    return result;
-  };
-
-  while (i < text.size()) {
+  CsvScanner scanner(text, firstLine, delimiter);
+  while (!scanner.done()) {
     // An empty line holds no record.
-    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      i += text[i] == '\r' ? 2 : 1;
-      ++line;
-      lineStart = i;
-      continue;
-    }
+    if (scanner.skipEmptyLine()) continue;
     CsvRecord record;
-    record.line = line;
-    for (;;) {
-      CsvField field;
-      field.line = line;
-      field.column = column(i);
-      if (i < text.size() && text[i] == '"') {
-        ++i;
-        for (;;) {
-          if (i >= text.size()) {
-            // Named where the quote opens, not at the end of the text.
-            result.records.clear();
-            result.error =
-                position(field.line, field.column) + "a quoted field has no closing quote";
-            return result;
-          }
-          const char c = text[i];
-          if (c == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              field.text += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          if (c == '\n') {
-            field.text += c;
-            ++i;
-            ++line;
-            lineStart = i;
-            continue;
-          }
-          field.text += c;
-          ++i;
-        }
-        if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-            !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-          return fail(i, "a quoted field goes on after its closing quote");
-        }
-      } else {
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-               !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-          if (text[i] == '"') return fail(i, "a quote inside a field that is not quoted");
-          if (text[i] == '\r') return fail(i, "a carriage return that does not end the line");
-          ++i;
-        }
-        field.text.assign(text.substr(start, i - start));
-      }
-      record.fields.push_back(std::move(field));
-      if (i < text.size() && text[i] == ',') {
-        ++i;
-        continue;
-      }
-      record.endColumn = column(i);
-      break;
+    std::string problem = scanner.readRecord(record);
+    if (!problem.empty()) {
+      result.records.clear();
+      result.error = std::move(problem);
+      return result;
     }
     result.records.push_back(std::move(record));
-    if (i < text.size()) {
-      i += text[i] == '\r' ? 2 : 1;
-      ++line;
-      lineStart = i;
-    }
   }
   return result;
 }

@@ -1,7 +1,8 @@
 #ifndef ARMORPEN_TABLE_CSV_READER_H
 #define ARMORPEN_TABLE_CSV_READER_H
 
-// Reading a CSV text (RFC 4180): records of comma-separated fields, ended
+// Reading a CSV text (RFC 4180): records of fields separated by commas (or
+// another delimiter: semicolons, tabs), ended
 // by LF or CR LF (the last line end may be missing); a field in double
 // quotes may hold commas, line ends and doubled quotes. Empty lines are
 // skipped. Every field keeps where it starts, for messages.
@@ -33,7 +34,7 @@ struct CsvParse {
 
 // `firstLine` is the line number of the text's first line: a text that is
 // a later part of a longer one, cut at a record's end, keeps its positions.
-CsvParse parseCsv(std::string_view text, std::uint32_t firstLine = 1);
+CsvParse parseCsv(std::string_view text, std::uint32_t firstLine = 1, char delimiter = ',');
 
 }  // namespace armorpen::table
 

@@ -57,7 +57,10 @@ RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
   }
   walk.given = rowInputs(row);
   for (std::size_t i = 0; i < 7; ++i) {
-    walk.model[i] = toModelUnits(walk.given[i], quantityOf(i), plan_.units);
+    // A case's inputs are in the model's units already, converted from the
+    // units of their columns.
+    walk.model[i] = plan_.cases.given[i] ? plan_.cases.cases[walk.caseIndex].modelValues[i]
+                                         : toModelUnits(walk.given[i], quantityOf(i), plan_.units);
   }
   return walk;
 }
@@ -86,7 +89,9 @@ void RowMaker::step(Walk& walk) const {
   assert(walk.caseIndex < plan_.cases.cases.size());
   const Case& next = plan_.cases.cases[walk.caseIndex];
   for (std::size_t k = 0; k < 7; ++k) {
-    if (plan_.cases.given[k]) setInput(walk, k, next.values[k]);
+    if (!plan_.cases.given[k]) continue;
+    walk.given[k] = next.values[k];
+    walk.model[k] = next.modelValues[k];
   }
 }
 

@@ -17,7 +17,7 @@ std::size_t printableUtf8Length(std::string_view text) {
   return length;
 }
 
-void appendEscaped(std::string& out, std::string_view text, bool quoting) {
+void appendEscaped(std::string& out, std::string_view text, bool quoting, bool escapeBackslashes = true) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t i = 0;
   while (i < text.size()) {
@@ -29,7 +29,7 @@ void appendEscaped(std::string& out, std::string_view text, bool quoting) {
         continue;
       }
     } else if (c >= 0x20 && c != 0x7F) {
-      if (quoting && (c == '"' || c == '\\')) out += '\\';
+      if (quoting && (c == '"' || (c == '\\' && escapeBackslashes))) out += '\\';
       out += static_cast<char>(c);
       ++i;
       continue;
@@ -54,6 +54,13 @@ void appendEscaped(std::string& out, std::string_view text, bool quoting) {
 std::string quoteName(std::string_view text) {
   std::string out = "\"";
   appendEscaped(out, text, true);
+  out += '"';
+  return out;
+}
+
+std::string quoteWindowsPath(std::string_view path) {
+  std::string out = "\"";
+  appendEscaped(out, path, true, false);
   out += '"';
   return out;
 }

@@ -15,6 +15,11 @@ namespace armorpen::text {
 // characters stay as they are.
 std::string quoteName(std::string_view text);
 
+// A Windows path as a message shows it: as quoteName() quotes, but with
+// its backslashes as they are, since there they part the folders (and a
+// Windows name can hold no quote or control character to be told apart).
+std::string quoteWindowsPath(std::string_view path);
+
 // A value from outside (an environment variable's) as a message shows it:
 // quoted as quoteName() quotes, and cut after its first `limit` bytes (at
 // a character's end) when it is longer, with "..." and its length in bytes

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <strings.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,9 +14,8 @@ namespace armorpen::platform {
 
 namespace {
 
-// How long the scheduler may take to connect or to answer.
-constexpr int kConnectMilliseconds = 3000;
-constexpr double kAnswerSeconds = 3.0;
+constexpr int kConnectMilliseconds = kSchedulerWaitSeconds * 1000;
+constexpr double kAnswerSeconds = kSchedulerWaitSeconds;
 
 // Gives up on a request once its wait has timed out.
 int stopWaiting(http_t*, void*) { return 0; }
@@ -47,7 +47,7 @@ std::optional<PrintFormat> forcedPrintFormat(std::string& notice) {
   return std::nullopt;
 }
 
-std::optional<PrintFormat> destinationPrintFormat(std::string& fault) {
+std::optional<PrintFormat> destinationPrintFormat(std::string& fault, bool& unanswered) {
   std::string error;
   const CupsFunctions* cups = cupsFunctions(error);
   if (cups == nullptr) {
@@ -61,7 +61,12 @@ std::optional<PrintFormat> destinationPrintFormat(std::string& fault) {
   PrintFormat format = PrintFormat::text;
   // With no name, the destination lp would use: LPDEST, PRINTER, the
   // user's lpoptions default, the scheduler's default.
-  if (cups_dest_t* destination = cups->cupsGetNamedDest(http, nullptr, nullptr)) {
+  const auto asked = std::chrono::steady_clock::now();
+  cups_dest_t* destination = cups->cupsGetNamedDest(http, nullptr, nullptr);
+  // No destination only after the whole wait: nobody answered.
+  unanswered = destination == nullptr &&
+               std::chrono::steady_clock::now() - asked >= std::chrono::duration<double>(kAnswerSeconds * 0.9);
+  if (destination != nullptr) {
     const char* model =
         cups->cupsGetOption("printer-make-and-model", destination->num_options, destination->options);
     if (model == nullptr || std::strcmp(model, "Local Raw Printer") != 0) format = PrintFormat::pdf;

@@ -32,7 +32,19 @@ class SpoolerJobs {
       notice_.clear();
     }
     std::string fault;
-    const std::optional<PrintFormat> format = forced_ ? forced_ : destinationPrintFormat(fault);
+    std::optional<PrintFormat> format = forced_;
+    if (!format && schedulerSilent_) format = PrintFormat::text;
+    if (!format) {
+      bool unanswered = false;
+      format = destinationPrintFormat(fault, unanswered);
+      if (unanswered) {
+        // Asked once, not again for every page.
+        schedulerSilent_ = true;
+        report.add(PrinterReport::notice("the print scheduler did not answer in " +
+                                         std::to_string(kSchedulerWaitSeconds) +
+                                         " seconds; the pages go to lp as text"));
+      }
+    }
     if (!format) {
       job.clear();
       return report.add(PrinterReport::fault(fault + " (the page was not sent to the spooler)"));
@@ -60,6 +72,8 @@ class SpoolerJobs {
  private:
   std::optional<PrintFormat> forced_;
   std::string notice_;
+  // Whether the scheduler took the question and never answered it.
+  bool schedulerSilent_ = false;
   std::optional<PaperSize> paper_;
 };
 

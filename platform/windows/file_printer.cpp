@@ -22,7 +22,7 @@ PrinterReport FilePrinter::openFile() {
   HANDLE file = ::CreateFileW(toWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    return PrinterReport::fault("cannot open " + text::quoteName(path_) + ": " + systemMessage(::GetLastError()));
+    return PrinterReport::fault("cannot open " + text::quoteWindowsPath(path_) + ": " + systemMessage(::GetLastError()));
   }
   file_ = file;
   return {};
@@ -34,7 +34,7 @@ PrinterReport FilePrinter::appendToFile(std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(bytes.size() < 65536 ? bytes.size() : 65536);
     if (!::WriteFile(file_, bytes.data(), chunk, &written, nullptr) || written == 0) {
       PrinterReport report =
-          PrinterReport::fault("cannot write to " + text::quoteName(path_) + ": " + systemMessage(::GetLastError()));
+          PrinterReport::fault("cannot write to " + text::quoteWindowsPath(path_) + ": " + systemMessage(::GetLastError()));
       // Opened again for the next page: the trouble may have passed.
       closeFile();
       return report;

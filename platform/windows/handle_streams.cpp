@@ -42,14 +42,18 @@ HandleInput::HandleInput(void* handle, ConsoleControl& control, SessionEnd* end,
   // else reads this handle.
   std::thread([shared = shared_] {
     char buffer[kReadSize];
-    for (;;) {
+    for (bool first = true;; first = false) {
       DWORD count = 0;
       const BOOL read = ::ReadFile(shared->handle, buffer, kReadSize, &count, nullptr);
       std::lock_guard<std::mutex> lock(shared->mutex);
       if (!read || count == 0) {
         const DWORD error = read ? 0 : ::GetLastError();
-        // The writer's end of a pipe closed: the input's plain end.
-        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) shared->error = error;
+        // The writer's end of a pipe closed: the input's plain end. So is
+        // no standard input at all (the program started with it closed: no
+        // handle, or under wine one that no read works on), as it is on
+        // other systems, where a closed standard input reads as empty.
+        const bool none = error == ERROR_INVALID_HANDLE || (first && error == ERROR_INVALID_FUNCTION);
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF && !none) shared->error = error;
         shared->ended = true;
         ::SetEvent(shared->ready);
         return;

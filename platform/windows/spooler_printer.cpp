@@ -58,7 +58,7 @@ struct PrinterContext {
 PrinterReport printOnDefaultPrinter(const PrintedPage& page) {
   const std::optional<std::wstring> name = defaultPrinter();
   if (!name) return PrinterReport::fault("no default printer is set in Windows");
-  const std::string shownName = text::quoteName(toUtf8(*name));
+  const std::string shownName = text::quoteWindowsPath(toUtf8(*name));
   PrinterContext printer(*name);
   if (printer.dc == nullptr) {
     return PrinterReport::fault("cannot open the printer " + shownName + ": " + systemMessage(::GetLastError()));

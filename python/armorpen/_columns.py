@@ -50,13 +50,14 @@ class Input(NamedTuple):
 
 
 class Output(NamedTuple):
-    """One figure of a run: its column name, title and unit, and whether only
-    a complete penetration has it."""
+    """One figure of a run: its column name, title and unit, whether only a
+    complete penetration has it, and the modes whose runs have it."""
 
     name: str
     title: str
     unit: Unit
     only_complete: bool
+    defined_modes: Tuple[str, ...]  # the penetration modes whose runs have it
 
 
 def _unit(d) -> Unit:
@@ -71,10 +72,11 @@ INPUTS: Tuple[Input, ...] = tuple(
     for d in _core.inputs())
 
 OUTPUTS: Tuple[Output, ...] = tuple(
-    Output(d["name"], d["title"], _unit(d["unit"]), d["only_complete"]) for d in _core.outputs())
+    Output(d["name"], d["title"], _unit(d["unit"]), d["only_complete"], tuple(d["defined_modes"]))
+    for d in _core.outputs())
 
 SOLVED_OUTPUTS: Tuple[Output, ...] = tuple(
-    Output(d["name"], d["title"], _unit(d["unit"]), d["only_complete"])
+    Output(d["name"], d["title"], _unit(d["unit"]), d["only_complete"], tuple(d["defined_modes"]))
     for d in _core.solved_outputs())
 
 # The penetration modes' names, in the order of the library's mode codes.

@@ -65,6 +65,16 @@ def _units_text() -> str:
         f'metric table is never read as an imperial one.')
 
 
+def _missing_figures() -> str:
+    """Which figures a run may lack: "energy_ratio outside the modes ...,
+    the exit figures of an incomplete penetration"."""
+    texts = [f"{o.name} outside the modes {' and '.join(o.defined_modes)}"
+             for o in OUTPUTS if set(o.defined_modes) != set(MODES)]
+    exit_figures = [o.name for o in OUTPUTS if o.only_complete]
+    texts.append(f"{', '.join(exit_figures)} of an incomplete penetration")
+    return "; ".join(texts)
+
+
 def _clamps() -> str:
     """What the entry moves accepted values to: "a thickness of 6 calibres or
     more is taken as 5.99999 calibres, ..."."""
@@ -123,7 +133,7 @@ released; Ctrl-C (KeyboardInterrupt) stops a long table.
 Result. A pandas DataFrame when pandas can be imported, else a dict of
 numpy arrays, with armorpen-table's columns in its order:
 {columns}
-{_fill(f"The inputs are shown as the model used them where the entry moves a value ({_clamps()}). `mode` is the penetration mode ({', '.join(MODES)}), a pandas Categorical (table['mode']: DataFrame.mode is a method); `complete` is a nullable boolean, True where the rounded striking velocity reaches the rounded limit. A figure a row does not have is NaN: energy_ratio outside the modes alwaysNoseFirst and noseFirstByVelocity, the exit figures of an incomplete penetration. The figures:")}
+{_fill(f"The inputs are shown as the model used them where the entry moves a value ({_clamps()}). `mode` is the penetration mode ({', '.join(MODES)}), a pandas Categorical (table['mode']: DataFrame.mode is a method); `complete` is a nullable boolean, True where the rounded striking velocity reaches the rounded limit. A figure a row does not have is NaN: {_missing_figures()}. The figures:")}
 {_figure_lines()}
 
 Rejected rows. A row whose inputs the library refuses (a thickness outside
@@ -150,8 +160,7 @@ Arguments:
 Returns a Result whose attributes are named after armorpen-table's columns
 in that unit system: the seven inputs as the model used them, mode (the
 penetration mode's name), the figures and complete. A figure the run does
-not have (energy_ratio outside its modes, the exit figures of an incomplete
-penetration) is None. The figures:
+not have is None ({_missing_figures()}). The figures:
 {_figure_lines()}
 
 Raises InputError, a ValueError, when the library refuses an input: its

@@ -76,12 +76,22 @@ py::list inputTable() {
   return list;
 }
 
+// The modes in the order of their codes (modeCode).
+constexpr PenetrationMode kModesByCode[] = {
+    PenetrationMode::noseFirstByVelocity, PenetrationMode::alwaysNoseFirst,
+    PenetrationMode::noseFirstAtLowObliquity, PenetrationMode::baseFirst};
+
 py::dict outputDict(const OutputDescriptor& output) {
   py::dict d;
   d["name"] = text(output.column);
   d["title"] = text(output.title);
   d["unit"] = unitDict(output.unit);
   d["only_complete"] = output.onlyComplete;
+  py::list modes;  // the modes whose runs have the figure
+  for (PenetrationMode mode : kModesByCode) {
+    if ((output.definedModes & modeBit(mode)) != 0) modes.append(modeName(mode));
+  }
+  d["defined_modes"] = modes;
   return d;
 }
 
@@ -94,9 +104,7 @@ py::list outputTable() {
 // The mode names in the order of their codes (modeCode).
 py::list modeNames() {
   py::list list;
-  for (PenetrationMode mode :
-       {PenetrationMode::noseFirstByVelocity, PenetrationMode::alwaysNoseFirst,
-        PenetrationMode::noseFirstAtLowObliquity, PenetrationMode::baseFirst}) {
+  for (PenetrationMode mode : kModesByCode) {
     assert(modeCode(mode) == static_cast<std::int8_t>(py::len(list)));
     list.append(modeName(mode));
   }

@@ -22,17 +22,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Whether the table writes a figure of these results: the exit figures
-// only for a complete penetration, the energy ratio only in the modes that
-// have an energy limit of their own.
-bool tableWrites(const OutputDescriptor& output, const RunResults& results) {
-  if (output.onlyComplete && !results.complete) return false;
-  if (output.figure == OutputFigure::energyRatio) {
-    return (output.screenModes & modeBit(results.mode)) != 0;
-  }
-  return true;
-}
-
 // The solved input's figure.
 const OutputDescriptor& solvedFigure(Solved solved) {
   return solved == Solved::thickness ? kSolvedThickness : kSolvedObliquity;
@@ -125,10 +114,10 @@ class RowWorker {
       }
       if (problem.empty()) {
         const table::Solution solution = request_.solved == Solved::thickness
-                                             ? table::solveThickness(model)
-                                             : table::solveObliquity(model);
+                                             ? table::solveThickness(model, units)
+                                             : table::solveObliquity(model, units);
         used = solution.inputs;
-        results = units == UnitSystem::imperial ? solution.results : evaluate(used, units);
+        results = solution.results;
         solvedFound = solution.value.has_value();
         if (solvedFound) {
           const OutputDescriptor& figure = solvedFigure(request_.solved);
@@ -153,7 +142,7 @@ class RowWorker {
     }
     for (const OutputDescriptor& output : kOutputs) {
       out_.figures[static_cast<int>(output.figure)][row] =
-          tableWrites(output, results) ? shown_(figureMemo(output.figure), results.*output.member)
+          definesFigure(output, results.mode, results.complete) ? shown_(figureMemo(output.figure), results.*output.member)
                                        : kNaN;
     }
     out_.mode[row] = modeCode(results.mode);

@@ -28,6 +28,18 @@ def parameters(function, scalar: bool) -> str:
     return ", ".join(out)
 
 
+def always_present():
+    """The columns every result has a number in: the inputs, and the figures
+    of every mode, complete or not."""
+    names = set()
+    for units in armorpen._columns.UNIT_SYSTEMS:
+        names.update(layout(units).inputs)
+        for o in armorpen.OUTPUTS:
+            if not o.only_complete and set(o.defined_modes) == set(armorpen.MODES):
+                names.add(armorpen._columns.column_name(o.name, o.unit, units))
+    return names
+
+
 def result_attributes() -> str:
     names = []
     for units in armorpen._columns.UNIT_SYSTEMS:
@@ -38,8 +50,7 @@ def result_attributes() -> str:
     for name in names:
         kind = {"mode": "str", "complete": "bool"}.get(name)
         if kind is None:
-            always = name in layout("imperial").inputs + layout("metric").inputs
-            kind = "float" if always else "Optional[float]"
+            kind = "float" if name in always_present() else "Optional[float]"
         lines.append(f"    {name}: {kind}")
     return "\n".join(lines)
 
@@ -83,6 +94,7 @@ class Output(NamedTuple):
     title: str
     unit: Unit
     only_complete: bool
+    defined_modes: Tuple[str, ...]
 
 INPUTS: Tuple[Input, ...]
 OUTPUTS: Tuple[Output, ...]

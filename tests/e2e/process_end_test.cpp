@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -429,15 +430,17 @@ TEST(SignalEndTest, SignalEndsABufferedScriptAndEjectsOnlyTheHalfPage) {
   int status = 0;
   {
     ProgramProcess program({{}, {{"ARMORPEN_PRINTER", printerPath(dir)}}, input, output.write, -1});
-    // Wait until the pipe is full and the program blocked on it.
-    int held = -1;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
-      std::this_thread::sleep_for(200ms);
-      int now = 0;
-      ::ioctl(output.read, FIONREAD, &now);
-      if (now > 0 && now == held) break;
-      held = now;
+    // Wait until the pipe is full: less room left in it than one line
+    // takes, so that the program is blocked on it.
+    const int capacity = ::fcntl(output.read, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, PIPE_BUF);
+    int held = 0;
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         held <= capacity - PIPE_BUF && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(5ms);
+      ::ioctl(output.read, FIONREAD, &held);
     }
+    ASSERT_GT(held, capacity - PIPE_BUF) << "the program did not fill the pipe";
     program.signal(SIGTERM);
     ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
   }
@@ -467,7 +470,13 @@ TEST(SignalEndTest, SignalEndsABufferedScriptAndEjectsOnlyTheHalfPage) {
 TEST(SignalEndTest, HangingSpoolerDoesNotHoldBackASignal) {
   TempDir dir;
   const std::string lp = dir.path("lp");
-  writeFileText(lp, "#!/bin/sh\necho $$ >> '" + dir.path("lp.pids") + "'\nsleep 60\ncat >/dev/null\n");
+  // Each stand-in says on a FIFO that it has started.
+  const std::string started = dir.path("started");
+  ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+  const int startedRead = ::open(started.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(startedRead, 0);
+  writeFileText(lp, "#!/bin/sh\necho $$ >> '" + dir.path("lp.pids") + "'\necho started > '" + started +
+                        "'\nsleep 60\ncat >/dev/null\n");
   ::chmod(lp.c_str(), 0700);
   const char* path = std::getenv("PATH");
   TestPipe input;
@@ -482,13 +491,16 @@ TEST(SignalEndTest, HangingSpoolerDoesNotHoldBackASignal) {
     output.closeWrite();
     writeText(input.write, kDefaultEntries + "y\ny\n");
     ASSERT_TRUE(readUntil(output.read, "Introduction Page on Printer (Y or N)? Yes\n", seen, 10s)) << seen;
-    std::this_thread::sleep_for(300ms);
+    // The introduction page's lp is running, and waits.
+    std::string starts;
+    ASSERT_TRUE(readUntil(startedRead, "started\n", starts, 10s));
     program.signal(SIGTERM);
     const auto signalled = std::chrono::steady_clock::now();
     ASSERT_TRUE(program.waitForEnd(status, 30s));
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, 30s);
     seen += readUntilEnd(output.read, 5s);
   }
+  ::close(startedRead);
   for (std::istringstream pids(readFile(dir.path("lp.pids"))); pids;) {
     pid_t pid = 0;
     if (pids >> pid) ::kill(-pid, SIGKILL);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,17 +112,32 @@ void ProgramProcess::signal(int number) const { ::kill(pid_, number); }
 
 ::testing::AssertionResult ProgramProcess::waitForEnd(int& status, std::chrono::milliseconds patience) {
   const Clock::time_point deadline = Clock::now() + patience;
+  // A descriptor that becomes readable when the program ends (Linux 5.3
+  // and later); without one, its end is looked for every few milliseconds.
+#ifdef SYS_pidfd_open
+  const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+#else
+  const int ending = -1;
+#endif
   while (true) {
     const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
     if (ended == pid_) {
       ended_ = true;
+      if (ending >= 0) ::close(ending);
       return ::testing::AssertionSuccess();
     }
-    if (ended < 0 && errno != EINTR) return ::testing::AssertionFailure() << "waitpid: " << std::strerror(errno);
-    if (Clock::now() >= deadline) {
+    if ((ended < 0 && errno != EINTR) || Clock::now() >= deadline) {
+      const int error = errno;
+      if (ending >= 0) ::close(ending);
+      if (ended < 0 && error != EINTR) return ::testing::AssertionFailure() << "waitpid: " << std::strerror(error);
       return ::testing::AssertionFailure() << "the program did not end within " << patience.count() << " ms";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ending >= 0) {
+      struct pollfd end = {ending, POLLIN, 0};
+      ::poll(&end, 1, millisecondsLeft(deadline));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 }
 

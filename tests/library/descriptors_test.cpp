@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -169,6 +170,94 @@ TEST(DescriptorsTest, MetricLimitsAreSevenDigitsOfTheExactProduct) {
   EXPECT_EQ(limitText(InputField::thickness, UnitSystem::metric, in),
             "above 0.001 and at most 6 calibres of the diameter (above 0.1778 and at most "
             "1066.8 mm)");
+}
+
+}  // namespace
+}  // namespace armorpen
+
+namespace armorpen {
+namespace {
+
+// Seven significant digits of a double, in the figure form: a product such
+// as 0.001 x 3 x 25.4 is 0.0762, where its float would show 0.07619999.
+TEST(SevenDigitsTest, WritesProductsAsFiguresAre) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {static_cast<double>(0.001f) * 3.0 * 25.4, "0.0762"},
+      {3500.0 * 0.3048, "1066.8"},
+      {6.0 * 3.0 * 25.4, "457.2"},
+      {0.0, "0"},
+      {-2.5, "-2.5"},
+      {9.9999996e-5, "0.0001"},  // rounds up into the next decade
+      {1.5e-7, "1.5e-07"},
+      {12345678.0, "1.234568e+07"},
+      {99999996.0, "1e+08"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatSevenDigits(c.value, FigureStyle::table), c.text);
+  EXPECT_EQ(formatSevenDigits(12345678.0, FigureStyle::screen), "1.234568E+07");
+}
+
+// For a value a float holds exactly the text is the float's figure.
+TEST(SevenDigitsTest, AgreesWithTheFigureOfAFloat) {
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    // Magnitudes from about 1e-9 to 1e12, positive and negative.
+    const float value = static_cast<float>((state & 1 ? -1.0 : 1.0) *
+                                           std::ldexp(1.0 + (state >> 8) / 16777216.0,
+                                                      static_cast<int>(state % 70) - 30));
+    ASSERT_EQ(formatSevenDigits(value, FigureStyle::table), formatFigure(value, FigureStyle::table))
+        << value;
+  }
+}
+
+}  // namespace
+}  // namespace armorpen
+
+namespace armorpen {
+namespace {
+
+RunInputs plate(float thickness, float obliquity, float velocity) {
+  RunInputs in;
+  in.thickness = thickness;
+  in.obliquity = obliquity;
+  in.strikingVelocity = velocity;
+  return in;
+}
+
+// The output table against evaluate: a figure a mode does not define is 0,
+// and every figure lies on its rounding step in both systems.
+TEST(DescriptorsTest, OutputFiguresAsEvaluateGivesThem) {
+  const struct {
+    RunInputs inputs;
+    PenetrationMode mode;
+    bool complete;
+  } cases[] = {
+      {plate(2, 0, 2500), PenetrationMode::noseFirstAtLowObliquity, true},
+      {plate(3, 30, 1500), PenetrationMode::noseFirstAtLowObliquity, false},
+      {plate(1.5f, 60, 3000), PenetrationMode::alwaysNoseFirst, true},
+      {plate(0.15f, 75, 690), PenetrationMode::baseFirst, true},
+      {plate(0.15f, 75, 900), PenetrationMode::noseFirstByVelocity, true},
+  };
+  for (const auto& c : cases) {
+    for (const UnitSystem units : {UnitSystem::imperial, UnitSystem::metric}) {
+      const RunResults r = evaluate(c.inputs, units);
+      SCOPED_TRACE(std::string(modeName(r.mode)) + (units == UnitSystem::metric ? " metric" : ""));
+      ASSERT_EQ(r.mode, c.mode);
+      ASSERT_EQ(r.complete, c.complete);
+      for (const OutputDescriptor& output : kOutputs) {
+        const float value = r.*output.member;
+        if (!definesFigure(output, r.mode, r.complete)) {
+          EXPECT_EQ(value, 0.0f) << output.column;
+          continue;
+        }
+        const double steps = static_cast<double>(value) * output.perUnit(units);
+        EXPECT_NEAR(steps, std::nearbyint(steps), 1e-3 * std::fabs(steps) + 1e-6) << output.column;
+      }
+    }
+  }
 }
 
 }  // namespace

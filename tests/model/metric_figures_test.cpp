@@ -40,8 +40,8 @@ TEST(MetricFiguresTest, RoundedInTheMetricUnitFromTheUnroundedFigure) {
       {"normal impact, complete", plate(2.0f, 0.0f, 2500.0f)},
       {"low obliquity, incomplete", plate(3.0f, 30.0f, 1500.0f)},
       {"high obliquity, always nose-first", plate(1.5f, 60.0f, 3000.0f)},
-      {"thin plate steep, base first", plate(0.2f, 70.0f, 900.0f)},
-      {"thin plate steep, nose first by velocity", plate(0.2f, 70.0f, 3400.0f)},
+      {"thin plate steep, base first", plate(0.15f, 75.0f, 690.0f)},
+      {"thin plate steep, nose first by velocity", plate(0.15f, 75.0f, 900.0f)},
       {"large shot, low elongation", large},
   };
   for (const Case& c : cases) {

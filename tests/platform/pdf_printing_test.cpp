@@ -2,7 +2,11 @@
 // paper setting and the choice of printer from the environment.
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -360,6 +364,40 @@ TEST(SessionPrinterTest, TheEnvironmentChoosesThePrinterAndTheJobFormat) {
     EXPECT_EQ(fileText(dir.file("sheets.txt")), page);
   }
   EXPECT_EQ(filesIn(dir), 5u) << "lp, two jobs, two printer files";
+}
+
+// A scheduler that takes the connection but never answers: the question of
+// the queue's format waits its few seconds once, says so on the console,
+// and is not asked again for every page; the pages go to lp as text.
+TEST(SessionPrinterTest, ASilentSchedulerIsWaitedForOnce) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Connections complete in the backlog; nobody ever reads them.
+  ASSERT_EQ(::listen(listener, 8), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  TempDir dir;
+  const std::string lp = dir.file("lp");
+  writeFile(lp, "#!/bin/sh\ncat >> '" + dir.file("jobs") + "'\n");
+  ::chmod(lp.c_str(), 0700);
+  const std::string path = std::string(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
+  ScopedEnv searchPath("PATH", (dir.file("") + ":" + path).c_str());
+  ScopedEnv scheduler("CUPS_SERVER", server.c_str());
+  ScopedEnv printer("ARMORPEN_PRINTER", nullptr);
+  ScopedEnv format("ARMORPEN_PRINT_FORMAT", nullptr);
+  std::unique_ptr<Printer> spooler = openSessionPrinter();
+  EXPECT_EQ(shown(spooler->write(kSheet + kBottom)),
+            "Printer: the print scheduler did not answer in 3 seconds; the pages go to lp as text");
+  EXPECT_EQ(shown(spooler->write(kSheet + kBottom)), std::nullopt) << "asked once";
+  const std::string page = kSheet + kBottom.substr(0, kBottom.size() - 1);
+  EXPECT_EQ(fileText(dir.file("jobs")), page + page);
+  ::close(listener);
 }
 
 }  // namespace

@@ -35,21 +35,10 @@ METRIC_CASES = {
 }
 
 
-def skip_unless_the_table_rounds_in_metric_units(units):
-    # A table program built before metric figures were rounded in metric
-    # units writes each converted from its imperial figure (1583 ft/s as
-    # 482.4984 m/s); the library rounds them in metric units (482 m/s).
-    if units == "metric":
-        header, (record,) = run_table("--units", "metric")
-        if float(record[header.index("nbl_m_s")]) % 1 != 0:
-            pytest.skip("this armorpen-table does not round metric figures in metric units")
-
-
 @pytest.mark.parametrize("units,inputs", [("imperial", c) for c in CASES.values()] +
                          [("metric", c) for c in METRIC_CASES.values()],
                          ids=list(CASES) + list(METRIC_CASES))
 def test_table_equals_the_table_program(units, inputs):
-    skip_unless_the_table_rounds_in_metric_units(units)
     header, records = run_table(*table_args(inputs, units))
     frame = armorpen.table(**inputs, units=units, cross=True)
     assert_same_as_table(frame, header, records)
@@ -66,7 +55,6 @@ SOLVE_CASES = [
 
 @pytest.mark.parametrize("solved,units,inputs", SOLVE_CASES)
 def test_solutions_equal_the_table_program(solved, units, inputs):
-    skip_unless_the_table_rounds_in_metric_units(units)
     header, records = run_table("--solve", solved, *table_args(inputs, units))
     solve = armorpen.solve_thickness if solved == "thickness" else armorpen.solve_obliquity
     assert_same_as_table(solve(**inputs, units=units, cross=True), header, records)

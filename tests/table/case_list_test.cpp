@@ -131,12 +131,6 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
-      // Named like an input but not exactly: never passed through while the
-      // option's value is used.
-      {"diameter, weight\n3,15\n", {}, "-:1:10: the column \" weight\" is not read as the weight: name it \"weight\""},
-      {"Diameter\n3\n", {}, "-:1:1: the column \"Diameter\" is not read as the diameter: name it \"diameter\""},
-      {"gun,Velocity_M_S \nM7,800\n", {}, "-:1:5: the column \"Velocity_M_S \" is not read as the velocity: name it \"velocity_m_s\""},
-      {"gun,\xef\xbb\xbf" "diameter\nM7,3\n", {}, "-:1:5: the column \"\xef\xbb\xbf" "diameter\" is not read as the diameter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -145,6 +139,91 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+// Each header with the inputs of the row it gives, or the error it gets.
+TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
+  const std::vector<std::string> inputs = {"--columns", "diameter,weight,velocity", "--no-header"};
+  const std::vector<std::string> metricInputs = {"--units", "metric", "--columns",
+                                                 "diameter_mm,weight_kg,velocity_m_s", "--no-header"};
+  const struct {
+    const char* list;
+    std::vector<std::string> args;
+    const char* row;    // the inputs of the row, or
+    const char* error;  // what the refusal says
+  } cases[] = {
+      // Every spelling of every unit, in any case and with blanks around.
+      {"gun,diameter_in,weight_lb,velocity_fps\n6-inch,6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter_inch,weight_lbs,velocity_ft_s\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"DIAMETER_INCHES,Weight_Pounds, velocity_feet/second \n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter (in),weight [lb],velocity (ft/s)\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"Diameter [inch],weight (pound),velocity [foot/second]\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"\xef\xbb\xbf" "diameter,weight,velocity\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"gun,\xef\xbb\xbf" "diameter\nM7,6\n", {"--columns", "gun,diameter", "--no-header"}, "M7,6\n", nullptr},
+      {"obliquity_deg,elongation_pct,quality\n30,20,1.1\n",
+       {"--columns", "obliquity,elongation,quality", "--no-header"}, "30,20,1.1\n", nullptr},
+      {"obliquity (degrees),elongation (%)\n30,20\n",
+       {"--columns", "obliquity,elongation", "--no-header"}, "30,20\n", nullptr},
+      // A unit named is the unit the values are in, whatever --units says.
+      {"diameter_mm,weight_kg,velocity_m_s\n152.4,58.967008,762\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter (mm),velocity [m/s]\n152.4,762\n", inputs, "6,15,2500\n", nullptr},
+      {"diameter_in,weight_lb,velocity_fps\n6,130,2500\n", metricInputs, "152.4,58.96701,762\n", nullptr},
+      {"diameter,weight,velocity\n152.4,58.967,762\n", metricInputs, "152.4,58.967,762\n", nullptr},
+      // The table's own output columns pass through; a table reads back.
+      {"nbl,velocity_ratio,mode,nbl_m_s,diameter\n1583,1.2,x,482,6\n",
+       {"--columns", "velocity_ratio,diameter", "--no-header"}, "1.2,6\n", nullptr},
+      // Separators and decimal commas.
+      {"diameter;weight;velocity\n6;130;2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter\tweight\tvelocity\n6\t130\t2500\n", inputs, "6,130,2500\n", nullptr},
+      {"gun,name;diameter\nM7,a;6\n", {"--delimiter", ";", "--columns", "diameter,weight", "--no-header"},
+       "6,15\n", nullptr},
+      {"diameter\tweight\n6\t130\n", {"--delimiter", "tab", "--columns", "diameter,weight", "--no-header"},
+       "6,130\n", nullptr},
+      {"diameter;weight;velocity\n6,5;130;2500\n", inputs, nullptr,
+       "-:2:1: diameter: \"6,5\" has a decimal comma; --decimal-comma reads it as \"6.5\""},
+      {"diameter;weight;velocity\n6,5;130;2500\n",
+       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
+      {"diameter,weight,velocity\n\"6,5\",130,2500\n",
+       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
+      {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr, "-:2:1: diameter: \"6,500.5\" is not a number"},
+      {"diameter;weight\tvelocity\n6;130\t2500\n", {}, nullptr,
+       "-:1:1: the header line has semicolons and tabs but no comma"},
+      // Headers that name no input, or an input twice or in an unknown unit.
+      {"gun,diam,speed\nM7,6,2500\n", {}, nullptr,
+       "-:1:1: the header names no input, so every case would take the options' values; the "
+       "inputs are diameter, weight, thickness, quality, obliquity, velocity and elongation"},
+      {"gun;diameter;weight\nM7;6;130\n", {"--delimiter", ","}, nullptr, "-:1:1: the header names no input"},
+      {"gun,diam\nM7,6\n", {"--pass-through-only", "--columns", "gun,diam,diameter", "--no-header"},
+       "M7,6,3\n", nullptr},
+      {"gun,diameter\nM7,6\n", {"--pass-through-only"}, nullptr,
+       "-:1:5: the column \"diameter\" names the diameter, but --pass-through-only says"},
+      {"gun,diameter_cm\nM7,15\n", {}, nullptr,
+       "-:1:5: the column \"diameter_cm\" names the diameter in \"cm\", a unit the table does "
+       "not read; its units are in, inches, inch, mm; the inputs are diameter,"},
+      {"velocity (km/h)\n900\n", {}, nullptr, "names the velocity in \"km/h\", a unit"},
+      {"quality_pct\n1\n", {}, nullptr, "names the quality in \"pct\", a unit the table does not read (the quality has no unit"},
+      {"diameter,Diameter (in)\n3,3\n", {}, nullptr, "-:1:10: a second column for the diameter (\"Diameter (in)\")"},
+      {"velocity_fps,velocity_m_s\n3,3\n", {}, nullptr, "-:1:14: a second column for the velocity"},
+      // Empty input cells.
+      {"diameter,weight\n6,\n", {}, nullptr, "-:2:3: weight: the cell is empty"},
+      {"diameter,weight\n 6, \n", {}, nullptr, "-:2:4: weight: the cell is empty"},
+      {"gun,diameter\n,6\n", {"--columns", "gun,diameter", "--no-header"}, ",6\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(std::string(c.list) + " |" + command);
+    const CaseRun run = runWithCases(c.list, c.args);
+    if (c.row != nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, c.row);
+    } else {
+      EXPECT_EQ(run.status, kExitUsage);
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
   }
 }
 

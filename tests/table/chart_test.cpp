@@ -103,9 +103,9 @@ TEST(ChartDataTest, IdenticalCurvesAreDrawnOnceWithTheirLabelsJoined) {
                                "velocity 1000 and 2000 ft/s");
 }
 
-TEST(ChartDataTest, CasesAreLabelledByTheirNamesAlone) {
-  // Each gun brings its own diameter and weight; the label is its name, and
-  // only the swept obliquity is added.
+TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
+  // Each gun brings its own diameter and weight, which vary between curves
+  // like the swept obliquity.
   CaseList cases;
   cases.passThroughNames = {"gun"};
   cases.cases.resize(2);
@@ -123,8 +123,8 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAlone) {
   }
   const Chart chart = buildChart(rows, cases, spec(kThickness, "nbl"));
   ASSERT_EQ(chart.curves.size(), 4u);
-  EXPECT_EQ(chart.curves[0].label, "3-inch M7, obliquity 0 degrees");
-  EXPECT_EQ(chart.curves[3].label, "90 mm M3, obliquity 30 degrees");
+  EXPECT_EQ(chart.curves[0].label, "3-inch M7, diameter 3 inches, weight 15 pounds, obliquity 0 degrees");
+  EXPECT_EQ(chart.curves[3].label, "90 mm M3, diameter 3.54 inches, weight 23.4 pounds, obliquity 30 degrees");
   EXPECT_EQ(subtitleOf(chart), "quality 1, velocity 1500 ft/s, elongation 25 percent");
 }
 

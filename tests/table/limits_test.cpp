@@ -5,9 +5,20 @@
 
 #ifndef _WIN32
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 #include "chart_plot.h"
 #include "shell_command.h"
@@ -127,6 +138,54 @@ TEST(TableLimitsTest, MemoryLimitFitsManyJobsAndRunningOutIsOrderly) {
   EXPECT_EQ(huge.status, 1);
   EXPECT_EQ(huge.out, "");
   EXPECT_EQ(huge.err, "armorpen-table: out of memory; the output is not complete\n");
+}
+
+// A long command with standard error on a terminal shows its progress
+// line; a Ctrl-C (SIGINT) then ends it by the signal, and the line is
+// erased first, so the shell's prompt does not land on it.
+TEST(TableLimitsTest, AnInterruptErasesTheProgressLine) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, slave, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&files, master);
+  std::string program = ARMORPEN_TABLE_PROGRAM;
+  std::vector<std::string> arguments = {program, "--velocity", "1:3500:0.001", "--obliquity", "0:80:0.01",
+                                        "--max-rows", "100000000000", "--jobs", "1"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(slave);
+
+  // Reads the terminal until `text` has come, or for at most 20 s.
+  std::string seen;
+  const auto readUntil = [&](std::string_view text) {
+    for (int waits = 0; seen.find(text) == std::string::npos && waits < 200; ++waits) {
+      struct pollfd in = {master, POLLIN, 0};
+      if (::poll(&in, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t count = ::read(master, buffer, sizeof buffer);
+      if (count <= 0) break;  // the terminal's other side has closed
+      seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    return seen.find(text) != std::string::npos;
+  };
+  const bool shown = readUntil(" rows/s");
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  readUntil("never comes");
+  ::close(master);
+  ASSERT_TRUE(shown) << seen;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(seen.ends_with("\r\x1b[K")) << seen;
 }
 
 }  // namespace

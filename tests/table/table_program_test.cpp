@@ -252,6 +252,10 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--columns", "nbl,speed"}, "--columns: \"speed\" is not a column of this table; its "
                                    "columns are diameter, weight,"},
       {{"--columns", "nbl,mode,nbl"}, "--columns: \"nbl\" is named twice"},
+      {{"--delimiter", ";"}, "--delimiter: only with a case list (--cases)"},
+      {{"--delimiter", ":"}, "--delimiter: : not in"},
+      {{"--decimal-comma"}, "--decimal-comma: only with a case list"},
+      {{"--pass-through-only"}, "--pass-through-only: only with a case list"},
       {{"--columns", "nbl,"}, "--columns: \"\" is not a column"},
       {{"--units", "metric", "--columns", "nbl"}, "its columns are diameter_mm, weight_kg,"},
       {{"--columns", "nbl", "--plot", "c.svg", "--velocity", "1,2"}, "--columns: only for a table"},

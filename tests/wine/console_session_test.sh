@@ -65,6 +65,17 @@ expect_orderly_end_after_ctrl_c() {
   [[ $(tail -c 2 "$printer" | od -An -c | tr -d ' ') == '\f\n' ]] || fail "the half page was not ejected"
 }
 
+# The seven questions of a run, in order.
+prompts=(
+  "Projectile Diameter (Inches):"
+  "Projectile Total Weight (Pounds):"
+  "Plate Thickness (Inches):"
+  "Plate Quality Factor (Dimensionless):"
+  "Obliquity (Degrees) (80 Degrees Maximum):"
+  "Striking Velocity (Feet/Second) (3500 Feet/Second Maximum):"
+  "Percent Elongation of Armor Metal Used (10% Minimum):"
+)
+
 start_session
 
 wait_for "Projectile Diameter (Inches):"
@@ -73,7 +84,11 @@ tmux_ send-keys -t session "37" BSpace Enter
 wait_for "Projectile Total Weight (Pounds):"
 tmux_ send-keys -t session Enter
 wait_for "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 18 INCHES"
-for _ in 1 2 3 4 5; do tmux_ send-keys -t session Enter; sleep 0.2; done
+# Enter at each of the other questions, each once it is asked.
+for prompt in "${prompts[@]:2}"; do
+  wait_for "$prompt"
+  tmux_ send-keys -t session Enter
+done
 wait_for "Print Copy of Results on Printer (Y or N)?"
 tmux_ capture-pane -p -t session | grep -qF "Navy Ballistic Limit = 1583 feet/second" ||
   fail "no Navy Ballistic Limit of 1583"
@@ -96,14 +111,16 @@ wait_for "Plate Thickness (Inches):"
 
 # Ctrl-C while an entry is being typed.
 tmux_ send-keys -t session "1"
-sleep 0.3
+wait_for "Plate Thickness (Inches): 1"
 tmux_ send-keys -t session C-c
 expect_orderly_end_after_ctrl_c
 
 # Ctrl-C at a key prompt, with a sheet on the top half.
 start_session
-wait_for "Projectile Diameter (Inches):"
-for _ in 1 2 3 4 5 6 7; do tmux_ send-keys -t session Enter; sleep 0.2; done
+for prompt in "${prompts[@]}"; do
+  wait_for "$prompt"
+  tmux_ send-keys -t session Enter
+done
 wait_for "Print Copy of Results on Printer (Y or N)?"
 tmux_ send-keys -t session y
 wait_for "Print A Header-Only Introduction Page on Printer (Y or N)?"

@@ -24,8 +24,10 @@ TEST(WindowsFilePrinterTest, ReportsAFailureOncePerPageAndRecovers) {
   FilePrinter printer(path);
   const std::optional<std::string> failure = shown(printer.write("lost\n"));
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rfind("Printer error: cannot open " + text::quoteName(path) + ": ", 0), 0u)
+  EXPECT_EQ(failure->rfind("Printer error: cannot open " + text::quoteWindowsPath(path) + ": ", 0), 0u)
       << *failure;
+  // The path as the user wrote it, its backslashes single.
+  EXPECT_NE(failure->find("\"" + path + "\""), std::string::npos) << *failure;
   EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
   EXPECT_EQ(shown(printer.write("lost too\n")), std::nullopt);
   EXPECT_EQ(shown(printer.write("\f\n")), std::nullopt);

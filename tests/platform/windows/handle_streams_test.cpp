@@ -85,6 +85,18 @@ TEST(HandleStreamsTest, ReadsWhatArrivesAndThenTheEnd) {
   EXPECT_EQ(input.read(buffer, sizeof buffer), 0u);
 }
 
+// A program started without standard input has no handle to read: that
+// is an empty input, as a closed standard input is elsewhere, not a
+// console that failed.
+TEST(HandleStreamsTest, NoStandardInputIsAnEmptyInput) {
+  ConsoleControl control;
+  SessionEnd end;
+  HandleInput input(nullptr, control, &end);
+  char buffer[8];
+  EXPECT_EQ(input.read(buffer, sizeof buffer), 0u);
+  EXPECT_FALSE(end.consoleFailed()) << end.consoleFailure();
+}
+
 // A pipe that stays silent cannot hold the session once it is ending.
 TEST(HandleStreamsTest, AControlEventEndsAWaitOnASilentPipe) {
   ConsoleControl control;

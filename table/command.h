@@ -1,0 +1,52 @@
+#ifndef ARMORPEN_TABLE_COMMAND_H
+#define ARMORPEN_TABLE_COMMAND_H
+
+// What one armorpen-table command line asks for, read and checked before a
+// row is made: the rows (sweeps and the case list), how they are written,
+// and the chart they may go to instead.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "row_plan.h"
+#include "row_writer.h"
+#include "table_program.h"
+
+namespace armorpen::table {
+
+inline constexpr const char* kProgramName = "armorpen-table";
+
+// The most rows one chart is drawn from.
+inline constexpr std::uint64_t kMaxChartRows = 200'000;
+
+struct ChartRequest {
+  std::string path;
+  int x = 0;    // the input along the horizontal axis
+  FigureRef y;  // the figure up the vertical one
+};
+
+struct Command {
+  RowPlan plan;
+  TableLayout layout;
+  bool header = true;
+  unsigned jobs = 1;
+  std::uint64_t evaluationsPerRow = 1;  // at most
+  std::optional<ChartRequest> chart;
+};
+
+// What the command line asks for: a command, a rejection (its message
+// starts with the option's name), or, for --help and --version, neither but
+// a text for standard output.
+struct ParseOutcome {
+  std::optional<Command> command;
+  std::optional<std::string> error;
+  std::string text;
+};
+
+// Reads `argv[0..argc)`; a case list is read through `io` as well.
+ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io);
+
+}  // namespace armorpen::table
+
+#endif
