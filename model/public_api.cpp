@@ -129,4 +129,15 @@ bool RunEvaluator::run(const RunInputs& inputs, RunResults& results, UnitSystem 
 
 const InputCheck& RunEvaluator::check() const noexcept { return state_->check; }
 
+std::string problemsText(const InputCheck& check) {
+  std::string text;
+  for (const InputProblem& problem : check.problems) {
+    if (!text.empty()) text += "; ";
+    text += inputFieldName(problem.field);
+    text += ' ';
+    text += problem.reason;
+  }
+  return text;
+}
+
 }  // namespace armorpen

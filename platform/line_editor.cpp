@@ -162,6 +162,9 @@ void LineEditor::recall(std::size_t index, std::string& display) {
 
 LineEditor::Outcome LineEditor::press(std::string_view key, std::string& display) {
   if (typesCharacter(key)) {
+    // As long as a terminal's own line editing takes; more is ignored, so a
+    // paste of a huge text cannot make each key cost more and more.
+    if (text_.size() + key.size() > kMaxEntryBytes) return Outcome::editing;
     std::string line = text_;
     line.insert(cursor_, key);
     show(std::move(line), cursor_ + key.size(), display);

@@ -47,6 +47,9 @@ class EntryHistory {
 // writing the characters it passes over.
 class LineEditor {
  public:
+  // The longest line, in bytes: what Linux's canonical mode holds.
+  static constexpr std::size_t kMaxEntryBytes = 4095;
+
   enum class Outcome { editing, entered, endOfInput };
 
   LineEditor(const std::vector<std::string>& history, std::size_t startColumn, std::size_t width);

@@ -23,7 +23,6 @@
 #include "chart_plot.h"
 #include "row_plan.h"
 #include "row_writer.h"
-#include "solve.h"
 #include "sweep.h"
 #include "typed_value.h"
 #include "units.h"

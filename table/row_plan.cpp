@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "solve.h"
 #include "typed_value.h"
 
 namespace armorpen::table {
@@ -14,17 +13,6 @@ constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 // What input k measures and where it is stored.
 constexpr Quantity quantityOf(std::size_t k) { return kInputs[k].unit.quantity; }
 constexpr float RunInputs::*memberOf(std::size_t k) { return kInputs[k].member; }
-
-// Why the model did not run: each problem as "field reason".
-void describeProblems(const InputCheck& check, std::string& reason) {
-  reason.clear();
-  for (const InputProblem& problem : check.problems) {
-    if (!reason.empty()) reason += "; ";
-    reason += inputFieldName(problem.field);
-    reason += ' ';
-    reason += problem.reason;
-  }
-}
 
 }  // namespace
 
@@ -107,7 +95,7 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, C
   // the diameter) gives a rejected row. With --solve the searched input
   // takes an accepted value for this check.
   const auto reject = [&](const InputCheck& check) {
-    describeProblems(check, reason_);
+    reason_ = problemsText(check);
     line.rejected = reason_;
     ++counts.rejected;
     return false;

@@ -22,7 +22,9 @@
 //
 // Every quantity is a single-precision float, in inches, pounds,
 // feet/second, degrees and calibres; energy densities are in ft-lbs per
-// cubic inch. The library does no input or output and keeps no state besides
+// cubic inch. Only the figures of evaluate(inputs, UnitSystem::metric) are in
+// metric units (mm, kg, m/s, J/cm^3); inputs are always in the model's. The
+// library does no input or output and keeps no state besides
 // its constant coefficient tables, so it may be called from any thread (a
 // RunEvaluator object holds state of its own: one per thread).
 //
@@ -52,8 +54,10 @@
 // promise. The reason texts of InputProblem are meant for people and may be
 // reworded. The model's intermediate values are not part of the interface.
 
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +94,8 @@ struct RunInputs {
 };
 
 // The figures of one run as the program shows them, each already rounded
-// as the results screen and the result sheet print it. Figures a run does
+// as the results screen and the result sheet print it (the units below are
+// the imperial ones; see evaluate(inputs, units)). Figures a run does
 // not show are 0: energyRatio outside the modes alwaysNoseFirst and
 // noseFirstByVelocity, and the exit figures (exitAngle, deflection,
 // remainingVelocity) unless the penetration is complete.
@@ -522,6 +527,12 @@ InputCheck checkInputs(const RunInputs& typed);
 // metric units, is itself accepted ("at most") or not ("below").
 InputCheck checkInputs(const RunInputs& typed, UnitSystem units);
 
+// The problems of a check on one line, as the table program's rejected
+// column states them: each as "field reason" with the RunInputs field name
+// ("strikingVelocity must be greater than 0 ..."), joined by "; ". Empty
+// when every input is accepted.
+std::string problemsText(const InputCheck& check);
+
 // The limits of one input as the end of a sentence, in `units`: "greater
 // than 0", "between 0 and 80 degrees", "above 0.001 and at most 6 calibres
 // of the diameter". With `inputs` (model units) an input in calibres adds
@@ -637,6 +648,65 @@ inline constexpr int kFigureTextMaxLength = 24;
 // kFigureTextMaxLength characters, and returns the end of the text: the
 // same figure without a string, for callers that write many of them.
 char* writeFigureText(char* out, float value, FigureStyle style);
+
+// ---------------------------------------------------------------------------
+// Inverse solutions: the largest plate thickness, or the largest obliquity,
+// that a shot still completely penetrates (the rounded striking velocity
+// reaches the rounded Navy Ballistic Limit), as the table program's --solve
+// finds them.
+//
+// Nothing is assumed about the shape of the limit along the searched input:
+// it has steps where the thickness range or the obliquity table changes,
+// and it need not rise everywhere. So the search is a scan of every
+// candidate from the largest down; the first that penetrates is the answer,
+// and every larger candidate has been evaluated and does not penetrate.
+// Candidates are the whole thousandths of an inch (thickness) and the whole
+// tenths of a degree (obliquity) that the entry accepts, each stored as the
+// float that typing it would give, and clamped as the entry clamps it.
+
+// The candidate plates of one diameter: k / 1000 inches for k in
+// [first, last]. Empty when no whole thousandth lies within the limits.
+struct ThicknessCandidates {
+  std::uint64_t first = 1;
+  std::uint64_t last = 0;
+
+  bool empty() const { return last < first; }
+  std::uint64_t count() const { return empty() ? 0 : last - first + 1; }
+};
+
+// The candidates for a diameter in inches.
+ThicknessCandidates thicknessCandidates(float diameter);
+
+// The most plates a solution for the thickness should be asked to scan
+// (6000 candidates per inch of diameter): the table program refuses
+// diameters above about 1666 inches.
+inline constexpr std::uint64_t kMaxThicknessScan = 10'000'000;
+
+// Candidate k as typing it would store it: k thousandths of an inch, k
+// tenths of a degree.
+float thicknessCandidate(std::uint64_t k);
+float obliquityCandidate(std::uint64_t k);
+
+struct Solution {
+  // The largest candidate that penetrates, as typed; empty when none does.
+  std::optional<float> value;
+  // The inputs as the model used them (model units) and their results in
+  // the units asked for: at the solution, or at the smallest candidate when
+  // there is none.
+  RunInputs inputs;
+  RunResults results;
+  // Model runs the scan took.
+  std::uint64_t evaluations = 0;
+};
+
+// `in` holds the other six inputs as the model uses them (model units,
+// accepted by checkInputs); its thickness is ignored. The results are in
+// `units`. A diameter without candidates gives no value, no results and no
+// evaluation.
+Solution solveThickness(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
+
+// The same for the obliquity, 0 to 80 degrees; its obliquity is ignored.
+Solution solveObliquity(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
 
 }  // namespace armorpen
 

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "shown_value.h"
-#include "solve.h"
 
 namespace armorpen::python {
 namespace {
@@ -99,7 +98,7 @@ class RowWorker {
       if (evaluator_.run(model, results, units)) {
         used = evaluator_.check().inputs;
       } else {
-        problem = rejectionText(evaluator_.check());  // the reasons in `units`
+        problem = problemsText(evaluator_.check());  // the reasons in `units`
       }
     } else {
       // The searched input takes an accepted value for the check.
@@ -108,14 +107,14 @@ class RowWorker {
       if (request_.solved == Solved::obliquity) checked.obliquity = 0;
       const InputCheck check = checkInputs(checked, units);
       if (!check.accepted()) {
-        problem = rejectionText(check);
+        problem = problemsText(check);
       } else if (std::string reason = solveProblem(request_.solved, model); !reason.empty()) {
-        problem = rejectionText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
+        problem = problemsText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
       }
       if (problem.empty()) {
-        const table::Solution solution = request_.solved == Solved::thickness
-                                             ? table::solveThickness(model, units)
-                                             : table::solveObliquity(model, units);
+        const Solution solution = request_.solved == Solved::thickness
+                                             ? solveThickness(model, units)
+                                             : solveObliquity(model, units);
         used = solution.inputs;
         results = solution.results;
         solvedFound = solution.value.has_value();
@@ -181,26 +180,15 @@ std::int8_t modeCode(PenetrationMode mode) {
   return static_cast<std::int8_t>(static_cast<int>(mode) + 2);
 }
 
-std::string rejectionText(const InputCheck& check) {
-  std::string text;
-  for (const InputProblem& problem : check.problems) {
-    if (!text.empty()) text += "; ";
-    text += inputFieldName(problem.field);
-    text += ' ';
-    text += problem.reason;
-  }
-  return text;
-}
-
 std::string solveProblem(Solved solved, const RunInputs& inputs) {
   if (solved != Solved::thickness) return "";
-  const table::ThicknessCandidates candidates = table::thicknessCandidates(inputs.diameter);
+  const ThicknessCandidates candidates = thicknessCandidates(inputs.diameter);
   if (candidates.empty()) {
     return "leaves no plate of whole thousandths of an inch within the thickness limits";
   }
-  if (candidates.count() > table::kMaxThicknessScan) {
+  if (candidates.count() > kMaxThicknessScan) {
     return "is too large to solve for the thickness (more than " +
-           std::to_string(table::kMaxThicknessScan) + " plates to scan)";
+           std::to_string(kMaxThicknessScan) + " plates to scan)";
   }
   return "";
 }

@@ -70,10 +70,6 @@ struct TableRun {
 // thread can be started.
 TableRun computeTable(const TableRequest& request, const OutputColumns& out);
 
-// The text of the table's rejected column for a failed check: each
-// problem as "field reason", joined by "; ".
-std::string rejectionText(const InputCheck& check);
-
 // Why a table that solves cannot take the diameter of these inputs (model
 // units), though every input is acceptable: it leaves no plate to try, or
 // too many. The reason is worded as those of InputProblem ("is too large

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -61,6 +62,11 @@ ProgramProcess::ProgramProcess(const ProcessOptions& options) {
   }
   for (const auto& [name, value] : options.environment) {
     if (!value.empty()) environment.push_back(name + "=" + value);
+  }
+  // Under LeakSanitizer, what the printing libraries keep for the life of
+  // the process (fontconfig's cache) is no leak of the program's.
+  if (options.environment.count("LSAN_OPTIONS") == 0 && std::getenv("LSAN_OPTIONS") == nullptr) {
+    environment.push_back("LSAN_OPTIONS=suppressions=" ARMORPEN_LSAN_SUPPRESSIONS);
   }
   std::string program = ARMORPEN_PROGRAM;
   std::vector<std::string> arguments = {program};

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,10 @@ PtySession::PtySession(const LaunchOptions& options) : underShell_(options.under
   if (childPid_ == 0) {
     resetSignals();
     if (options.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+    if (options.fileSizeLimit != 0) {
+      const struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::close(gate[1]);
     readByte(gate[0]);  // until the test has read the settings before the start
     if (underShell_) {

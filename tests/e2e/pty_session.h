@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct LaunchOptions {
   // Started with SIGHUP ignored, as nohup starts a program: a closed
   // terminal then reaches it only as failing reads and writes.
   bool ignoreHangUp = false;
+  // A file-size limit in bytes (ulimit -f), or 0 for none.
+  std::uint64_t fileSizeLimit = 0;
   unsigned short rows = 40;
   unsigned short columns = 100;
 };

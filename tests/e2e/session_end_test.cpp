@@ -123,6 +123,32 @@ TEST(SessionEndTest, ClosedTerminalWithHangUpIgnoredIsTheEndOfInput) {
   EXPECT_EQ(readFile(printerFile(dir)), printedBefore + "\f\n");
 }
 
+// The printer file reaches the file-size limit (ulimit -f) while the key
+// prompt has the terminal in key mode: a printer fault on the console, not
+// a kill by SIGXFSZ that leaves the terminal without its line mode and
+// echo. The session goes on and ends in order.
+TEST(SessionEndTest, FileSizeLimitAtAKeyPromptIsAPrinterFault) {
+  TempDir dir;
+  LaunchOptions options = programOptions(dir);
+  options.fileSizeLimit = 100;
+  PtySession session(options);
+  ASSERT_TRUE(enterRun(session, 0));
+  std::size_t from = session.outputSize();
+  session.send("y");
+  ASSERT_TRUE(session.waitForOutput("File too large", from));
+  ASSERT_TRUE(awaitKeyQuestion(session, kIntroductionQuestion, from));
+  from = session.outputSize();
+  session.send("n");
+  ASSERT_TRUE(awaitKeyQuestion(session, kTopHalfQuestion, from));
+  session.send("nn");
+  int status = 0;
+  ASSERT_TRUE(session.waitForEnd(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << describeStatus(status);
+  EXPECT_TRUE(sameTerminalSettings(session.termiosBefore(), session.termiosNow()));
+  // No torn sheet; the rest of the failed page, its eject, is dropped too.
+  EXPECT_EQ(readFile(printerFile(dir)), "");
+}
+
 // Ctrl-S (XOFF) suspends the terminal's output, so the program's next write
 // blocks. A SIGTERM must still end the program: the blocked write gives up,
 // and so must the writes of the orderly end (the line end, the page's

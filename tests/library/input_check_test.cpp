@@ -217,5 +217,15 @@ TEST(CheckInputsTest, RefusesEveryNonFiniteValue) {
   }
 }
 
+TEST(CheckInputsTest, ProblemsTextNamesEachFieldInQuestionOrder) {
+  RunInputs in;
+  EXPECT_EQ(problemsText(checkInputs(in)), "");
+  in.strikingVelocity = 0.0f;
+  in.weight = -1.0f;
+  EXPECT_EQ(problemsText(checkInputs(in)),
+            "weight must be greater than 0; "
+            "strikingVelocity must be greater than 0 and at most 3500 feet/second");
+}
+
 }  // namespace
 }  // namespace armorpen

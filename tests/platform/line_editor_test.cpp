@@ -186,6 +186,16 @@ TEST(LineEditorEndTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
   EXPECT_EQ(display, "");
 }
 
+TEST(LineEditorEndTest, AHugePasteStopsAtTheLongestLine) {
+  const std::vector<std::string> none;
+  LineEditor editor(none, 0, 0);  // no rows, so the echo is the characters alone
+  std::string display;
+  for (int i = 0; i < 5000; ++i) editor.press("1", display);
+  EXPECT_EQ(editor.text(), std::string(LineEditor::kMaxEntryBytes, '1'));
+  EXPECT_EQ(display, editor.text());
+  EXPECT_EQ(editor.press("\n", display), LineEditor::Outcome::entered);
+}
+
 TEST(EntryHistoryTest, KeepsEachQuestionsEntriesWithoutEmptyOrRepeatedOnes) {
   EntryHistory history;
   for (const char* entry : {"3", "", "3", "4", "3"}) history.add("Diameter: ", entry);

@@ -1,11 +1,11 @@
-#include "solve.h"
+// Inverse solutions (armorpen.h): scans of the candidate plates and
+// obliquities from the largest down.
 
-#include <cassert>
 #include <cmath>
 
-#include "typed_value.h"
+#include <armorpen/armorpen.h>
 
-namespace armorpen::table {
+namespace armorpen {
 namespace {
 
 // The obliquity candidates are the tenths of a degree from 0 to the
@@ -30,13 +30,14 @@ bool acceptsThickness(float thickness, float diameter) {
 // Runs the candidates k = last, last - 1, ..., first of one input, which
 // `place` types into the trial inputs and returns, and stops at the first
 // that completely penetrates: the largest, since the limit is not monotone
-// everywhere and so cannot be bisected. There must be a candidate: with
-// none, k would wrap below `first`.
+// everywhere and so cannot be bisected. No candidates (last below first)
+// give an empty solution.
 template <typename Place>
 Solution scanDown(const RunInputs& in, UnitSystem units, std::uint64_t first, std::uint64_t last,
                   Place place) {
-  assert(first <= last && "a scan needs at least one candidate");
   Solution solution;
+  solution.inputs = in;
+  if (last < first) return solution;
   RunInputs trial = in;
   for (std::uint64_t k = last;; --k) {
     const float typed = place(trial, k);
@@ -55,15 +56,15 @@ Solution scanDown(const RunInputs& in, UnitSystem units, std::uint64_t first, st
 
 }  // namespace
 
-float thousandths(std::uint64_t k) { return typedFloat(static_cast<double>(k) / 1000.0); }
-float tenths(std::uint64_t k) { return typedFloat(static_cast<double>(k) / 10.0); }
+float thicknessCandidate(std::uint64_t k) { return storedFloat(static_cast<double>(k) / 1000.0); }
+float obliquityCandidate(std::uint64_t k) { return storedFloat(static_cast<double>(k) / 10.0); }
 
 ThicknessCandidates thicknessCandidates(float diameter) {
   ThicknessCandidates range;
   const double d = static_cast<double>(diameter);
   if (!(d > 0) || !std::isfinite(d)) return range;
   // Start from estimates of the two ends and move to the exact ones; the
-  // test rises with k because thousandths(k) never falls.
+  // test rises with k because thicknessCandidate(k) never falls.
   const double lowEstimate = std::ceil(kMinCalibres * d * 1000.0);
   const double highEstimate = std::floor(kMaxTypedCalibres * d * 1000.0);
   // Beyond this no scan could finish anyway; the caller bounds the count.
@@ -75,8 +76,8 @@ ThicknessCandidates thicknessCandidates(float diameter) {
   }
   std::uint64_t first = lowEstimate > 3 ? static_cast<std::uint64_t>(lowEstimate) - 2 : 1;
   std::uint64_t last = static_cast<std::uint64_t>(highEstimate) + 2;
-  while (first <= last && !acceptsThickness(thousandths(first), diameter)) ++first;
-  while (last >= first && !acceptsThickness(thousandths(last), diameter)) --last;
+  while (first <= last && !acceptsThickness(thicknessCandidate(first), diameter)) ++first;
+  while (last >= first && !acceptsThickness(thicknessCandidate(last), diameter)) --last;
   range.first = first;
   range.last = last;
   return range;
@@ -84,16 +85,15 @@ ThicknessCandidates thicknessCandidates(float diameter) {
 
 Solution solveThickness(const RunInputs& in, UnitSystem units) {
   const ThicknessCandidates candidates = thicknessCandidates(in.diameter);
-  assert(!candidates.empty() && "the diameter leaves no plate to scan");
   return scanDown(in, units, candidates.first, candidates.last, [](RunInputs& trial, std::uint64_t k) {
-    return trial.thickness = thousandths(k);
+    return trial.thickness = thicknessCandidate(k);
   });
 }
 
 Solution solveObliquity(const RunInputs& in, UnitSystem units) {
   return scanDown(in, units, 0, kLastObliquityTenth, [](RunInputs& trial, std::uint64_t k) {
-    return trial.obliquity = tenths(k);
+    return trial.obliquity = obliquityCandidate(k);
   });
 }
 
-}  // namespace armorpen::table
+}  // namespace armorpen

@@ -1,21 +1,19 @@
-#include "solve.h"
-
+#include <armorpen/armorpen.h>
 #include <gtest/gtest.h>
 
-
-namespace armorpen::table {
+namespace armorpen {
 namespace {
 
 bool penetrates(const RunInputs& in) { return evaluate(in).complete; }
 
 // The inputs as typed with candidate k, clamped as the entry clamps them.
 RunInputs withThickness(RunInputs in, std::uint64_t k) {
-  in.thickness = thousandths(k);
+  in.thickness = thicknessCandidate(k);
   return checkInputs(in).inputs;
 }
 
 RunInputs withObliquity(RunInputs in, std::uint64_t k) {
-  in.obliquity = tenths(k);
+  in.obliquity = obliquityCandidate(k);
   return checkInputs(in).inputs;
 }
 
@@ -36,6 +34,15 @@ TEST(ThicknessCandidatesTest, AreTheWholeThousandthsTheEntryAccepts) {
   // 6.00001 calibres of 1000 inches is 6000.01: the last thousandth is it.
   EXPECT_EQ(thicknessCandidates(1000.0f).last, 6000010u);
   EXPECT_TRUE(thicknessCandidates(0.0001f).empty());
+}
+
+TEST(ThicknessCandidatesTest, ADiameterWithoutCandidatesHasNoSolution) {
+  RunInputs in;
+  in.diameter = 0.0001f;
+  const Solution none = solveThickness(in);
+  EXPECT_FALSE(none.value.has_value());
+  EXPECT_EQ(none.evaluations, 0u);
+  EXPECT_EQ(none.inputs.diameter, in.diameter);
 }
 
 struct ShotCase {
@@ -72,7 +79,7 @@ TEST(SolveThicknessTest, SolutionPenetratesAndTheNextThousandthDoesNot) {
     const Solution solution = solveThickness(c.inputs);
     ASSERT_TRUE(solution.value.has_value());
     const std::uint64_t k = thousandthsOf(*solution.value);
-    EXPECT_EQ(*solution.value, thousandths(k));
+    EXPECT_EQ(*solution.value, thicknessCandidate(k));
     EXPECT_TRUE(penetrates(withThickness(c.inputs, k)));
     EXPECT_FALSE(penetrates(withThickness(c.inputs, k + 1)));
     EXPECT_EQ(solution.inputs.thickness, *solution.value);
@@ -113,7 +120,7 @@ TEST(SolveThicknessTest, EdgesOfTheRange) {
   // the thinnest plate, 0.004 inch.
   const Solution none = solveThickness(shot(3, 15, 1, 0, 1));
   EXPECT_FALSE(none.value.has_value());
-  EXPECT_EQ(none.inputs.thickness, thousandths(4));
+  EXPECT_EQ(none.inputs.thickness, thicknessCandidate(4));
   EXPECT_FALSE(none.results.complete);
 }
 
@@ -130,7 +137,7 @@ TEST(SolveObliquityTest, SolutionPenetratesAndTheNextTenthDoesNot) {
     ASSERT_TRUE(solution.value.has_value());
     const std::uint64_t k = tenthsOf(*solution.value);
     ASSERT_LT(k, 800u);
-    EXPECT_EQ(*solution.value, tenths(k));
+    EXPECT_EQ(*solution.value, obliquityCandidate(k));
     EXPECT_TRUE(penetrates(withObliquity(c.inputs, k)));
     EXPECT_FALSE(penetrates(withObliquity(c.inputs, k + 1)));
     EXPECT_TRUE(solution.results.complete);
@@ -152,4 +159,4 @@ TEST(SolveObliquityTest, EdgesOfTheRange) {
 }
 
 }  // namespace
-}  // namespace armorpen::table
+}  // namespace armorpen

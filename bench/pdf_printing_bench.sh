@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# PDF printing time against the number of pages: a piped session of
+# armorpen that prints N full pages (two result sheets each) into a PDF
+# printer file, timed as a whole process for N = 50, 100, 200 and 400, next
+# to the same 200 pages into a text printer file. The time per page should
+# stay the same as N grows (each page is added to the file as an update, not
+# by writing the file anew).
+#
+# Usage: bench/pdf_printing_bench.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$root/build}
+armorpen=$build_dir/app/armorpen
+[[ -x $armorpen ]] || { echo "pdf printing bench: no $armorpen (build it first: scripts/build.sh)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# N pages: a top-half run (Yes to the sheet, No to the introduction and to
+# printing the half page), then a bottom-half run; another run after each
+# but the last.
+script_of() {
+  local pages=$1 page
+  for ((page = 1; page <= pages; ++page)); do
+    printf '\n\n\n\n\n\n\ny\nn\nn\ny\n\n\n\n\n\n\n\ny\nn\n'
+    if ((page < pages)); then printf 'y\n'; else printf 'n\n'; fi
+  done
+}
+
+# Runs armorpen over the session with the printer file; gives the seconds.
+seconds_printing_to() {
+  local start=$EPOCHREALTIME
+  ARMORPEN_PRINTER=$1 "$armorpen" <"$work/session.txt" >/dev/null
+  awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.3f", end - start }'
+}
+
+row() { awk -v what="$1" -v s="$2" -v pages="$3" 'BEGIN { printf "%-24s %8.2f %12.2f\n", what, s, s * 1000 / pages }'; }
+
+printf '%-24s %8s %12s\n' "printer" "seconds" "ms per page"
+for pages in 50 100 200 400; do
+  script_of "$pages" >"$work/session.txt"
+  rm -f "$work"/pages*.pdf
+  row "PDF file, $pages pages" "$(seconds_printing_to "$work/pages.pdf")" "$pages"
+done
+script_of 200 >"$work/session.txt"
+row "text file, 200 pages" "$(seconds_printing_to "$work/pages.txt")" 200
