@@ -1,5 +1,6 @@
 #include "model/figure_text.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -268,14 +269,21 @@ std::string formatSevenDigits(double value, FigureStyle style) {
   if (value == 0.0) return "0";
   const double magnitude = std::fabs(value);
   int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  // The seven digits as a whole number, 1000000 to 9999999.
+  // The seven digits as a whole number, 1000000 to 9999999. The scale is
+  // applied in steps so that no power of ten leaves the double range (the
+  // smallest doubles need 10^330).
   const auto digitsAt = [magnitude](int e) {
-    return 6 - e >= 0 ? std::nearbyint(magnitude * std::pow(10.0, 6 - e))
-                      : std::nearbyint(magnitude / std::pow(10.0, e - 6));
+    double scaled = magnitude;
+    int shift = 6 - e;
+    for (; shift > 300; shift -= 300) scaled *= 1e300;
+    for (; shift < -300; shift += 300) scaled /= 1e300;
+    return std::nearbyint(shift >= 0 ? scaled * std::pow(10.0, shift)
+                                     : scaled / std::pow(10.0, -shift));
   };
   double digits = digitsAt(exponent);
   if (digits >= 1e7) digits = digitsAt(++exponent);
   if (digits < 1e6) digits = digitsAt(--exponent);
+  assert(digits >= 1e6 && digits < 1e7);
   std::string mantissa = std::to_string(static_cast<long long>(digits));
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
   std::string text = value < 0 ? "-" : "";

@@ -13,6 +13,7 @@
 // that separator.
 
 #include <array>
+#include <deque>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,9 @@ struct Case {
 struct CaseList {
   std::array<bool, 7> given{};  // which inputs have a column
   std::vector<std::string> passThroughNames;
-  std::vector<Case> cases;
+  // A deque: a list of millions of cases grows without being copied to
+  // twice its size on the way, so it takes the memory of its cases only.
+  std::deque<Case> cases;
 };
 
 // Judges one given value of input `field` in the column's units; returns an

@@ -30,6 +30,13 @@ UnitSystem unitSystem(int code) {
   return static_cast<UnitSystem>(code);
 }
 
+Solved solvedInput(int code) {
+  if (code < static_cast<int>(Solved::none) || code > static_cast<int>(Solved::obliquity)) {
+    throw std::invalid_argument("unknown solved input");
+  }
+  return static_cast<Solved>(code);
+}
+
 py::str text(std::string_view view) { return py::str(view.data(), view.size()); }
 
 py::dict unitWords(const UnitWords& words) {
@@ -128,7 +135,7 @@ std::vector<std::pair<int, std::string>> checkGiven(const std::vector<double>& v
                                                      int unitsCode, int solvedCode) {
   const UnitSystem units = unitSystem(unitsCode);
   RunInputs model = toModelUnits(givenInputs(values), units);
-  const auto solved = static_cast<Solved>(solvedCode);
+  const Solved solved = solvedInput(solvedCode);
   if (solved == Solved::thickness) model.thickness = model.diameter;
   if (solved == Solved::obliquity) model.obliquity = 0;
   std::vector<std::pair<int, std::string>> problems;
@@ -149,13 +156,10 @@ py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& input
   if (inputs.size() != static_cast<std::size_t>(kInputCount)) {
     throw std::invalid_argument("seven inputs are needed");
   }
-  if (solvedCode < 0 || solvedCode > static_cast<int>(Solved::obliquity)) {
-    throw std::invalid_argument("unknown solved input");
-  }
   TableRequest request;
   request.rows = rows;
   request.units = unitSystem(unitsCode);
-  request.solved = static_cast<Solved>(solvedCode);
+  request.solved = solvedInput(solvedCode);
   request.jobs = jobs < 1 ? 1 : jobs;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const py::array_t<double, py::array::c_style>& array = inputs[i];

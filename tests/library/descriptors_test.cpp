@@ -194,6 +194,8 @@ TEST(SevenDigitsTest, WritesProductsAsFiguresAre) {
       {1.5e-7, "1.5e-07"},
       {12345678.0, "1.234568e+07"},
       {99999996.0, "1e+08"},
+      {4.9406564584124654e-324, "4.940656e-324"},  // the smallest double
+      {1.7976931348623157e308, "1.797693e+308"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatSevenDigits(c.value, FigureStyle::table), c.text);
   EXPECT_EQ(formatSevenDigits(12345678.0, FigureStyle::screen), "1.234568E+07");

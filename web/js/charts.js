@@ -12,6 +12,9 @@ const OBLIQUITY = fieldNamed('obliquity');
 const VELOCITY = fieldNamed('velocity');
 const THICKNESS = fieldNamed('thickness');
 
+// An input's axis title with its unit: "Striking velocity (feet/second)".
+const axisLabel = (field, units) => `${field.title} (${field.unit[units].plural})`;
+
 // Fills `table` with a header row and rows of texts: the chart's figures
 // for readers who cannot see the chart.
 function fillTable(table, header, rows) {
@@ -67,9 +70,10 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
     current.push({ x: inputs.obliquity, y: shown.remainingVelocity, label: 'Remaining velocity of the current inputs' });
   }
   const [first, last] = [OBLIQUITY.lower.value, OBLIQUITY.upper.value];
+  const obliquityLabel = axisLabel(OBLIQUITY, units);
   const { clipped } = drawLineChart(svg, {
     title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, ${first} to ${last} degrees`,
-    xLabel: 'Obliquity (degrees)',
+    xLabel: obliquityLabel,
     yLabel: `Velocity (${velocityUnit})`,
     xRange: [first, last],
     series: [
@@ -82,7 +86,7 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
     yCap: velocity(VELOCITY_MAX),
   });
   const format = (value) => model.formatFigure(value);
-  fillTable(table, ['Obliquity (degrees)', `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
+  fillTable(table, [obliquityLabel, `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
     sweep.obliquity.map((ob, i) => [String(ob), format(limit[i][1]),
       remaining[i][1] === null ? 'no complete penetration' : format(remaining[i][1])]));
   return {
@@ -104,14 +108,14 @@ export function drawThicknessChart(svg, table, model, inputs, results, units) {
   const lengthUnit = THICKNESS.unit[units].abbreviation;
   drawLineChart(svg, {
     title: `Thickest plate completely penetrated (${lengthUnit}) against striking velocity (${velocityUnit})`,
-    xLabel: `Striking velocity (${velocityUnit})`,
-    yLabel: `Plate thickness (${lengthUnit})`,
+    xLabel: axisLabel(VELOCITY, units),
+    yLabel: axisLabel(THICKNESS, units),
     xRange: [0, velocity(VELOCITY_MAX)],
     series: [{ name: 'thickness', runs: runsOf(points) }],
     current: [{ x: velocity(results.vsRounded), y: length(inputs.thickness), label: 'The current plate at the current striking velocity' }],
   });
   const format = (value) => model.formatFigure(value);
-  fillTable(table, [`Striking velocity (${velocityUnit})`, `Thickest plate penetrated (${lengthUnit})`],
+  fillTable(table, [axisLabel(VELOCITY, units), `Thickest plate penetrated (${lengthUnit})`],
     points.map(([v, t]) => [format(v), t === null ? 'none' : format(t)]));
   return step;
 }
