@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/printer.h"
 
@@ -14,11 +15,19 @@ class MemoryPrinter : public platform::Printer {
  public:
   platform::PrinterReport write(std::string_view text) override;
   platform::PrinterReport finish() override;
+  void beginRegion(PageRegion region) override { regions_.push_back({region, text_.size()}); }
 
   // Everything written so far (nothing while failing).
   const std::string& text() const { return text_; }
   // Whether finish() was called.
   bool finished() const { return finished_; }
+
+  // Each region the printer was told of, and where in text() it began.
+  struct RegionMark {
+    PageRegion region;
+    std::size_t at;
+  };
+  const std::vector<RegionMark>& regions() const { return regions_; }
 
   // From now on the printer takes nothing and reports `report`, once per
   // page as a real printer does.
@@ -28,6 +37,7 @@ class MemoryPrinter : public platform::Printer {
   platform::PrinterReport failure();
 
   std::string text_;
+  std::vector<RegionMark> regions_;
   bool finished_ = false;
   platform::PrinterReport failureReport_;
   bool failureReportedOnPage_ = false;
