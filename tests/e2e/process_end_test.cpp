@@ -236,6 +236,50 @@ TEST(FileSizeLimitTest, PrinterFileKeepsWholeSheets) {
   EXPECT_EQ(readFile(printerPath(dir)), reference.printed.substr(0, firstSheet));
 }
 
+// A small file system of its own (a tmpfs, in a mount namespace of the
+// test's shell, gone with it): full, then read-only. A full one keeps the
+// whole pages that fitted and nothing torn; a read-only one is a fault for
+// every page. Both sessions run to their end with status 4.
+TEST(FullFileSystemTest, TextPagesThatFitStayWholeAndReadOnlyIsAFault) {
+  const std::string page = kPagePair.substr(0, kPagePair.size() - 2) + "y\n";
+  std::string script;
+  for (int i = 0; i < 20; ++i) script += page;
+  script += kDefaultEntries + "n\nn\nn\n";
+  const Reference reference = referenceRun(script);
+  TempDir dir;
+  writeFileText(dir.path("script"), script);
+  const std::string mounted = dir.path("mounted");
+  std::filesystem::create_directory(mounted);
+  const std::string program = ARMORPEN_PROGRAM;
+  const std::string inside =
+      "mount -t tmpfs -o size=16k tmpfs '" + mounted + "' || exit 0; touch '" + dir.path("did-mount") + "'; "
+      "ARMORPEN_PRINTER='" + mounted + "/p.txt' '" + program + "' <'" + dir.path("script") + "' >'" +
+      dir.path("full.out") + "' 2>&1; echo \\$? >'" + dir.path("full.status") + "'; cp '" + mounted + "/p.txt' '" +
+      dir.path("full.printed") + "'; mount -o remount,ro '" + mounted + "'; ARMORPEN_PRINTER='" + mounted +
+      "/q.pdf' '" + program + "' <'" + dir.path("script") + "' >'" + dir.path("ro.out") + "' 2>&1; echo \\$? >'" +
+      dir.path("ro.status") + "'";
+  // Under LeakSanitizer, with what the printing libraries keep on purpose.
+  const std::string command = "LSAN_OPTIONS=suppressions=" ARMORPEN_LSAN_SUPPRESSIONS " unshare -m sh -c \"" + inside +
+                              "\" >/dev/null 2>&1";
+  [[maybe_unused]] const int ran = std::system(command.c_str());
+  if (!std::filesystem::exists(dir.path("did-mount"))) GTEST_SKIP() << "no tmpfs could be mounted here";
+
+  EXPECT_EQ(readFile(dir.path("full.status")), "4\n");
+  EXPECT_NE(readFile(dir.path("full.out")).find("Printer error: cannot write to \"" + mounted +
+                                                "/p.txt\": No space left on device\n"),
+            std::string::npos);
+  const std::string printed = readFile(dir.path("full.printed"));
+  ASSERT_FALSE(printed.empty());
+  EXPECT_LT(printed.size(), reference.printed.size());
+  EXPECT_EQ(reference.printed.compare(0, printed.size(), printed), 0) << "a prefix of the whole output";
+  EXPECT_TRUE(printed.ends_with("\f\n") || printed.ends_with(kTopHalfEnd)) << "ends with a whole sheet";
+
+  EXPECT_EQ(readFile(dir.path("ro.status")), "4\n");
+  EXPECT_NE(readFile(dir.path("ro.out")).find("Printer error: cannot write \"" + mounted +
+                                              "/q.pdf\": Read-only file system\n"),
+            std::string::npos);
+}
+
 // A PDF file that reaches the file-size limit with its second page keeps
 // its first whole: the update that did not fit is cut back.
 TEST(FileSizeLimitTest, PdfFileStaysACompleteDocument) {
