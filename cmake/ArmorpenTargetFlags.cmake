@@ -50,8 +50,10 @@ function(armorpen_flags_for_target target)
                            -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=${armorpen_sanitizers})
   elseif(ARMORPEN_SANITIZE)
+    # -UNDEBUG: the asserts of preconditions are checked in these builds too,
+    # whatever the build type.
     target_compile_options(${target} PRIVATE -fsanitize=${armorpen_sanitizers} -fno-sanitize-recover=all
-                           -fno-omit-frame-pointer)
+                           -fno-omit-frame-pointer -UNDEBUG)
     target_link_options(${target} PRIVATE -fsanitize=${armorpen_sanitizers})
   endif()
 

@@ -298,8 +298,13 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
   std::size_t keysRoom = lineEnd_.size();
   for (const std::string& key : keys_) keysRoom += key.size();
   char* const start = out.reserve(2 * room + keysRoom);
-  std::vector<char*> starts(allNames_.size() + 1);
-  writeFields(FieldEmitter<kFormat, true>(start + room + keysRoom, keys_, memo, starts.data()), row);
+  // Where each field starts; on the stack for the usual few columns.
+  constexpr std::size_t kFewColumns = 64;
+  std::array<char*, kFewColumns + 1> few{};
+  std::vector<char*> many;
+  if (allNames_.size() > kFewColumns) many.resize(allNames_.size() + 1);
+  char** const starts = many.empty() ? few.data() : many.data();
+  writeFields(FieldEmitter<kFormat, true>(start + room + keysRoom, keys_, memo, starts), row);
   char* p = start;
   const auto put = [&](const char* first, std::size_t size) {
     std::memcpy(p, first, size);
