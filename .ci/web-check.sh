@@ -33,8 +33,14 @@ cmake --build "$native" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}" --target armorpen 
 site=$root/build-web/site-check
 rm -rf "$site"
 ARMORPEN_CMAKE_ARGS=-DARMORPEN_WERROR=ON scripts/web.sh build "$site"
-for file in index.html style.css js/main.js sw.js armorpen-model.mjs armorpen-model.wasm; do
+for file in index.html sw.js manifest.webmanifest icon-192.png icon-512.png model.html; do
   [[ -s $site/$file ]] || fail "the site lacks $file"
+done
+# The files the page loads, in the one folder named by their digest.
+assets=("$site"/v/*/)
+((${#assets[@]} == 1)) || fail "the site has ${#assets[@]} asset folders"
+for file in style.css js/main.js armorpen-model.mjs armorpen-model.wasm; do
+  [[ -s ${assets[0]}$file ]] || fail "the site lacks v/*/$file"
 done
 
 # --- scripts/web.sh serves it -----------------------------------------------
@@ -53,10 +59,21 @@ done
 node -e '
   const base = process.argv[1];
   (async () => {
-    for (const [path, type] of [["", "text/html"], ["armorpen-model.wasm", "application/wasm"]]) {
+    const page = await (await fetch(base)).text();
+    const wasm = /href="(v\/[0-9a-f]+\/armorpen-model\.wasm)"/.exec(page)?.[1];
+    if (!wasm) throw new Error("the page does not preload its wasm");
+    for (const [path, type] of [["", "text/html"], [wasm, "application/wasm"]]) {
       const response = await fetch(base + path);
       if (!response.ok || !response.headers.get("content-type").startsWith(type)) {
         throw new Error(`${base}${path}: ${response.status} ${response.headers.get("content-type")}`);
+      }
+      // Compressed, and kept as a host would keep it: the page checked on
+      // every load, the versioned files for good.
+      const encoding = response.headers.get("content-encoding");
+      const caching = response.headers.get("cache-control");
+      if (!/^(br|gzip)$/.test(encoding ?? "")) throw new Error(`${base}${path}: sent as ${encoding}`);
+      if (!(path === "" ? /no-cache/ : /max-age=31536000/).test(caching ?? "")) {
+        throw new Error(`${base}${path}: Cache-Control ${caching}`);
       }
     }
   })().catch((error) => { console.error(error.message); process.exit(1); });
@@ -72,5 +89,5 @@ output=$root/build-web/test-output
 mkdir -p "$output"
 (cd tests/web &&
   ARMORPEN_WEB_SITE=$site ARMORPEN_NATIVE_BUILD=$native ARMORPEN_WEB_OUTPUT=$output \
-    timeout 900 node --test --test-concurrency=1 --test-reporter=spec browser.test.mjs)
+    timeout 900 node --test --test-concurrency=1 --test-reporter=spec browser.test.mjs page.test.mjs)
 echo "web-check: passed; screenshots and the printed PDF are in $output"

@@ -25,15 +25,59 @@ build_site() {
   # as it serves the Windows cross build.
   # shellcheck disable=SC2086 # the extra options are split into words
   emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-    -DFastFloat_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
+    -DFastFloat_DIR="$root/cmake/cross-packages" -DCLI11_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}"
-  mkdir -p "$site/js"
-  cp "$root/web/index.html" "$root/web/style.css" "$site/"
-  cp "$root"/web/js/*.js "$site/js/"
-  cp "$build_dir/web/armorpen-model.mjs" "$build_dir/web/armorpen-model.wasm" "$site/"
+  # The page and what names the site: manifest, icons, the model's notes.
+  mkdir -p "$site"
+  cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$site/"
+  node "$root/web/make_icons.mjs" "$site"
+  model_page "$site/model.html"
+  # The files the page loads, which build_page.mjs moves to a folder named
+  # by their digest.
+  rm -rf "$site/v"
+  local assets=$site/v/staging
+  mkdir -p "$assets/js"
+  cp "$root/web/style.css" "$root/web/page.css" "$assets/"
+  cp "$root"/web/js/*.js "$assets/js/"
+  cp "$build_dir/web/armorpen-model.mjs" "$build_dir/web/armorpen-model.wasm" "$assets/"
+  # The table program for the page's table (loaded when a table is made).
+  cp "$build_dir/web/armorpen-table.mjs" "$build_dir/web/armorpen-table.wasm" "$assets/"
+  node "$root/web/build_page.mjs" "$site"
   # The service worker that keeps these files for reloads without network.
   node "$root/web/stamp_service_worker.mjs" "$site"
+}
+
+# docs/model.md as a page of the site, in the page's style.
+model_page() {
+  local out=$1 body
+  if [[ -f $root/docs/model.md ]]; then
+    body=$(cmark --to html "$root/docs/model.md")
+  else
+    body='<h1>The model</h1><p>The description of the model is not part of this build.</p>'
+  fi
+  {
+    cat <<'HEAD'
+<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'self'; img-src 'self'">
+<title>armorpen: how the figures are computed</title>
+<meta name="description" content="How the armorpen calculator computes the Navy Ballistic Limit, the energy densities, the penetration mode, the exit angle and the remaining velocity.">
+<meta name="color-scheme" content="light dark">
+<link rel="icon" href="icon.svg" type="image/svg+xml">
+<link rel="stylesheet" href="model.css">
+</head>
+<body>
+<p><a href="./">Back to the calculator</a></p>
+<main>
+HEAD
+    printf '%s\n' "$body"
+    printf '</main>\n</body>\n</html>\n'
+  } >"$out"
+  cp "$root/web/model.css" "$(dirname "$out")/"
 }
 
 case ${1:-} in

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -90,10 +91,20 @@ constexpr const char* kHelpFooter =
     "2 for a rejected option, value or case list (nothing is written to standard\n"
     "output), 3 when every row was rejected (with --plot no chart is written).\n";
 
-// A double in its shortest round-trip text, for messages.
+// A double in its shortest round-trip text, for messages. Where the
+// standard library cannot convert floating-point values (the build checks
+// it), the fewest significant digits in %g form that read back as it.
 std::string numberText(double value) {
   char text[32];
+#if ARMORPEN_HAVE_DOUBLE_TO_CHARS
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+#else
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+#endif
 }
 
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {

@@ -157,10 +157,7 @@ Arguments:
 {_input_lines()}
     units: "imperial" or "metric" (see Units).
 
-Returns a Result whose attributes are named after armorpen-table's columns
-in that unit system: the seven inputs as the model used them, mode (the
-penetration mode's name), the figures and complete. A figure the run does
-not have is None ({_missing_figures()}). The figures:
+{_fill("Returns a Result whose attributes are named after armorpen-table's columns in that unit system: the seven inputs as the model used them, mode (the penetration mode's name), the figures and complete. A figure the run does not have is None (" + _missing_figures() + "). The figures:")}
 {_figure_lines()}
 
 Raises InputError, a ValueError, when the library refuses an input: its

@@ -60,6 +60,7 @@ export function thicknessStep(diameter) {
 export function drawObliquityChart(svg, table, model, inputs, results, units) {
   const sweep = model.obliquitySweep(inputs, units);
   const shown = model.checkAndEvaluate(inputs, units).results;
+  const velocity = (v) => toDisplayUnits(v, 'velocity', units);
   const limit = sweep.obliquity.map((ob, i) => [ob, sweep.nbl[i]]);
   const remaining = sweep.obliquity.map((ob, i) => [ob,
     sweep.complete[i] ? sweep.remainingVelocity[i] : null]);
@@ -70,7 +71,7 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
   }
   const [first, last] = [OBLIQUITY.lower.value, OBLIQUITY.upper.value];
   const obliquityLabel = axisLabel(OBLIQUITY, units);
-  drawLineChart(svg, {
+  const { clipped } = drawLineChart(svg, {
     title: `Navy Ballistic Limit and remaining velocity (${velocityUnit}) against obliquity, ${first} to ${last} degrees`,
     xLabel: obliquityLabel,
     yLabel: `Velocity (${velocityUnit})`,
@@ -80,11 +81,19 @@ export function drawObliquityChart(svg, table, model, inputs, results, units) {
       { name: 'remaining_velocity', runs: runsOf(remaining) },
     ],
     current,
+    // No striking velocity above the entry's largest can reach a limit
+    // above it.
+    yCap: velocity(VELOCITY_MAX),
   });
   const format = (value) => model.formatFigure(value);
   fillTable(table, [obliquityLabel, `Navy Ballistic Limit (${velocityUnit})`, `Remaining velocity (${velocityUnit})`],
     sweep.obliquity.map((ob, i) => [String(ob), format(limit[i][1]),
       remaining[i][1] === null ? 'no complete penetration' : format(remaining[i][1])]));
+  return {
+    note: clipped
+      ? `Limits above ${format(velocity(VELOCITY_MAX))} ${velocityUnit}, which no striking velocity reaches, lie above the chart; its figures list them.`
+      : '',
+  };
 }
 
 export function drawThicknessChart(svg, table, model, inputs, results, units) {

@@ -1,10 +1,13 @@
 // A small SVG line chart: axes with ticks, one or more series drawn as
 // polylines (a series may have gaps: it is a list of runs of points), and a
-// marked current point. The SVG scales with its box (viewBox).
+// marked current point. The chart is drawn at the size of the SVG's box,
+// one unit to the CSS pixel, so that its text keeps its size at any width.
 
 const SVG = 'http://www.w3.org/2000/svg';
-const WIDTH = 640;
-const HEIGHT = 360;
+// The size drawn when the box has none yet (a hidden tab).
+const DEFAULT_SIZE = { width: 640, height: 360 };
+// The space between ticks, CSS pixels, at least.
+const TICK_SPACING = { x: 56, y: 36 };
 const MARGIN = { left: 64, right: 16, top: 16, bottom: 48 };
 
 function element(name, attributes = {}, text) {
@@ -30,6 +33,10 @@ function ticks(low, high, count) {
 // The upper end of a value axis: a little above the largest value.
 function niceTop(values) {
   const largest = Math.max(0, ...values.filter(Number.isFinite));
+  return niceAbove(largest);
+}
+
+function niceAbove(largest) {
   if (largest === 0) return 1;
   const power = 10 ** Math.floor(Math.log10(largest));
   return Math.ceil((largest * 1.05) / power) * power;
@@ -42,42 +49,62 @@ function tickLabel(value) {
 // Draws the chart into `svg`, replacing what it held.
 //   chart = { title, xLabel, yLabel, xRange: [lo, hi],
 //             series: [{ name, label, runs: [[[x, y], ...], ...] }],
-//             current: [{ x, y, label }, ...] }  (the marked points)
+//             current: [{ x, y, label }, ...],  (the marked points)
+//             yCap }  (optional: values above it are left above the top of
+//                      the chart, unless no value lies below it)
+// Returns { clipped }: whether some values lie above the chart's top.
 export function drawLineChart(svg, chart) {
+  const box = svg.getBoundingClientRect();
+  const width = Math.round(box.width) || DEFAULT_SIZE.width;
+  const height = Math.round(box.height) || DEFAULT_SIZE.height;
   svg.replaceChildren();
-  svg.setAttribute('viewBox', `0 0 ${WIDTH} ${HEIGHT}`);
+  svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
   svg.setAttribute('role', 'img');
   svg.setAttribute('aria-label', chart.title);
 
   const [x0, x1] = chart.xRange;
-  const allY = chart.series.flatMap((s) => s.runs.flat().map((p) => p[1]));
+  const seriesY = chart.series.flatMap((s) => s.runs.flat().map((p) => p[1])).filter(Number.isFinite);
   const marks = chart.current || [];
-  for (const mark of marks) allY.push(mark.y);
-  const y1 = niceTop(allY);
-  const plotW = WIDTH - MARGIN.left - MARGIN.right;
-  const plotH = HEIGHT - MARGIN.top - MARGIN.bottom;
+  const markY = marks.map((mark) => mark.y).filter(Number.isFinite);
+  // The axis is scaled to the values it shows: with a cap, to those at or
+  // below it (and the marked points), so that a limit far out of reach
+  // does not squeeze the rest against the bottom.
+  const cap = chart.yCap ?? Infinity;
+  const shown = seriesY.filter((y) => y <= cap);
+  const y1 = niceTop([...(shown.length > 0 ? shown : seriesY), ...markY]);
+  const clipped = seriesY.some((y) => y > y1);
+  const plotW = width - MARGIN.left - MARGIN.right;
+  const plotH = height - MARGIN.top - MARGIN.bottom;
   const sx = (x) => MARGIN.left + ((x - x0) / (x1 - x0)) * plotW;
   const sy = (y) => MARGIN.top + plotH - (y / y1) * plotH;
 
   const axes = element('g', { class: 'axes' });
-  for (const t of ticks(x0, x1, 8)) {
+  for (const t of ticks(x0, x1, Math.max(2, Math.min(8, Math.floor(plotW / TICK_SPACING.x))))) {
     axes.append(element('line', { x1: sx(t), x2: sx(t), y1: MARGIN.top, y2: MARGIN.top + plotH, class: 'grid' }));
     axes.append(element('text', { x: sx(t), y: MARGIN.top + plotH + 18, 'text-anchor': 'middle' }, tickLabel(t)));
   }
-  for (const t of ticks(0, y1, 6)) {
+  for (const t of ticks(0, y1, Math.max(2, Math.min(6, Math.floor(plotH / TICK_SPACING.y))))) {
     axes.append(element('line', { x1: MARGIN.left, x2: MARGIN.left + plotW, y1: sy(t), y2: sy(t), class: 'grid' }));
     axes.append(element('text', { x: MARGIN.left - 6, y: sy(t) + 4, 'text-anchor': 'end' }, tickLabel(t)));
   }
   axes.append(element('rect', { x: MARGIN.left, y: MARGIN.top, width: plotW, height: plotH, class: 'frame' }));
-  axes.append(element('text', { x: MARGIN.left + plotW / 2, y: HEIGHT - 8, 'text-anchor': 'middle', class: 'axis-label' }, chart.xLabel));
+  axes.append(element('text', { x: MARGIN.left + plotW / 2, y: height - 8, 'text-anchor': 'middle', class: 'axis-label' }, chart.xLabel));
   axes.append(element('text', {
     x: 14, y: MARGIN.top + plotH / 2, 'text-anchor': 'middle', class: 'axis-label',
     transform: `rotate(-90 14 ${MARGIN.top + plotH / 2})`,
   }, chart.yLabel));
   svg.append(axes);
 
+  // The lines stop at the frame.
+  const clipId = `${svg.id || 'chart'}-plot-area`;
+  const clip = element('clipPath', { id: clipId });
+  clip.append(element('rect', { x: MARGIN.left, y: MARGIN.top, width: plotW, height: plotH }));
+  const defs = element('defs');
+  defs.append(clip);
+  svg.append(defs);
+
   chart.series.forEach((series, index) => {
-    const group = element('g', { class: `series series-${index}`, 'data-series': series.name });
+    const group = element('g', { class: `series series-${index}`, 'data-series': series.name, 'clip-path': `url(#${clipId})` });
     for (const run of series.runs) {
       if (run.length === 0) continue;
       const points = run.map(([x, y]) => `${sx(x).toFixed(2)},${sy(y).toFixed(2)}`).join(' ');
@@ -109,6 +136,7 @@ export function drawLineChart(svg, chart) {
     mark.append(element('title', {}, label));
     svg.append(mark);
   }
+  return { clipped };
 }
 
 // Splits points [x, y|null] into runs of defined points.

@@ -10,6 +10,9 @@ import { createPrintList } from './print_list.js';
 import { paperOfLocale } from './print_layout.js';
 import { createUnitLimits } from './unit_limits.js';
 import { drawObliquityChart, drawThicknessChart } from './charts.js';
+import { summaryTexts } from './summary.js';
+import { thicknessLimitLines } from './thickness_limits.js';
+import { createSweepTable } from './sweep_table.js';
 
 const CHART_DELAY_MS = 120;
 
@@ -30,30 +33,8 @@ function initialText(field, units) {
   return format(toDisplayUnits(Number(field.initial), field.quantity, units));
 }
 
-function buildFields() {
-  const container = document.getElementById('fields');
-  for (const field of FIELDS) {
-    const row = document.createElement('div');
-    row.className = 'field';
-    row.innerHTML = `
-      <label for="${field.name}">${field.label}
-        <span class="unit" id="${field.name}-unit"></span></label>
-      <input id="${field.name}" name="${field.name}" type="text" inputmode="decimal"
-        autocomplete="off" spellcheck="false" aria-describedby="${field.name}-limits ${field.name}-problem">
-      <span class="limits" id="${field.name}-limits"></span>
-      <span class="problem" id="${field.name}-problem" aria-live="polite"></span>`;
-    if (field.name === 'thickness') {
-      // The dialogue's two limit lines for the diameter entered.
-      const lines = document.createElement('span');
-      lines.id = 'thickness-limit-lines';
-      lines.className = 'limit-lines';
-      row.querySelector('.limits').after(lines);
-      row.querySelector('input').setAttribute('aria-describedby',
-        'thickness-limits thickness-limit-lines thickness-problem');
-    }
-    container.append(row);
-  }
-}
+// The fields themselves are in the page's HTML, written by the build from
+// the same table, so that they stand before the model arrives.
 
 function fieldInput(name) {
   return document.getElementById(name);
@@ -75,6 +56,7 @@ function showUnits() {
 
 function setEntries({ units, texts }) {
   state.units = units;
+  sweepTable.setUnits(units);
   for (const field of FIELDS) fieldInput(field.name).value = texts[field.name];
   showUnits();
 }
@@ -98,28 +80,53 @@ function showProblems(problems) {
 // them before its thickness question (in millimetres in metric units).
 function showThicknessLimits(diameter) {
   const note = document.getElementById('thickness-limit-lines');
-  if (!(diameter > 0) || !Number.isFinite(diameter)) {
-    note.replaceChildren();
-    return;
-  }
-  const metric = state.units === 'metric';
-  const { thinnest, thickest } = model.statedThickness(diameter, state.units);
-  note.replaceChildren(
-    `MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = ${thickest} ${metric ? 'MM' : 'INCHES'}`,
-    document.createElement('br'),
-    `MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = ${thinnest} ${metric ? 'MM' : 'INCH'}`);
+  const lines = thicknessLimitLines(model, diameter, state.units);
+  note.replaceChildren(...lines.flatMap((line, i) => (i === 0 ? [line] : [document.createElement('br'), line])));
 }
 
 // --- Results --------------------------------------------------------------
 
 function renderResults() {
-  const { inputs, results } = state.accepted;
+  const { inputs } = state.accepted;
   const lines = model.screenLines(inputs, state.units);
   const screen = document.getElementById('screen');
   screen.replaceChildren(...lines.map(lineElement));
   screen.dataset.text = lines.map(lineText).join('\n');
-  document.querySelector('[data-field="mode"]').textContent = results.mode;
-  document.querySelector('[data-field="complete"]').textContent = String(results.complete);
+  // The answer in words, from the same figures in the same units.
+  const results = model.checkAndEvaluate(inputs, state.units).results;
+  const summary = summaryTexts(results, state.units, format);
+  document.getElementById('verdict').textContent = summary.verdict;
+  for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
+    document.getElementById(`summary-${key}`).textContent = summary[key];
+  }
+  const compact = document.getElementById('compact-summary');
+  compact.replaceChildren(summary.compact[0], document.createElement('br'), summary.compact[1]);
+  for (const [name, value] of [['mode', results.mode], ['complete', String(results.complete)]]) {
+    const data = document.querySelector(`[data-field="${name}"]`);
+    data.value = value;
+    data.textContent = value;
+  }
+}
+
+// The entries of the last accepted calculation, named as the fields are.
+function acceptedInputsText() {
+  const { texts, units } = state.accepted;
+  return FIELDS.map((field) => {
+    const unit = fieldUnit(field, units);
+    return `${field.label.toLowerCase()} ${texts[field.name].trim()}${unit ? ` ${unit}` : ''}`;
+  }).join(', ');
+}
+
+// Marks the results as those of the last accepted entries while an entry
+// is refused, naming those entries.
+function showState(accepted) {
+  const status = document.getElementById('results-state');
+  const stale = !accepted && state.accepted !== null;
+  document.getElementById('results').classList.toggle('stale', stale);
+  document.getElementById('compact-summary').classList.toggle('stale', stale);
+  status.textContent = stale
+    ? `Some entries are not accepted: the results below are those of the last accepted inputs, ${acceptedInputsText()}.`
+    : '';
 }
 
 function compute() {
@@ -133,15 +140,11 @@ function compute() {
   const outcome = model.checkAndEvaluate(typed, state.units);
   showProblems(outcome.problems);
   showThicknessLimits(typed.diameter);
-  const status = document.getElementById('results-state');
   if (outcome.accepted) {
     // The result sheets are printed in the model's units.
     const results = state.units === 'imperial' ? outcome.results
       : model.checkAndEvaluate(typed, 'imperial').results;
     state.accepted = { typed, inputs: outcome.inputs, results, texts, units: state.units };
-    status.textContent = '';
-  } else {
-    status.textContent = 'Some entries are not accepted: the results are those of the last accepted entries.';
   }
   // A link whose entries are not accepted has no accepted calculation yet:
   // loadFromLocation then computes the initial values first.
@@ -149,6 +152,7 @@ function compute() {
     renderResults();
     scheduleCharts();
   }
+  showState(outcome.accepted);
   return outcome.accepted;
 }
 
@@ -165,7 +169,9 @@ function drawCharts() {
   const { inputs, results } = state.accepted;
   const key = chartKey();
   const obliquitySvg = document.getElementById('chart-obliquity');
-  drawObliquityChart(obliquitySvg, document.getElementById('data-obliquity'), model, inputs, results, state.units);
+  const { note } = drawObliquityChart(obliquitySvg, document.getElementById('data-obliquity'), model, inputs,
+    results, state.units);
+  document.getElementById('obliquity-note').textContent = note || '\u200b';
   obliquitySvg.dataset.drawnFor = key;
   thicknessChartStale = true;
   if (!document.getElementById('panel-thickness').hidden) drawThicknessIfStale();
@@ -187,6 +193,21 @@ function drawThicknessIfStale() {
 function scheduleCharts() {
   clearTimeout(chartTimer);
   chartTimer = setTimeout(drawCharts, CHART_DELAY_MS);
+}
+
+// A chart is drawn at its box's size: a new width draws it anew.
+function redrawOnResize() {
+  const widths = new Map();
+  const observer = new ResizeObserver((entries) => {
+    let changed = false;
+    for (const { target, contentRect } of entries) {
+      const width = Math.round(contentRect.width);
+      if (widths.has(target) && widths.get(target) !== width && width > 0) changed = true;
+      widths.set(target, width);
+    }
+    if (changed && state.accepted) scheduleCharts();
+  });
+  for (const id of ['chart-obliquity', 'chart-thickness']) observer.observe(document.getElementById(id));
 }
 
 function setUpTabs() {
@@ -215,12 +236,27 @@ function setUpTabs() {
 
 // --- URL and history ------------------------------------------------------
 
-// Records the calculation shown as a new history entry, when the entries
-// are the accepted ones and differ from the URL's.
+// The address always holds the calculation shown. While a field is being
+// typed in, each accepted value replaces the address of one history entry
+// of its own; leaving the field (or Enter) settles that entry, so that each
+// field left with a new accepted value is one step of history.
+let typingEntry = false;
+
+function showInAddress() {
+  if (!state.accepted) return;
+  const query = acceptedQuery();
+  if (query === window.location.search) return;
+  if (typingEntry) {
+    window.history.replaceState(null, '', query);
+  } else {
+    window.history.pushState(null, '', query);
+    typingEntry = true;
+  }
+}
+
 function recordInHistory() {
-  const query = queryFromState({ units: state.units, texts: entryTexts() });
-  if (!state.accepted || query !== acceptedQuery()) return;
-  if (query !== window.location.search) window.history.pushState(null, '', query);
+  showInAddress();
+  typingEntry = false;
 }
 
 function acceptedQuery() {
@@ -228,6 +264,7 @@ function acceptedQuery() {
 }
 
 function loadFromLocation() {
+  typingEntry = false;
   setEntries(stateFromQuery(window.location.search, initialText));
   state.accepted = null;
   if (!compute()) {
@@ -260,19 +297,19 @@ function switchUnits(units) {
 
 // --- Start ----------------------------------------------------------------
 
-buildFields();
 setUpTabs();
+redrawOnResize();
 // The paper of the user's locale until another is chosen.
 const paperChoice = document.getElementById('paper');
 paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.languages : [navigator.language]);
 const printList = createPrintList(document.getElementById('sheet-list'),
   document.getElementById('print-pages'), model,
   [document.getElementById('print'), document.getElementById('clear-sheets')],
-  document.getElementById('page-style'), paperChoice.value);
+  document.getElementById('page-style'), paperChoice.value, document.getElementById('add-sheet'));
 paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
 
 document.getElementById('inputs').addEventListener('input', (event) => {
-  if (event.target.name !== 'units') compute();
+  if (event.target.name !== 'units' && compute()) showInAddress();
 });
 document.getElementById('inputs').addEventListener('change', (event) => {
   if (event.target.name === 'units') switchUnits(event.target.value);
@@ -285,9 +322,18 @@ document.getElementById('inputs').addEventListener('submit', (event) => {
 document.getElementById('add-sheet').addEventListener('click', () => {
   printList.add(state.accepted.inputs);
 });
-document.getElementById('clear-sheets').addEventListener('click', () => printList.clear());
+// The list's buttons go when they empty it: focus goes back to the button
+// that fills it.
+document.getElementById('clear-sheets').addEventListener('click', () => {
+  printList.clear();
+  document.getElementById('add-sheet').focus();
+});
 document.getElementById('print').addEventListener('click', () => window.print());
 window.addEventListener('popstate', loadFromLocation);
+
+const sweepTable = createSweepTable(
+  () => ({ units: state.accepted.units, texts: state.accepted.texts }),
+  async () => (await import('../armorpen-table.mjs')).default());
 
 loadFromLocation();
 document.body.dataset.ready = 'true';

@@ -7,9 +7,12 @@ import { lineText } from './report_lines.js';
 import { measureFont, pageRule } from './print_layout.js';
 
 // `model` is the module, which makes the sheets and lays out their pages;
-// `buttons` are disabled while the list is empty; `pageStyle` is the style
-// element that holds the page rule of the paper.
-export function createPrintList(listElement, pagesElement, model, buttons = [], pageStyle = null, paperName = 'letter') {
+// `buttons` are disabled while the list is empty; `pageStyle` is the
+// stylesheet's element (a link or style) whose rules become the page rule
+// of the paper; `fallbackFocus` takes the focus when a removed sheet was
+// the last.
+export function createPrintList(listElement, pagesElement, model, buttons = [], pageStyle = null,
+  paperName = 'letter', fallbackFocus = null) {
   const sheets = [];
   const papers = model.papers();
   let paper = papers[paperName];
@@ -17,7 +20,7 @@ export function createPrintList(listElement, pagesElement, model, buttons = [], 
 
   // Places each page's halves on the paper and sizes their type.
   function layOutPages() {
-    if (pageStyle) pageStyle.textContent = pageRule(model, paper);
+    if (pageStyle?.sheet) setRule(pageStyle.sheet, pageRule(model, paper));
     pagesElement.dataset.paper = paper.css;
     if (pagesElement.children.length > 0) font ??= measureFont(model);
     for (const page of pagesElement.children) {
@@ -34,6 +37,14 @@ export function createPrintList(listElement, pagesElement, model, buttons = [], 
     }
   }
 
+  // The stylesheet holds the one rule given. Its rules change through the
+  // style object model, which the page's content security policy allows
+  // where it forbids inline styles.
+  function setRule(sheet, rule) {
+    while (sheet.cssRules.length > 0) sheet.deleteRule(0);
+    sheet.insertRule(rule);
+  }
+
   function sheetText(sheet, index) {
     return model.sheetLines(sheet.inputs, index % 2 === 0).map(lineText).join('\n');
   }
@@ -47,12 +58,21 @@ export function createPrintList(listElement, pagesElement, model, buttons = [], 
       const text = document.createElement('pre');
       text.className = 'sheet';
       text.textContent = sheetText(sheet, index);
+      // A sheet wider than the window scrolls sideways: a region the
+      // keyboard can reach and scroll.
+      text.tabIndex = 0;
+      text.setAttribute('role', 'region');
+      text.setAttribute('aria-label', `Result sheet ${index + 1}`);
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = `Remove sheet ${index + 1}`;
       remove.addEventListener('click', () => {
         sheets.splice(index, 1);
         render();
+        // The next sheet's Remove button (the one now in this place), else
+        // the previous sheet's, else the fallback.
+        const removes = listElement.querySelectorAll('li > button');
+        (removes[Math.min(index, removes.length - 1)] ?? fallbackFocus)?.focus();
       });
       item.append(text, remove);
       listElement.append(item);

@@ -1,0 +1,354 @@
+// The page as people meet it, in headless Chromium through playwright-core:
+// accessible (axe-core) at desktop and phone widths in the states a user
+// reaches, never wider than a 320-pixel window, no text under 12 pixels,
+// nothing moving while it loads, the address in step with the results,
+// focus kept by the print list's buttons, nothing its content security
+// policy refuses. Screenshots of each state, light and dark, go to
+// ARMORPEN_WEB_OUTPUT.
+//
+// Environment: as browser.test.mjs (ARMORPEN_WEB_SITE, ARMORPEN_NATIVE_BUILD
+// for the table program, ARMORPEN_WEB_OUTPUT, CHROMIUM).
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serveSite } from '../../web/serve.mjs';
+
+const site = process.env.ARMORPEN_WEB_SITE;
+if (!site) throw new Error('ARMORPEN_WEB_SITE must be set');
+const output = process.env.ARMORPEN_WEB_OUTPUT || mkdtempSync(join(tmpdir(), 'armorpen-web-'));
+const screenshots = join(output, 'screenshots');
+mkdirSync(screenshots, { recursive: true });
+const TABLE_PROGRAM = join(process.env.ARMORPEN_NATIVE_BUILD || '', 'table/armorpen-table');
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const WIDTHS = [1280, 375, 320];
+const FIELD_NAMES = ['diameter', 'weight', 'thickness', 'quality', 'obliquity', 'velocity', 'elongation'];
+
+let browser;
+let server;
+let baseUrl;
+
+before(async () => {
+  ({ server, url: baseUrl } = await serveSite(site));
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || findOnPath('chromium'),
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function findOnPath(program) {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    const candidate = join(dir, program);
+    try {
+      execFileSync('test', ['-x', candidate]);
+      return candidate;
+    } catch { /* next */ }
+  }
+  throw new Error(`${program} is not on the PATH`);
+}
+
+// A page at `width` pixels in `colorScheme`, with every script error and
+// every refusal of the content security policy collected.
+// `bypassCSP` lets a test put axe-core into the page.
+async function openPage({ width = 1280, height = 900, colorScheme = 'light', query = '', bypassCSP = false } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, colorScheme, bypassCSP });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      console.error(`refused by the content security policy: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  page.errors = errors;
+  page.closeAll = () => context.close();
+  await page.goto(baseUrl + query);
+  await page.waitForSelector('body[data-ready="true"]');
+  await chartDrawn(page, 'chart-obliquity');
+  return page;
+}
+
+async function chartDrawn(page, svgId) {
+  await page.waitForFunction((id) => document.getElementById(id).dataset.drawnFor === window.location.search, svgId);
+}
+
+// The states a user reaches, each from a freshly opened page.
+const STATES = {
+  initial: async () => {},
+  'refused entry': async (page) => {
+    await page.locator('#thickness').fill('0.003');
+    await page.locator('#thickness').press('Tab');
+  },
+  metric: async (page) => {
+    await page.locator('input[name="units"][value="metric"]').check();
+    await chartDrawn(page, 'chart-obliquity');
+  },
+  'sheet in the print list': async (page) => {
+    await page.locator('#add-sheet').click();
+  },
+  'table made': async (page) => {
+    await page.locator('#sweep-input').selectOption('velocity');
+    await page.locator('#sweep-make').click();
+    await page.locator('#sweep-download').waitFor({ state: 'visible' });
+  },
+  'thickness chart with its figures': async (page) => {
+    await page.locator('#tab-thickness').click();
+    await chartDrawn(page, 'chart-thickness');
+    await page.locator('#panel-thickness summary').click();
+  },
+};
+
+async function axeViolations(page) {
+  await page.addScriptTag({ content: AXE_SOURCE });
+  const violations = await page.evaluate(async () =>
+    (await window.axe.run(document, { resultTypes: ['violations'] })).violations);
+  return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// The smallest rendered text: the computed size of each element that holds
+// text, scaled on the screen for the charts' SVG text.
+async function smallestText(page) {
+  return page.evaluate(() => {
+    let smallest = { size: Infinity, text: '' };
+    for (const element of document.querySelectorAll('body *')) {
+      const own = [...element.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+      if (own.length === 0 || element.getClientRects().length === 0) continue;
+      const style = getComputedStyle(element);
+      if (style.visibility === 'hidden' || element.closest('[hidden], [aria-hidden="true"], .print-pages')) continue;
+      let size = parseFloat(style.fontSize);
+      if (element instanceof SVGElement) {
+        const { a, b } = element.getScreenCTM();
+        size *= Math.hypot(a, b);
+      }
+      if (size < smallest.size) smallest = { size, text: element.textContent.trim().slice(0, 40) };
+    }
+    return smallest;
+  });
+}
+
+describe('each state at each width, light and dark', () => {
+  for (const [state, reach] of Object.entries(STATES)) {
+    for (const colorScheme of ['light', 'dark']) {
+      test(`${state}, ${colorScheme}`, async () => {
+        for (const width of WIDTHS) {
+          const label = `${state}, ${colorScheme}, ${width} px`;
+          const page = await openPage({ width, colorScheme, bypassCSP: true });
+          await reach(page);
+          assert.deepEqual(await axeViolations(page), [], label);
+          const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+          assert.ok(overflow <= 0, `${label}: the page is ${overflow} pixels wider than the window`);
+          const smallest = await smallestText(page);
+          assert.ok(smallest.size >= 12, `${label}: "${smallest.text}" at ${smallest.size} px`);
+          await page.screenshot({ path: join(screenshots, `${state.replace(/ /g, '-')}-${colorScheme}-${width}.png`), fullPage: true });
+          assert.deepEqual(page.errors, [], label);
+          await page.closeAll();
+        }
+      });
+    }
+  }
+});
+
+describe('loading', () => {
+  test('the content security policy refuses nothing the page does', async () => {
+    const page = await openPage({ width: 375 });
+    for (const reach of Object.values(STATES)) await reach(page);
+    await page.emulateMedia({ media: 'print' });
+    await page.pdf({ path: join(output, 'csp-print.pdf') });
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+
+  test('nothing moves while the page loads, even when the model comes late', async () => {
+    for (const width of WIDTHS) {
+      const context = await browser.newContext({ viewport: { width, height: 900 } });
+      const page = await context.newPage();
+      // The page is drawn long before the model arrives.
+      await page.route(/armorpen-model\.wasm$/, async (route) => {
+        await new Promise((resolve) => { setTimeout(resolve, 500); });
+        await route.continue();
+      });
+      await page.addInitScript(() => {
+        window.layoutShift = 0;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await page.goto(baseUrl);
+      await page.waitForSelector('body[data-ready="true"]');
+      await chartDrawn(page, 'chart-obliquity');
+      await page.waitForTimeout(300);
+      const shift = await page.evaluate(() => window.layoutShift);
+      assert.ok(shift < 0.01, `${width} px: cumulative layout shift ${shift}`);
+      await context.close();
+    }
+  });
+
+  test('the page without scripts holds the fields, values and notes the scripts show', async () => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const bare = await context.newPage();
+    await bare.goto(baseUrl);
+    const fields = (page) => page.evaluate((names) => names.map((name) => ({
+      label: document.querySelector(`label[for="${name}"]`)?.textContent.replace(/\s+/g, ' ').trim(),
+      value: document.getElementById(name)?.value,
+      limits: document.getElementById(`${name}-limits`)?.textContent,
+    })), FIELD_NAMES);
+    const before = await fields(bare);
+    const page = await openPage();
+    assert.deepEqual(before, await fields(page));
+    assert.ok(before.every((f) => f.label && f.value && f.limits), JSON.stringify(before));
+    // The summary of the initial values is there too, as the scripts write it.
+    const summary = (p) => p.locator('#summary').innerText();
+    assert.equal(await summary(bare), await summary(page));
+    await context.close();
+    await page.closeAll();
+  });
+});
+
+describe('the answer', () => {
+  test('the summary states the figures of the results screen in plain words', async () => {
+    const page = await openPage();
+    const cases = [
+      { entries: ['3', '15', '3', '1', '0', '1600', '25'], through: true },
+      { entries: ['3', '15', '0.3', '1', '70', '800', '25'], through: false },
+    ];
+    for (const { entries, through } of cases) {
+      for (const [i, name] of FIELD_NAMES.entries()) await page.locator(`#${name}`).fill(entries[i]);
+      const figure = (field) => page.locator(`#screen [data-field="${field}"]`).textContent();
+      const verdict = await page.locator('#verdict').textContent();
+      assert.match(verdict, through ? /goes through/ : /does not go through/);
+      assert.equal(await page.locator('#summary-nbl').textContent(), `${await figure('nbl')} feet/second`);
+      const remaining = await page.locator('#summary-remaining').textContent();
+      if (through) assert.equal(remaining, `${await figure('remaining_velocity')} feet/second`);
+      else assert.match(remaining, /^none/);
+    }
+    await page.closeAll();
+  });
+
+  test('the results screen keeps its lines whole at 320 pixels, in a region the keyboard reaches', async () => {
+    const page = await openPage({ width: 320 });
+    const heights = await page.locator('#screen .line').evaluateAll((lines) => lines.map((l) => l.getBoundingClientRect().height));
+    assert.ok(heights.every((h) => h === heights[0]), heights.join(' '));
+    const screen = page.locator('#screen');
+    assert.equal(await screen.getAttribute('tabindex'), '0');
+    assert.ok(await screen.evaluate((e) => e.scrollWidth > e.clientWidth), 'the long lines scroll');
+    await page.closeAll();
+  });
+
+  test('the limit chart\'s axis fits the figures it shows', async () => {
+    const page = await openPage({ width: 375 });
+    const place = await page.evaluate(() => {
+      const frame = document.querySelector('#chart-obliquity .frame').getBBox();
+      const mark = document.querySelector('#chart-obliquity [data-current] circle');
+      return (frame.y + frame.height - Number(mark.getAttribute('cy'))) / frame.height;
+    });
+    assert.ok(place > 0.25 && place < 0.95, `the current point at ${place} of the axis`);
+    await page.closeAll();
+  });
+});
+
+describe('honest states', () => {
+  test('a refused entry marks the results as those of the last accepted inputs, which the address holds', async () => {
+    const page = await openPage();
+    const obliquity = page.locator('#obliquity');
+    const inAddress = (name) => page.evaluate((n) => new URLSearchParams(window.location.search).get(n), name);
+    await obliquity.fill('');
+    await obliquity.pressSequentially('9');
+    assert.equal(await inAddress('obliquity'), '9');
+    const figures = await page.locator('#screen').innerText();
+    await obliquity.pressSequentially('5');
+    assert.equal(await obliquity.getAttribute('aria-invalid'), 'true');
+    assert.equal(await inAddress('obliquity'), '9');
+    assert.equal(await page.locator('#screen').innerText(), figures);
+    assert.ok(await page.locator('#results').evaluate((e) => e.classList.contains('stale')));
+    assert.match(await page.locator('#results-state').textContent(), /last accepted inputs.*obliquity 9 degrees/);
+    await obliquity.press('Backspace');
+    assert.equal(await page.locator('#results-state').textContent(), '');
+    assert.ok(!(await page.locator('#results').evaluate((e) => e.classList.contains('stale'))));
+    await page.closeAll();
+  });
+
+  test('focus stays on the print list after Remove and Clear', async () => {
+    const page = await openPage();
+    const focused = () => page.evaluate(() => document.activeElement.textContent);
+    for (let i = 0; i < 3; ++i) await page.locator('#add-sheet').click();
+    await page.getByRole('button', { name: 'Remove sheet 2' }).click();
+    assert.equal(await focused(), 'Remove sheet 2');  // the sheet that was third
+    await page.getByRole('button', { name: 'Remove sheet 2' }).click();
+    assert.equal(await focused(), 'Remove sheet 1');
+    await page.getByRole('button', { name: 'Remove sheet 1' }).click();
+    assert.equal(await focused(), 'Add result sheet to print list');
+    await page.locator('#add-sheet').click();
+    await page.locator('#clear-sheets').click();
+    assert.equal(await focused(), 'Add result sheet to print list');
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+});
+
+describe('the table in the browser', () => {
+  // Each table: the entries typed (imperial unless `units`), the input
+  // swept and its range. Together: every unit system, rows the model
+  // refuses (their reasons hold commas and quotes), a swept clamp (80
+  // degrees) and entries written with blanks and an exponent.
+  const TABLES = [
+    { entries: ['3', '15', '3', '1', '0', '1500', '25'], swept: 'velocity', range: ['500', '3500', '250'] },
+    { entries: ['3', '15', '0.3', '1', '70', '1200', '25'], swept: 'obliquity', range: ['60', '80', '2.5'] },
+    { entries: ['3', '15', '3', '1', '30', '2000', '25'], swept: 'thickness', range: ['0.001', '0.02', '0.003'] },
+    { units: 'metric', entries: ['76.2', '6.8', '25', '1', '45', '700', '25'], swept: 'diameter', range: ['20', '200', '30'] },
+    { entries: [' 3 ', '1.5e1', '2.5', '1.1', '50', '2.2E3', '30'], swept: 'elongation', range: ['10', '30', '4'] },
+  ];
+
+  for (const { units = 'imperial', entries, swept, range } of TABLES) {
+    test(`the CSV of ${swept} from ${range.join(' by ').replace(' by ', ' to ')} (${units}) is armorpen-table's`, async () => {
+      const page = await openPage({ query: units === 'metric' ? '?units=metric' : '' });
+      for (const [i, name] of FIELD_NAMES.entries()) {
+        await page.locator(`#${name}`).fill(entries[i]);
+        await page.locator(`#${name}`).press('Tab');
+      }
+      await page.locator('#sweep-input').selectOption(swept);
+      for (const [i, part] of ['from', 'to', 'step'].entries()) await page.locator(`#sweep-${part}`).fill(range[i]);
+      await page.locator('#sweep-make').click();
+      await page.locator('#sweep-download').waitFor({ state: 'visible' });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
+      const csv = readFileSync(await download.path());
+
+      const args = FIELD_NAMES.flatMap((name, i) =>
+        [`--${name}`, name === swept ? range.join(':') : entries[i].trim()]);
+      if (units === 'metric') args.push('--units', 'metric');
+      const run = spawnSync(TABLE_PROGRAM, args);
+      assert.ok(run.status === 0 || run.status === 3, `armorpen-table ${args.join(' ')}: ${run.stderr}`);
+      assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
+      // The table shown has the CSV's header and rows.
+      const header = await page.locator('#sweep-table th').allTextContents();
+      assert.equal(header.join(','), run.stdout.toString().split('\n')[0]);
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
+  }
+
+  test('a range the table program refuses is named in its words, and nothing is offered', async () => {
+    const page = await openPage();
+    await page.locator('#sweep-input').selectOption('velocity');
+    await page.locator('#sweep-from').fill('fast');
+    await page.locator('#sweep-make').click();
+    await page.waitForFunction(() => /Not made/.test(document.getElementById('sweep-state').textContent));
+    const run = spawnSync(TABLE_PROGRAM, ['--velocity', 'fast:3500:250']);
+    assert.equal(run.status, 2);
+    const reason = run.stderr.toString().trim().replace(/^armorpen-table: /, '');
+    assert.ok((await page.locator('#sweep-state').textContent()).includes(reason));
+    assert.equal(await page.locator('#sweep-download').isVisible(), false);
+    await page.closeAll();
+  });
+});

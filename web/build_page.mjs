@@ -1,0 +1,111 @@
+// Finishes the site's page:
+//   node build_page.mjs SITE_DIR
+// SITE_DIR holds the page (index.html) and, in v/staging, the files it
+// loads: its style sheets, its scripts and the model module. Those move to
+// a folder named by a digest of their contents, v/<digest>, which a server
+// may let browsers keep for good (a changed file makes a new folder), and
+// the page names that folder.
+//
+// The
+// seven fields with their initial values and notes come from the page's
+// own field table and the model, and so does the summary of the initial
+// values, so that the page stands complete before its scripts and the
+// model arrive and nothing moves when they do. Every module the page
+// imports is named for preloading, so that all of them and the model come
+// in one round trip after the page.
+
+import { createHash } from 'node:crypto';
+import { readdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { join, relative, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node build_page.mjs SITE_DIR');
+  process.exit(2);
+}
+
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    return entry.isDirectory() ? filesUnder(path) : [path];
+  });
+}
+
+const staging = join(site, 'v', 'staging');
+const digest = createHash('sha256');
+for (const path of filesUnder(staging).sort()) {
+  digest.update(`${relative(staging, path).split(sep).join('/')}\0`).update(readFileSync(path));
+}
+const assetsPath = `v/${digest.digest('hex').slice(0, 16)}`;
+const assets = join(site, ...assetsPath.split('/'));
+renameSync(staging, assets);
+
+// The page's modules load the model as the browser does, by fetching its
+// wasm beside them: here that fetch reads the file.
+const browserFetch = globalThis.fetch;
+globalThis.fetch = async (resource, options) => {
+  const url = new URL(resource instanceof Request ? resource.url : String(resource));
+  if (url.protocol !== 'file:') return browserFetch(resource, options);
+  return new Response(readFileSync(url), { headers: { 'Content-Type': 'application/wasm' } });
+};
+
+const siteModule = (path) => import(pathToFileURL(join(assets, path)).href);
+const { model } = await siteModule('js/model.js');
+const { FIELDS, fieldLimitNote, fieldUnit } = await siteModule('js/fields.js');
+const { summaryTexts } = await siteModule('js/summary.js');
+const { thicknessLimitLines } = await siteModule('js/thickness_limits.js');
+
+const format = (value) => model.formatFigure(value);
+const units = 'imperial';
+
+function escape(text) {
+  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+// The entries as the page first shows them: the initial values, written
+// as the page writes them.
+const initial = Object.fromEntries(FIELDS.map((f) => [f.name, Number(f.initial)]));
+
+function fieldMarkup(field) {
+  const id = field.name;
+  const described = [`${id}-limits`, ...(id === 'thickness' ? ['thickness-limit-lines'] : []), `${id}-problem`];
+  const limitLines = id === 'thickness'
+    ? `\n  <span class="limit-lines" id="thickness-limit-lines">${
+      thicknessLimitLines(model, initial.diameter, units).map(escape).join('<br>')}</span>`
+    : '';
+  return `<div class="field">
+  <label for="${id}">${escape(field.label)} <span class="unit" id="${id}-unit">(${escape(fieldUnit(field, units))})</span></label>
+  <input id="${id}" name="${id}" type="text" inputmode="decimal" autocomplete="off" spellcheck="false"
+    value="${escape(format(initial[id]))}" aria-describedby="${described.join(' ')}">
+  <span class="limits" id="${id}-limits">${escape(fieldLimitNote(field, units))}</span>${limitLines}
+  <span class="problem" id="${id}-problem" aria-live="polite"></span>
+</div>`;
+}
+
+const outcome = model.checkAndEvaluate(initial, units);
+if (!outcome.accepted) throw new Error('the model refuses the initial values');
+const summary = summaryTexts(outcome.results, units, format);
+
+const preloads = [
+  ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js')).sort().map((f) => `js/${f}`),
+  'armorpen-model.mjs',
+].map((href) => `<link rel="modulepreload" href="%ASSETS%/${href}">`);
+
+let page = readFileSync(join(site, 'index.html'), 'utf8');
+function replace(marker, text) {
+  if (!page.includes(marker)) throw new Error(`index.html lacks ${marker}`);
+  page = page.replace(marker, () => text);
+}
+replace('<!-- fields -->', FIELDS.map(fieldMarkup).join('\n'));
+replace('<!-- modulepreload -->', preloads.join('\n'));
+replace('<!-- sweep options -->', FIELDS.map((f, i) =>
+  `<option value="${f.name}"${i === 0 ? ' selected' : ''}>${escape(f.label)}</option>`).join('\n'));
+const slot = (id) => `id="${id}">&#8203;<`;
+replace(slot('verdict'), `id="verdict">${escape(summary.verdict)}<`);
+for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
+  replace(slot(`summary-${key}`), `id="summary-${key}">${escape(summary[key])}<`);
+}
+replace(slot('compact-summary'), `id="compact-summary">${summary.compact.map(escape).join('<br>')}<`);
+page = page.replaceAll('%ASSETS%', assetsPath);
+writeFileSync(join(site, 'index.html'), page);

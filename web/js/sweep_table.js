@@ -1,0 +1,160 @@
+// The table below the charts: one input swept over a range at the values
+// of the others, made by the table program's own code compiled to wasm
+// (armorpen-table.mjs, loaded the first time a table is made), shown in
+// part and offered whole as the CSV file that armorpen-table writes for
+// the same options.
+
+import { FIELDS, fieldUnit } from './fields.js';
+
+// The most rows of one table, and of them the rows shown on the page.
+const MAX_ROWS = 10000;
+const SHOWN_ROWS = 100;
+
+// A range to start from for each input, in each unit system.
+const DEFAULT_RANGES = {
+  imperial: {
+    diameter: ['1', '10', '1'], weight: ['5', '50', '5'], thickness: ['0.5', '6', '0.5'],
+    quality: ['0.8', '1.2', '0.05'], obliquity: ['0', '80', '5'], velocity: ['500', '3500', '250'],
+    elongation: ['10', '30', '5'],
+  },
+  metric: {
+    diameter: ['25', '250', '25'], weight: ['2', '20', '2'], thickness: ['10', '150', '10'],
+    quality: ['0.8', '1.2', '0.05'], obliquity: ['0', '80', '5'], velocity: ['150', '1050', '75'],
+    elongation: ['10', '30', '5'],
+  },
+};
+
+// The options of armorpen-table for the sweep of `swept` from..to by step,
+// the other inputs as the texts `texts` in `units`.
+export function tableArguments(units, texts, swept, [from, to, step]) {
+  const args = FIELDS.flatMap((field) => (field.name === swept
+    ? [`--${field.name}`, `${from.trim()}:${to.trim()}:${step.trim()}`]
+    : [`--${field.name}`, texts[field.name].trim()]));
+  if (units === 'metric') args.push('--units', 'metric');
+  args.push('--max-rows', String(MAX_ROWS));
+  return args;
+}
+
+// The records of a CSV text (fields quoted only where they must be).
+export function csvRecords(text) {
+  const records = [];
+  let record = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') {
+        field += '"';
+        ++i;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      record.push(field);
+      field = '';
+    } else if (c === '\n') {
+      record.push(field);
+      records.push(record);
+      record = [];
+      field = '';
+    } else if (c !== '\r') {
+      field += c;
+    }
+  }
+  if (field !== '' || record.length > 0) records.push([...record, field]);
+  return records;
+}
+
+function fillTable(table, [header, ...rows]) {
+  const head = document.createElement('tr');
+  for (const name of header) {
+    const cell = document.createElement('th');
+    cell.scope = 'col';
+    cell.textContent = name;
+    head.append(cell);
+  }
+  const body = rows.slice(0, SHOWN_ROWS).map((row) => {
+    const tr = document.createElement('tr');
+    for (const text of row) {
+      const cell = document.createElement('td');
+      cell.textContent = text;
+      tr.append(cell);
+    }
+    return tr;
+  });
+  table.replaceChildren(head, ...body);
+}
+
+// `settings()` gives the calculation the table starts from: { units,
+// texts } of the last accepted entries; `loadTableProgram()` the table
+// module.
+export function createSweepTable(settings, loadTableProgram) {
+  const form = document.getElementById('sweep');
+  const input = document.getElementById('sweep-input');
+  const range = ['from', 'to', 'step'].map((part) => document.getElementById(`sweep-${part}`));
+  const status = document.getElementById('sweep-state');
+  const command = document.getElementById('sweep-command');
+  const table = document.getElementById('sweep-table');
+  const tableBox = document.getElementById('sweep-table-box');
+  const download = document.getElementById('sweep-download');
+  let units = null;
+  let downloadUrl = null;
+  let program = null;
+
+  // The range of the input chosen, in the units the entries are typed in.
+  function showRange() {
+    const field = FIELDS.find((f) => f.name === input.value);
+    const unit = fieldUnit(field, units);
+    for (const [i, box] of range.entries()) {
+      box.value = DEFAULT_RANGES[units][field.name][i];
+      document.getElementById(`${box.id}-unit`).textContent = unit === 'dimensionless' ? '' : unit;
+    }
+  }
+
+  // Follows the page's units: the ranges start again in the new units.
+  function setUnits(newUnits) {
+    if (newUnits === units) return;
+    units = newUnits;
+    showRange();
+  }
+
+  async function make() {
+    const { units: tableUnits, texts } = settings();
+    const args = tableArguments(tableUnits, texts, input.value, range.map((box) => box.value));
+    status.textContent = 'Making the table…';
+    program ??= await loadTableProgram();
+    const { status: exitStatus, out, err } = program.runTable(args);
+    command.textContent = `armorpen-table ${args.map((a) => (/^[\w.:+-]+$/.test(a) ? a : `'${a}'`)).join(' ')}`;
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = null;
+    if (exitStatus !== 0 && exitStatus !== 3) {
+      // Refused options: the program's own words, and no table.
+      status.textContent = err.trim().replace(/^armorpen-table: /, 'Not made: ');
+      table.replaceChildren();
+      tableBox.hidden = true;
+      download.hidden = true;
+      return;
+    }
+    const records = csvRecords(out);
+    const rows = records.length - 1;
+    fillTable(table, records);
+    tableBox.hidden = false;
+    const shown = rows > SHOWN_ROWS ? `the first ${SHOWN_ROWS} of ${rows} rows (the download holds all of them)` : `${rows} ${rows === 1 ? 'row' : 'rows'}`;
+    status.textContent = `The table: ${shown}.${err ? ` ${err.trim().replace(/^armorpen-table: /, '')}.` : ''}`;
+    downloadUrl = URL.createObjectURL(new Blob([out], { type: 'text/csv' }));
+    download.href = downloadUrl;
+    download.hidden = false;
+  }
+
+  input.addEventListener('change', showRange);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    make().catch((error) => { status.textContent = `The table could not be made: ${error.message}`; });
+  });
+  return { setUnits };
+}
