@@ -4,11 +4,11 @@
 #include <cassert>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace armorpen::platform {
 
 namespace {
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // A key that types a character: printable ASCII, or one whole UTF-8
 // character of two to four bytes.
@@ -16,13 +16,10 @@ bool typesCharacter(std::string_view key) {
   if (key.empty()) return false;
   const auto lead = static_cast<unsigned char>(key[0]);
   if (key.size() == 1) return lead >= 0x20 && lead < 0x7F;
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (key.size() != length) return false;
+  const std::size_t length = text::utf8LeadLength(lead);
+  if (length == 1 || key.size() != length) return false;
   for (std::size_t i = 1; i < key.size(); ++i) {
-    if (!isContinuation(key[i])) return false;
+    if (!text::utf8Continuation(key[i])) return false;
   }
   return true;
 }
@@ -33,7 +30,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 std::string_view characterAt(std::string_view text, std::size_t offset) {
   assert(offset < text.size());
   std::size_t end = offset + 1;
-  while (end < text.size() && isContinuation(text[end])) ++end;
+  while (end < text.size() && text::utf8Continuation(text[end])) ++end;
   return text.substr(offset, end - offset);
 }
 
@@ -42,7 +39,7 @@ std::string_view characterAt(std::string_view text, std::size_t offset) {
 std::size_t characterCount(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) {
-    if (!isContinuation(c)) ++count;
+    if (!text::utf8Continuation(c)) ++count;
   }
   return count;
 }
@@ -71,7 +68,7 @@ std::size_t LineEditor::previousCharacter(std::size_t offset) const {
   assert(offset > 0 && offset <= text_.size());
   do {
     --offset;
-  } while (offset > 0 && isContinuation(text_[offset]));
+  } while (offset > 0 && text::utf8Continuation(text_[offset]));
   return offset;
 }
 
@@ -79,7 +76,7 @@ std::size_t LineEditor::nextCharacter(std::size_t offset) const {
   assert(offset < text_.size());
   do {
     ++offset;
-  } while (offset < text_.size() && isContinuation(text_[offset]));
+  } while (offset < text_.size() && text::utf8Continuation(text_[offset]));
   return offset;
 }
 
@@ -109,8 +106,8 @@ void LineEditor::show(std::string text, std::size_t cursor, std::string& display
   // Where the new line first differs from the old, at a character's start.
   std::size_t same = 0;
   while (same < text.size() && same < text_.size() && text[same] == text_[same]) ++same;
-  while (same > 0 && ((same < text.size() && isContinuation(text[same])) ||
-                      (same < text_.size() && isContinuation(text_[same])))) {
+  while (same > 0 && ((same < text.size() && text::utf8Continuation(text[same])) ||
+                      (same < text_.size() && text::utf8Continuation(text_[same])))) {
     --same;
   }
   const std::size_t fromColumn = columnOf(text_, cursor_);

@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include "text/utf8.h"
+
 #include <new>
 
 namespace armorpen::platform {
@@ -7,19 +9,6 @@ namespace armorpen::platform {
 namespace {
 
 constexpr std::size_t kReadSize = 4096;
-
-// The length of the UTF-8 sequence that starts with this byte; 1 for a byte
-// that cannot start one, so stray bytes are keys of their own.
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
-bool isContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 }  // namespace
 
@@ -118,8 +107,8 @@ std::string ScriptedConsole::readKey() {
     return "\n";
   }
   std::string key(1, first);
-  const std::size_t length = utf8Length(static_cast<unsigned char>(first));
-  while (key.size() < length && available(1) && isContinuation(buffer_[position_])) {
+  const std::size_t length = text::utf8LeadLength(static_cast<unsigned char>(first));
+  while (key.size() < length && available(1) && text::utf8Continuation(buffer_[position_])) {
     key += buffer_[position_++];
   }
   skip_ = Skip::lineEnd;

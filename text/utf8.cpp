@@ -27,12 +27,18 @@ std::size_t utf8CharacterLength(std::string_view text) {
   return length;
 }
 
+std::size_t utf8CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += utf8Continuation(c) ? 0 : 1;
+  return count;
+}
+
 std::size_t utf8PreviousStart(std::string_view text, std::size_t end) {
   if (end > text.size()) end = text.size();
   if (end == 0) return 0;
   std::size_t start = end - 1;
   // Back over at most three continuation bytes to their lead.
-  for (int n = 0; n < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++n) {
+  for (int n = 0; n < 3 && start > 0 && utf8Continuation(text[start]); ++n) {
     --start;
   }
   if (utf8CharacterLength(text.substr(start, end - start)) == end - start) return start;

@@ -11,6 +11,12 @@ namespace armorpen::text {
 // valid), so that stray bytes count as characters of their own.
 std::size_t utf8LeadLength(unsigned char lead);
 
+// Whether a byte continues a UTF-8 character (10xxxxxx).
+constexpr bool utf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The characters of a text: its bytes that are no continuation bytes.
+std::size_t utf8CharacterCount(std::string_view text);
+
 // The length of the well-formed UTF-8 character at the start of `text`
 // (no overlong forms, surrogates or code points beyond U+10FFFF); 1 for an
 // ASCII byte, 0 when the text is empty or does not start with one.

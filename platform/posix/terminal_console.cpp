@@ -62,6 +62,7 @@
 #include <string>
 
 #include "platform/posix/fd_streams.h"
+#include "text/utf8.h"
 
 namespace armorpen::platform {
 
@@ -105,15 +106,6 @@ void restoreSaved() {
 }
 
 extern "C" void restoreAtExit() { restoreSaved(); }
-
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool isFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -206,7 +198,7 @@ void TerminalConsole::write(std::string_view text) {
   for (const char c : text) {
     if (c == '\n' || c == '\r') {
       column_ = 0;
-    } else if (static_cast<unsigned char>(c) >= 0x20 && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+    } else if (static_cast<unsigned char>(c) >= 0x20 && !text::utf8Continuation(c)) {
       ++column_;
     }
   }
@@ -319,11 +311,11 @@ std::string TerminalConsole::nextKey() {
   if (*first == '\x1b') return readEscapeSequence();
   if (*first == '\r' || *first == '\n') return "\n";
   std::string key(1, *first);
-  const std::size_t length = utf8Length(static_cast<unsigned char>(*first));
+  const std::size_t length = text::utf8LeadLength(static_cast<unsigned char>(*first));
   while (key.size() < length) {
     const std::optional<char> next = readKeyByte(kCharacterWaitMs);
     if (!next) break;
-    if (!isContinuation(*next)) {
+    if (!text::utf8Continuation(*next)) {
       pushedBack_ = next;
       break;
     }
