@@ -2,6 +2,7 @@
 and tables made at once on two threads are the tables made one by one."""
 
 import threading
+import time
 
 import numpy as np
 
@@ -26,33 +27,29 @@ def test_two_threads_at_once_give_the_same_figures():
 
 
 def test_python_threads_run_while_a_table_is_computed():
-    # Counts, while another thread makes a table, how often this thread got
-    # the interpreter. With the GIL held through the loop it could not count
-    # at all until the table is done.
+    # Another thread wakes every 10 ms and counts. While the table is made it
+    # can only wake if the loop released the GIL; held through the loop, it
+    # would wake once or twice at the ends of the call.
+    wakes = [0]
     done = threading.Event()
-    counted_while_running = []
 
-    def count():
-        n = 0
-        while not done.is_set():
-            n += 1
-        counted_while_running.append(n)
+    def tick():
+        while not done.wait(0.01):
+            wakes[0] += 1
 
-    started = threading.Event()
-
-    def make():
-        started.set()
-        armorpen.table(**SWEEP, jobs=1)
+    ticker = threading.Thread(target=tick)
+    ticker.start()
+    try:
+        while wakes[0] == 0:
+            time.sleep(0.001)
+        before = wakes[0]
+        armorpen.table(obliquity=np.arange(0, 80, 0.04), velocity=np.arange(500, 3500, 3.0),
+                       cross=True, jobs=1)
+        during = wakes[0] - before
+    finally:
         done.set()
-
-    maker = threading.Thread(target=make)
-    maker.start()
-    started.wait()
-    counter = threading.Thread(target=count)
-    counter.start()
-    maker.join()
-    counter.join()
-    assert counted_while_running[0] > 1000
+        ticker.join()
+    assert during >= 5
 
 
 def test_ctrl_c_stops_a_long_table():
