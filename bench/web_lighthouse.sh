@@ -4,7 +4,10 @@
 # on a slow network, Lighthouse's default) and on desktop, in Debian's
 # Chromium. Lighthouse comes from npm, pinned in bench/web/package-lock.json.
 #
-#   bench/web_lighthouse.sh [OUT_DIR]      (default: build-web/lighthouse)
+#   bench/web_lighthouse.sh [OUT_DIR [URL]]   (default: build-web/lighthouse)
+#
+# With a URL, the page already served there is audited instead (another
+# build or server, to compare with).
 #
 # Writes OUT_DIR/{mobile,desktop}.report.{json,html} and prints, for each,
 # the four category scores, the cumulative layout shift and every audit
@@ -21,18 +24,20 @@ if ! command -v npm >/dev/null; then
 fi
 (cd bench/web && npm ci --no-audit --no-fund --loglevel=error)
 
-serve_log=$(mktemp)
-PORT=0 scripts/web.sh >"$serve_log" 2>&1 &
-serve_pid=$!
-trap 'kill "$serve_pid" 2>/dev/null || true; rm -f "$serve_log"' EXIT
-address=
-for _ in $(seq 1 600); do
-  address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$serve_log" || true)
-  [[ -n $address ]] && break
-  kill -0 "$serve_pid" 2>/dev/null || { cat "$serve_log" >&2; exit 1; }
-  sleep 0.5
-done
-[[ -n $address ]] || { echo "web_lighthouse: scripts/web.sh printed no address" >&2; exit 1; }
+address=${2:-}
+if [[ -z $address ]]; then
+  serve_log=$(mktemp)
+  PORT=0 scripts/web.sh >"$serve_log" 2>&1 &
+  serve_pid=$!
+  trap 'kill "$serve_pid" 2>/dev/null || true; rm -f "$serve_log"' EXIT
+  for _ in $(seq 1 600); do
+    address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$serve_log" || true)
+    [[ -n $address ]] && break
+    kill -0 "$serve_pid" 2>/dev/null || { cat "$serve_log" >&2; exit 1; }
+    sleep 0.5
+  done
+  [[ -n $address ]] || { echo "web_lighthouse: scripts/web.sh printed no address" >&2; exit 1; }
+fi
 
 export CHROME_PATH=${CHROMIUM:-/usr/bin/chromium}
 for form in mobile desktop; do

@@ -64,7 +64,7 @@ model_page() {
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'self'; img-src 'self'">
-<title>armorpen: how the figures are computed</title>
+<title>armorpen: what the figures mean</title>
 <meta name="description" content="How the armorpen calculator computes the Navy Ballistic Limit, the energy densities, the penetration mode, the exit angle and the remaining velocity.">
 <meta name="color-scheme" content="light dark">
 <link rel="icon" href="icon.svg" type="image/svg+xml">

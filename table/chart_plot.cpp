@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "chart_layout.h"
+#include "loader/shared_library.h"
 #endif
 
 namespace armorpen::table {
@@ -57,6 +58,26 @@ constexpr int kLineStyles = 8;  // PLplot's built-in dash patterns
 constexpr int kImageWidth = 1100;
 constexpr int kImageHeight = 680;
 
+// PLplot is opened when a chart is drawn, not linked, so a table without
+// --plot never maps it (loader/shared_library.h). Its header gives each
+// function a c_ name behind a macro: the list names the symbols, and the
+// calls, pl.plinit() and so on, reach them through the same macros.
+#define ARMORPEN_PLPLOT_FUNCTIONS(X)                                                                      \
+  X(c_plcol0) X(c_pllsty) X(c_plwidth) X(c_plssym) X(c_plline) X(c_plpoin) X(c_plsdev) X(c_plsfnam)       \
+  X(c_plspage) X(c_plscolbg) X(c_plscmap0n) X(c_plscol0) X(c_plinit) X(c_pladv) X(c_plvpor) X(c_plwind)   \
+  X(c_plbox) X(c_plgchr) X(c_plgspa) X(c_plschr) X(c_plptex) X(c_plend)
+
+struct PlplotFunctions {
+  ARMORPEN_PLPLOT_FUNCTIONS(ARMORPEN_DECLARE_FUNCTION)
+};
+
+const PlplotFunctions* plplotFunctions(std::string& error) {
+  return loader::loadFunctions<PlplotFunctions>(
+      ARMORPEN_PLPLOT_SONAME,
+      [](loader::SharedLibrary& library, PlplotFunctions& f) { ARMORPEN_PLPLOT_FUNCTIONS(ARMORPEN_BIND_FUNCTION) },
+      error);
+}
+
 // PLplot reads '#' as the start of an escape sequence.
 std::string plotText(const std::string& text) {
   std::string out;
@@ -67,20 +88,20 @@ std::string plotText(const std::string& text) {
   return out;
 }
 
-void useCurvePen(std::size_t curve) {
-  plcol0(kFirstCurveColour + static_cast<int>(curve % kColourCount));
-  pllsty(1 + static_cast<int>(curve / kColourCount % kLineStyles));
+void useCurvePen(const PlplotFunctions& pl, std::size_t curve) {
+  pl.plcol0(kFirstCurveColour + static_cast<int>(curve % kColourCount));
+  pl.pllsty(1 + static_cast<int>(curve / kColourCount % kLineStyles));
 }
 
 // The curves, each cut at its gaps. Where a curve stops because its figure
 // stops being defined (a gap follows or comes before), its last point is
 // marked, and so is a point without neighbours.
-void drawCurves(const Chart& chart) {
-  plwidth(2);
-  plssym(0, 1.1);
+void drawCurves(const PlplotFunctions& pl, const Chart& chart) {
+  pl.plwidth(2);
+  pl.plssym(0, 1.1);
   for (std::size_t c = 0; c < chart.curves.size(); ++c) {
     const ChartCurve& curve = chart.curves[c];
-    useCurvePen(c);
+    useCurvePen(pl, c);
     const auto defined = [&](std::size_t i) {
       return std::isfinite(curve.x[i]) && std::isfinite(curve.y[i]);
     };
@@ -93,16 +114,16 @@ void drawCurves(const Chart& chart) {
       std::size_t end = i;
       while (end < curve.x.size() && defined(end)) ++end;
       const auto n = static_cast<PLINT>(end - i);
-      if (n > 1) plline(n, &curve.x[i], &curve.y[i]);
-      pllsty(1);
-      if (n == 1 || i > 0) plpoin(1, &curve.x[i], &curve.y[i], 17);
-      if (n > 1 && end < curve.x.size()) plpoin(1, &curve.x[end - 1], &curve.y[end - 1], 17);
-      useCurvePen(c);
+      if (n > 1) pl.plline(n, &curve.x[i], &curve.y[i]);
+      pl.pllsty(1);
+      if (n == 1 || i > 0) pl.plpoin(1, &curve.x[i], &curve.y[i], 17);
+      if (n > 1 && end < curve.x.size()) pl.plpoin(1, &curve.x[end - 1], &curve.y[end - 1], 17);
+      useCurvePen(pl, c);
       i = end;
     }
   }
-  pllsty(1);
-  plwidth(1);
+  pl.pllsty(1);
+  pl.plwidth(1);
 }
 
 }  // namespace
@@ -148,7 +169,7 @@ std::string copyInto(const std::string& drawing, const std::string& path) {
   return error == 0 ? "" : std::strerror(error);
 }
 
-void plotInto(const Chart& chart, const std::string& device, const std::string& path);
+void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, const std::string& path);
 
 }  // namespace
 
@@ -162,6 +183,9 @@ bool chartsAvailable() { return true; }
 std::string drawChart(const Chart& chart, const std::string& path) {
   const std::string device = chartDevice(path);
   if (device.empty()) return "the file name must end in .svg, .png or .pdf";
+  std::string loadError;
+  const PlplotFunctions* pl = plplotFunctions(loadError);
+  if (pl == nullptr) return loadError + " (charts are drawn with PLplot)";
   namespace fs = std::filesystem;
   std::error_code code;
   fs::path target = fs::path(path);
@@ -191,7 +215,7 @@ std::string drawChart(const Chart& chart, const std::string& path) {
       return std::strerror(errno);
     }
   }
-  plotInto(chart, device, drawing);
+  plotInto(*pl, chart, device, drawing);
   std::string problem;
   if (!endsComplete(drawing, device)) {
     problem = "the drawing was cut short (a full disk, or the file-size limit?)";
@@ -207,58 +231,58 @@ std::string drawChart(const Chart& chart, const std::string& path) {
 
 namespace {
 
-void plotInto(const Chart& chart, const std::string& device, const std::string& path) {
+void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, const std::string& path) {
   const ChartLayout layout = layOutChart(chart, kImageWidth, kImageHeight);
   const double W = layout.width, H = layout.height;
 
-  plsdev(device.c_str());
-  plsfnam(path.c_str());
-  plspage(0, 0, kImageWidth, kImageHeight, 0, 0);
-  plscolbg(255, 255, 255);
-  plscmap0n(kFirstCurveColour + kColourCount);
-  plscol0(1, 0, 0, 0);
-  plscol0(2, 215, 215, 215);
+  pl.plsdev(device.c_str());
+  pl.plsfnam(path.c_str());
+  pl.plspage(0, 0, kImageWidth, kImageHeight, 0, 0);
+  pl.plscolbg(255, 255, 255);
+  pl.plscmap0n(kFirstCurveColour + kColourCount);
+  pl.plscol0(1, 0, 0, 0);
+  pl.plscol0(2, 215, 215, 215);
   for (int i = 0; i < kColourCount; ++i) {
-    plscol0(kFirstCurveColour + i, kCurveColours[i][0], kCurveColours[i][1], kCurveColours[i][2]);
+    pl.plscol0(kFirstCurveColour + i, kCurveColours[i][0], kCurveColours[i][1], kCurveColours[i][2]);
   }
-  plinit();
-  pladv(0);
+  pl.plinit();
+  pl.pladv(0);
 
   // The plot, in the units of its axes.
   const PixelBox& p = layout.plot;
-  plvpor(p.left / W, p.right / W, 1 - p.bottom / H, 1 - p.top / H);
-  plwind(layout.x.low, layout.x.high, layout.y.low, layout.y.high);
-  plwidth(1);
-  plcol0(2);
-  plbox("g", layout.x.step, 0, "g", layout.y.step, 0);
-  plcol0(1);
-  plbox("bcst", layout.x.step, 0, "bcst", layout.y.step, 0);
-  drawCurves(chart);
+  pl.plvpor(p.left / W, p.right / W, 1 - p.bottom / H, 1 - p.top / H);
+  pl.plwind(layout.x.low, layout.x.high, layout.y.low, layout.y.high);
+  pl.plwidth(1);
+  pl.plcol0(2);
+  pl.plbox("g", layout.x.step, 0, "g", layout.y.step, 0);
+  pl.plcol0(1);
+  pl.plbox("bcst", layout.x.step, 0, "bcst", layout.y.step, 0);
+  drawCurves(pl, chart);
 
   // Every text where the layout put it, in the image's pixels.
-  plvpor(0, 1, 0, 1);
-  plwind(0, W, 0, H);
+  pl.plvpor(0, 1, 0, 1);
+  pl.plwind(0, W, 0, H);
   PLFLT defaultHeight = 0, height = 0, pageLeft = 0, pageRight = 0, pageBottom = 0, pageTop = 0;
-  plgchr(&defaultHeight, &height);
-  plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
+  pl.plgchr(&defaultHeight, &height);
+  pl.plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
   const double pixelsPerMm = W / (pageRight - pageLeft);
-  plcol0(1);
+  pl.plcol0(1);
   for (const PlacedText& t : layout.texts) {
-    plschr(0, t.height / (defaultHeight * pixelsPerMm));
+    pl.plschr(0, t.height / (defaultHeight * pixelsPerMm));
     if (t.vertical) {
-      plptex(t.x, H - t.y, 0, 1, t.align, plotText(t.text).c_str());
+      pl.plptex(t.x, H - t.y, 0, 1, t.align, plotText(t.text).c_str());
     } else {
-      plptex(t.x, H - t.y, 1, 0, t.align, plotText(t.text).c_str());
+      pl.plptex(t.x, H - t.y, 1, 0, t.align, plotText(t.text).c_str());
     }
   }
-  plwidth(2);
+  pl.plwidth(2);
   for (const LegendSample& sample : layout.samples) {
-    useCurvePen(sample.curve);
+    useCurvePen(pl, sample.curve);
     const PLFLT xs[2] = {sample.x0, sample.x1};
     const PLFLT ys[2] = {H - sample.y, H - sample.y};
-    plline(2, xs, ys);
+    pl.plline(2, xs, ys);
   }
-  plend();
+  pl.plend();
 }
 
 }  // namespace

@@ -57,14 +57,33 @@ constexpr std::size_t figureMemo(OutputFigure figure) {
   return 1 + kInputCount + static_cast<std::size_t>(figure);
 }
 
-// The rows [first, last) of a table, on one thread. Reasons are numbered
-// by this worker; the caller merges them.
+// The reasons of a table's rejected rows, each text once, numbered from 1
+// in the order they were first met; shared by the threads of one table.
+// Rejected rows are few, so one lock serves.
+class ReasonList {
+ public:
+  ReasonList() { texts_.emplace_back(); }
+
+  std::int32_t number(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto [known, added] = numbers_.try_emplace(text, static_cast<std::int32_t>(texts_.size()));
+    if (added) texts_.push_back(text);
+    return known->second;
+  }
+  std::vector<std::string> take() { return std::move(texts_); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+  std::unordered_map<std::string, std::int32_t> numbers_;
+};
+
+// Rows of a table, on one thread.
 class RowWorker {
  public:
-  RowWorker(const TableRequest& request, const OutputColumns& out, const std::atomic<bool>& stop)
-      : request_(request), out_(out), stop_(stop) {
-    reasons_.emplace_back();
-  }
+  RowWorker(const TableRequest& request, const OutputColumns& out, ReasonList& reasons,
+            const std::atomic<bool>& stop)
+      : request_(request), out_(out), reasons_(reasons), stop_(stop) {}
 
   // Rows [first, last), unless told to stop on the way.
   void run(std::size_t first, std::size_t last) {
@@ -74,7 +93,6 @@ class RowWorker {
     }
   }
 
-  std::vector<std::string>& reasons() { return reasons_; }
   std::uint64_t rejectedRows() const { return rejectedRows_; }
 
  private:
@@ -159,18 +177,15 @@ class RowWorker {
     for (double* figure : out_.figures) figure[row] = kNaN;
     out_.mode[row] = kNoMode;
     out_.complete[row] = 0;
-    auto [known, added] = reasonIndex_.try_emplace(problem, static_cast<std::int32_t>(reasons_.size()));
-    if (added) reasons_.push_back(problem);
-    out_.rejected[row] = known->second;
+    out_.rejected[row] = reasons_.number(problem);
   }
 
   const TableRequest& request_;
   const OutputColumns& out_;
+  ReasonList& reasons_;
   const std::atomic<bool>& stop_;
   RunEvaluator evaluator_;
   ShownMemo shown_;
-  std::vector<std::string> reasons_;
-  std::unordered_map<std::string, std::int32_t> reasonIndex_;
   std::uint64_t rejectedRows_ = 0;
 };
 
@@ -196,21 +211,31 @@ std::string solveProblem(Solved solved, const RunInputs& inputs) {
 TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
   assert(request.jobs >= 1);
   assert((request.solved == Solved::none) == (out.solved == nullptr));
-  // Enough rows to a thread that starting it costs little beside them.
-  constexpr std::size_t kLeastRowsPerJob = 4096;
-  const std::size_t byRows = std::max<std::size_t>(1, request.rows / kLeastRowsPerJob);
-  const std::size_t jobs = std::min<std::size_t>(request.jobs, byRows);
+  // The threads take the rows in chunks, the next free one each time, so
+  // that rows of unequal cost (the scans of a solution) spread evenly. A
+  // chunk is enough work that taking it costs little beside it.
+  const std::size_t chunk = request.solved == Solved::none ? 4096 : 4;
+  const std::size_t chunks = (request.rows + chunk - 1) / chunk;
+  const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(request.jobs, chunks));
 
   std::atomic<bool> stop{false};
+  std::atomic<std::size_t> nextChunk{0};
+  ReasonList reasons;
   std::vector<std::unique_ptr<RowWorker>> workers;
   workers.reserve(jobs);
   for (std::size_t j = 0; j < jobs; ++j) {
-    workers.push_back(std::make_unique<RowWorker>(request, out, stop));
+    workers.push_back(std::make_unique<RowWorker>(request, out, reasons, stop));
   }
-  const auto first = [&](std::size_t j) { return request.rows * j / jobs; };
+  const auto work = [&](RowWorker& worker) {
+    for (;;) {
+      const std::size_t first = nextChunk.fetch_add(1, std::memory_order_relaxed) * chunk;
+      if (first >= request.rows || stop.load(std::memory_order_relaxed)) return;
+      worker.run(first, std::min(first + chunk, request.rows));
+    }
+  };
   TableRun run;
   if (!request.interrupted && jobs == 1) {
-    workers[0]->run(0, request.rows);
+    work(*workers[0]);
   } else {
     // The rows are made on threads of their own while this one asks, now
     // and then, whether to stop.
@@ -229,7 +254,7 @@ TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
           ++running;
         }
         threads.emplace_back([&, j] {
-          workers[j]->run(first(j), first(j + 1));
+          work(*workers[j]);
           const std::lock_guard<std::mutex> lock(mutex);
           --running;
           finished.notify_one();
@@ -260,25 +285,8 @@ TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
     // them is read.
     if (run.interrupted) return run;
   }
-
-  // One list of reasons: each worker's numbers moved to the merged ones.
-  run.reasons.emplace_back();
-  std::unordered_map<std::string, std::int32_t> merged;
-  for (std::size_t j = 0; j < jobs; ++j) {
-    RowWorker& worker = *workers[j];
-    run.rejectedRows += worker.rejectedRows();
-    if (worker.reasons().size() == 1) continue;
-    std::vector<std::int32_t> renumber(worker.reasons().size(), 0);
-    for (std::size_t k = 1; k < worker.reasons().size(); ++k) {
-      std::string& reason = worker.reasons()[k];
-      auto [known, added] = merged.try_emplace(reason, static_cast<std::int32_t>(run.reasons.size()));
-      if (added) run.reasons.push_back(std::move(reason));
-      renumber[k] = known->second;
-    }
-    for (std::size_t row = first(j); row < first(j + 1); ++row) {
-      out.rejected[row] = renumber[static_cast<std::size_t>(out.rejected[row])];
-    }
-  }
+  for (const auto& worker : workers) run.rejectedRows += worker->rejectedRows();
+  run.reasons = reasons.take();
   return run;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -145,6 +146,30 @@ TEST(PrintingLibraryFaultTest, ALibraryThatCannotBeLoadedIsAPrinterFault) {
     EXPECT_EQ(readFile(printer.empty() ? dir.path("jobs") : printer), "");
   }
 }
+
+#ifdef ARMORPEN_TABLE_PROGRAM
+// The table program opens PLplot only to draw a chart.
+TEST(ChartLibraryTest, PlplotIsMappedOnlyWhenAChartIsDrawn) {
+  TempDir dir;
+  const auto trace = [](const std::string& arguments) {
+    const std::string command =
+        "LD_DEBUG=files '" + std::string(ARMORPEN_TABLE_PROGRAM) + "' " + arguments + " 2>&1 >/dev/null";
+    std::string text;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return text;
+  };
+  const std::string table = trace("--velocity 1000:2000:500");
+  ASSERT_NE(table.find("file=libc.so"), std::string::npos) << "no loader trace:\n" << table;
+  EXPECT_EQ(table.find("file=libplplot"), std::string::npos);
+  const std::string chart = trace("--velocity 1000:2000:500 --plot '" + dir.path("chart.svg") + "'");
+  EXPECT_NE(chart.find("file=libplplot"), std::string::npos);
+  EXPECT_TRUE(readFile(dir.path("chart.svg")).starts_with("<?xml")) << readFile(dir.path("chart.svg")).substr(0, 100);
+}
+#endif
 
 }  // namespace
 }  // namespace armorpen::e2e

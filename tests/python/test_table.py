@@ -60,10 +60,14 @@ def test_solutions_equal_the_table_program(solved, units, inputs):
     assert_same_as_table(solve(**inputs, units=units, cross=True), header, records)
 
 
-def test_threads_give_the_rows_of_one():
-    inputs = dict(obliquity=np.arange(0, 80, 0.5), velocity=np.arange(400, 3500, 25.0),
-                  thickness=[0.5, 3, 25], cross=True)
-    one = armorpen.table(**inputs, jobs=1)
+@pytest.mark.parametrize("make,inputs", [
+    (armorpen.table, dict(obliquity=np.arange(0, 80, 0.5), velocity=np.arange(400, 3500, 25.0),
+                          thickness=[0.5, 3, 25])),
+    (armorpen.solve_thickness, dict(diameter=[3, 2000, 4], velocity=np.arange(500, 3500, 100.0),
+                                    obliquity=[0, 85])),
+], ids=["table", "solve_thickness"])
+def test_threads_give_the_rows_of_one(make, inputs):
+    one = make(**inputs, cross=True, jobs=1)
     assert (one.rejected != "").any()
     for jobs in (2, 7):
-        assert one.equals(armorpen.table(**inputs, jobs=jobs))
+        assert one.equals(make(**inputs, cross=True, jobs=jobs))

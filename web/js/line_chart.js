@@ -7,7 +7,7 @@ const SVG = 'http://www.w3.org/2000/svg';
 // The size drawn when the box has none yet (a hidden tab).
 const DEFAULT_SIZE = { width: 640, height: 360 };
 // The space between ticks, CSS pixels, at least.
-const TICK_SPACING = { x: 56, y: 36 };
+const TICK_SPACING = { x: 48, y: 36 };
 const MARGIN = { left: 64, right: 16, top: 16, bottom: 48 };
 
 function element(name, attributes = {}, text) {
@@ -36,10 +36,16 @@ function niceTop(values) {
   return niceAbove(largest);
 }
 
+// The next whole number of tick steps (a 1, 2 or 5 step, about five of
+// them) above the largest value and a margin, so that the highest point
+// keeps clear of the top.
 function niceAbove(largest) {
   if (largest === 0) return 1;
-  const power = 10 ** Math.floor(Math.log10(largest));
-  return Math.ceil((largest * 1.05) / power) * power;
+  const target = largest * 1.05;
+  const rough = target / 5;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= rough);
+  return Math.ceil(target / step) * step;
 }
 
 function tickLabel(value) {
