@@ -297,8 +297,10 @@ void placeAxes(ChartLayout& layout, const Chart& chart, double top, const Legend
   place(layout, chart.xLabel, (plot.left + plot.right) / 2, xTitleMiddle, kAxisTitleHeight, 0.5);
   place(layout, chart.yLabel, yTitleMiddle, (plot.top + plot.bottom) / 2, yTitleHeight, 0.5, true);
   const std::size_t fixedTexts = layout.texts.size();
-  for (double v : layout.y.values) place(layout, tickText(v, layout.y.step), plot.left - 6, yPixel(v), kTickHeight, 1);
+  // The x labels first: where the axes meet, the start of the swept range
+  // matters more than the lowest y label.
   for (double v : layout.x.values) place(layout, tickText(v, layout.x.step), xPixel(v), xTickMiddle, kTickHeight, 0.5);
+  for (double v : layout.y.values) place(layout, tickText(v, layout.y.step), plot.left - 6, yPixel(v), kTickHeight, 1);
 
   // A tick label that would leave the image or touch another text is left
   // out (the corner where the axes meet, a last label under the legend).

@@ -89,7 +89,10 @@ constexpr const char* kHelpFooter =
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a rejected option, value or case list (nothing is written to standard\n"
-    "output), 3 when every row was rejected (with --plot no chart is written).\n";
+    "output), 3 when every row was rejected (with --plot no chart is written).\n"
+    "\n"
+    "What each figure means, its units, rounding and limits, and what the model\n"
+    "leaves out: docs/model.md in the armorpen source.\n";
 
 #if !ARMORPEN_HAVE_DOUBLE_TO_CHARS
 // The shortest text of `format` ("%.*e" or "%.*f") with a precision up to
