@@ -236,6 +236,27 @@ void addSubtitlePart(Chart& chart, std::string part) {
 
 }  // namespace
 
+std::vector<CurvePiece> curvePieces(const ChartCurve& curve) {
+  std::vector<CurvePiece> pieces;
+  const std::size_t n = std::min(curve.x.size(), curve.y.size());
+  const auto defined = [&](std::size_t i) { return std::isfinite(curve.x[i]) && std::isfinite(curve.y[i]); };
+  std::size_t i = 0;
+  while (i < n) {
+    if (!defined(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && defined(end)) ++end;
+    CurvePiece piece{i, end - i, false, false};
+    piece.markFirst = piece.count == 1 || i > 0;
+    piece.markLast = piece.count > 1 && end < n;
+    pieces.push_back(piece);
+    i = end;
+  }
+  return pieces;
+}
+
 ChartExtent chartExtent(const Chart& chart) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   ChartExtent extent{kInfinity, -kInfinity, kInfinity, -kInfinity};

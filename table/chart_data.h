@@ -61,6 +61,15 @@ struct ChartExtent {
 };
 ChartExtent chartExtent(const Chart& chart);
 
+// A curve as drawn: runs of points with a figure, cut at the gaps. A run
+// is marked where the curve stops beside a gap (its figure stops being
+// defined there), and a run of one point is marked, else it would not show.
+struct CurvePiece {
+  std::size_t first = 0, count = 0;  // points [first, first + count)
+  bool markFirst = false, markLast = false;
+};
+std::vector<CurvePiece> curvePieces(const ChartCurve& curve);
+
 // The chart of `rows`, in the order of the table; `cases` gives the
 // passed-through columns of each case.
 Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartSpec& spec);

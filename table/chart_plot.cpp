@@ -102,24 +102,13 @@ void drawCurves(const PlplotFunctions& pl, const Chart& chart) {
   for (std::size_t c = 0; c < chart.curves.size(); ++c) {
     const ChartCurve& curve = chart.curves[c];
     useCurvePen(pl, c);
-    const auto defined = [&](std::size_t i) {
-      return std::isfinite(curve.x[i]) && std::isfinite(curve.y[i]);
-    };
-    std::size_t i = 0;
-    while (i < curve.x.size()) {
-      if (!defined(i)) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < curve.x.size() && defined(end)) ++end;
-      const auto n = static_cast<PLINT>(end - i);
-      if (n > 1) pl.plline(n, &curve.x[i], &curve.y[i]);
+    for (const CurvePiece& piece : curvePieces(curve)) {
+      const std::size_t i = piece.first, last = piece.first + piece.count - 1;
+      if (piece.count > 1) pl.plline(static_cast<PLINT>(piece.count), &curve.x[i], &curve.y[i]);
       pl.pllsty(1);
-      if (n == 1 || i > 0) pl.plpoin(1, &curve.x[i], &curve.y[i], 17);
-      if (n > 1 && end < curve.x.size()) pl.plpoin(1, &curve.x[end - 1], &curve.y[end - 1], 17);
+      if (piece.markFirst) pl.plpoin(1, &curve.x[i], &curve.y[i], 17);
+      if (piece.markLast) pl.plpoin(1, &curve.x[last], &curve.y[last], 17);
       useCurvePen(pl, c);
-      i = end;
     }
   }
   pl.pllsty(1);

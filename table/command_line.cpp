@@ -94,19 +94,32 @@ constexpr const char* kHelpFooter =
     "What each figure means, its units, rounding and limits, and what the model\n"
     "leaves out: docs/model.md in the armorpen source.\n";
 
+#if !ARMORPEN_HAVE_DOUBLE_TO_CHARS
+// The shortest text of `format` ("%.*e" or "%.*f") with a precision up to
+// `most` that reads back as `value`; empty when none does.
+std::string shortestReadingBack(const char* format, int most, double value) {
+  char text[400];
+  for (int precision = 0; precision <= most; ++precision) {
+    std::snprintf(text, sizeof text, format, precision, value);
+    if (std::strtod(text, nullptr) == value) return text;
+  }
+  return {};
+}
+#endif
+
 // A double in its shortest round-trip text, for messages. Where the
 // standard library cannot convert floating-point values (the build checks
-// it), the fewest significant digits in %g form that read back as it.
+// it), the same text made with printf: the shorter of the fewest-digit
+// fixed and scientific forms that read back, fixed on a tie.
 std::string numberText(double value) {
-  char text[32];
 #if ARMORPEN_HAVE_DOUBLE_TO_CHARS
+  char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 #else
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
-  }
-  return text;
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+  const std::string scientific = shortestReadingBack("%.*e", 17, value);
+  const std::string fixed = shortestReadingBack("%.*f", 30, value);
+  return !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
 #endif
 }
 

@@ -146,6 +146,30 @@ TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
   EXPECT_FLOAT_EQ(static_cast<float>(extent.yLow), 1.1f);
 }
 
+TEST(ChartDataTest, ACurveIsMarkedWhereItStopsBesideAGap) {
+  const double gap = std::numeric_limits<double>::quiet_NaN();
+  ChartCurve curve;
+  curve.x = {1, 2, 3, 4, 5, 6, 7, 8};
+  curve.y = {gap, 10, 11, gap, 12, gap, 13, 14};
+  const std::vector<CurvePiece> pieces = curvePieces(curve);
+  ASSERT_EQ(pieces.size(), 3u);
+  const struct {
+    std::size_t first, count;
+    bool markFirst, markLast;
+  } expected[] = {{1, 2, true, true}, {4, 1, true, false}, {6, 2, true, false}};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pieces[i].first, expected[i].first);
+    EXPECT_EQ(pieces[i].count, expected[i].count);
+    EXPECT_EQ(pieces[i].markFirst, expected[i].markFirst);
+    EXPECT_EQ(pieces[i].markLast, expected[i].markLast);
+  }
+  // A curve defined everywhere is one line without marks.
+  curve.y = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(curvePieces(curve).size(), 1u);
+  EXPECT_FALSE(curvePieces(curve)[0].markFirst || curvePieces(curve)[0].markLast);
+}
+
 TEST(RowFigureTest, FieldsARowLeavesEmptyAreNaN) {
   RunResults low;  // below the limit, at low obliquity
   low.mode = PenetrationMode::noseFirstAtLowObliquity;

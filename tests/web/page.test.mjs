@@ -339,16 +339,20 @@ describe('the table in the browser', () => {
   }
 
   test('a range the table program refuses is named in its words, and nothing is offered', async () => {
-    const page = await openPage();
-    await page.locator('#sweep-input').selectOption('velocity');
-    await page.locator('#sweep-from').fill('fast');
-    await page.locator('#sweep-make').click();
-    await page.waitForFunction(() => /Not made/.test(document.getElementById('sweep-state').textContent));
-    const run = spawnSync(TABLE_PROGRAM, ['--velocity', 'fast:3500:250']);
-    assert.equal(run.status, 2);
-    const reason = run.stderr.toString().trim().replace(/^armorpen-table: /, '');
-    assert.ok((await page.locator('#sweep-state').textContent()).includes(reason));
-    assert.equal(await page.locator('#sweep-download').isVisible(), false);
-    await page.closeAll();
+    // A text that is no number, and a number the program writes back.
+    for (const from of ['fast', '-1250.5']) {
+      const page = await openPage();
+      await page.locator('#sweep-input').selectOption('velocity');
+      await page.locator('#sweep-from').fill(from);
+      await page.locator('#sweep-make').click();
+      await page.waitForFunction(() => /Not made/.test(document.getElementById('sweep-state').textContent));
+      const run = spawnSync(TABLE_PROGRAM, ['--velocity', `${from}:3500:250`]);
+      assert.equal(run.status, 2);
+      const reason = run.stderr.toString().trim().replace(/^armorpen-table: /, '');
+      const shown = await page.locator('#sweep-state').textContent();
+      assert.ok(shown.includes(reason), `${from}: "${shown}" lacks "${reason}"`);
+      assert.equal(await page.locator('#sweep-download').isVisible(), false);
+      await page.closeAll();
+    }
   });
 });
