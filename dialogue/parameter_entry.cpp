@@ -6,6 +6,7 @@
 #include <armorpen/armorpen.h>
 
 #include "platform/number_form.h"
+#include "report/thickness_limit_lines.h"
 
 namespace armorpen {
 namespace {
@@ -68,17 +69,10 @@ void askQuantity(Devices& devices, const Question& question, InputField input, f
   }
 }
 
-// The thickness limits for the diameter: the thinnest plate accepted and
-// the thickest kept without a clamp, both in calibres of the diameter.
+// The thickness limits for the diameter, between blank lines.
 void writeThicknessLimits(Devices& devices, float diameter) {
-  const InputDescriptor& thickness = inputOf(InputField::thickness);
   devices.writeLine(kConsole, "");
-  devices.writeText(kConsole, "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS =");
-  devices.writeNumber(kConsole, storedFloat(thickness.clamp.from * static_cast<double>(diameter)));
-  devices.writeLine(kConsole, "INCHES");
-  devices.writeText(kConsole, "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER =");
-  devices.writeNumber(kConsole, storedFloat(thickness.lower.value * static_cast<double>(diameter)));
-  devices.writeLine(kConsole, "INCH");
+  for (const std::string& line : thicknessLimitLines(diameter)) devices.writeLine(kConsole, line);
   devices.writeLine(kConsole, "");
 }
 

@@ -199,24 +199,6 @@ std::string limitText(const std::string& name, const std::string& units, const v
   return armorpen::limitText(input->field, system);
 }
 
-// The thinnest and the thickest plate the dialogue states for a diameter
-// (model units), as texts in `units`: { thinnest, thickest }. In metric
-// units they are the exact products to seven digits.
-val statedThickness(float diameter, const std::string& units) {
-  const armorpen::InputDescriptor& thickness = armorpen::inputOf(armorpen::InputField::thickness);
-  const auto stated = [&](double calibres) {
-    const double d = static_cast<double>(diameter);
-    const float inches = static_cast<float>(calibres * d);
-    if (unitSystem(units) == armorpen::UnitSystem::imperial) return armorpen::formatFigure(inches);
-    return armorpen::formatSevenDigits(calibres * d * thickness.unit.metricPerImperial,
-                                       armorpen::FigureStyle::screen);
-  };
-  val object = val::object();
-  object.set("thinnest", stated(thickness.lower.value));
-  object.set("thickest", stated(thickness.clamp.from));
-  return object;
-}
-
 // An entry as the dialogue reads it: the float it stores, NaN for text
 // that states no number.
 float readEntry(const std::string& text) { return armorpen::entryToNumber(text); }
@@ -380,5 +362,4 @@ EMSCRIPTEN_BINDINGS(armorpen_model) {
   emscripten::function("toModelUnits", &toModelUnits);
   emscripten::function("fromModelUnits", &fromModelUnits);
   emscripten::function("limitText", &limitText);
-  emscripten::function("statedThickness", &statedThickness);
 }

@@ -14,6 +14,7 @@
 
 #include "report/page_layout.h"
 #include "report/report_lines.h"
+#include "report/thickness_limit_lines.h"
 
 namespace {
 
@@ -72,6 +73,17 @@ armorpen::RunResults shownResults(const armorpen::RunInputs& inputs, armorpen::U
 val screenLines(const val& inputs, const std::string& units) {
   const armorpen::UnitSystem system = unitsNamed(units);
   return linesToArray(armorpen::screenLines(shownResults(inputsFromObject(inputs), system), system));
+}
+
+// The two limit lines the dialogue writes before its thickness question,
+// for a diameter in inches, stated in `units`; none for a diameter that is
+// no size.
+val thicknessLimitLines(float diameter, const std::string& units) {
+  val array = val::array();
+  for (const std::string& line : armorpen::thicknessLimitLines(diameter, unitsNamed(units))) {
+    array.call<void>("push", line);
+  }
+  return array;
 }
 
 // The result sheet of accepted inputs as the printer prints it, on the top
@@ -149,6 +161,7 @@ val layOutPage(const val& topLines, const val& bottomLines, const std::string& p
 EMSCRIPTEN_BINDINGS(armorpen_reports) {
   emscripten::function("screenLines", &screenLines);
   emscripten::function("sheetLines", &sheetLines);
+  emscripten::function("thicknessLimitLines", &thicknessLimitLines);
   emscripten::function("papers", &papers);
   emscripten::function("pageFont", &pageFont);
   emscripten::function("layOutPage", &layOutPage);

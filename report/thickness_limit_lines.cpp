@@ -1,0 +1,33 @@
+#include "report/thickness_limit_lines.h"
+
+#include <cmath>
+
+#include "report/report_lines.h"
+
+namespace armorpen {
+namespace {
+
+// A limit figure in the number form: the dialogue's float figure in inches,
+// or seven digits of the exact product in millimetres.
+std::string statedLimit(double calibres, float diameter, UnitSystem units) {
+  const double inches = calibres * static_cast<double>(diameter);
+  if (units == UnitSystem::imperial) return numberForm(storedFloat(inches));
+  const double factor = inputOf(InputField::thickness).unit.metricPerImperial;
+  return " " + formatSevenDigits(inches * factor, FigureStyle::screen) + " ";
+}
+
+}  // namespace
+
+std::vector<std::string> thicknessLimitLines(float diameter, UnitSystem units) {
+  if (!(diameter > 0.0f) || !std::isfinite(diameter)) return {};
+  const InputDescriptor& thickness = inputOf(InputField::thickness);
+  const bool metric = units == UnitSystem::metric;
+  return {
+      "MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS =" + statedLimit(thickness.clamp.from, diameter, units) +
+          (metric ? "MM" : "INCHES"),
+      "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER =" + statedLimit(thickness.lower.value, diameter, units) +
+          (metric ? "MM" : "INCH"),
+  };
+}
+
+}  // namespace armorpen
