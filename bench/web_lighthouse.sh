@@ -39,12 +39,15 @@ if [[ -z $address ]]; then
   [[ -n $address ]] || { echo "web_lighthouse: scripts/web.sh printed no address" >&2; exit 1; }
 fi
 
-export CHROME_PATH=${CHROMIUM:-/usr/bin/chromium}
+export CHROME_PATH=${CHROMIUM:-$(command -v chromium || echo /usr/bin/chromium)}
+# Chromium refuses to start as root with its sandbox on; a user keeps it.
+chrome_flags="--headless=new --disable-background-networking --disable-component-update --disable-sync"
+[[ $(id -u) == 0 ]] && chrome_flags+=" --no-sandbox"
 for form in mobile desktop; do
   preset=()
   [[ $form == desktop ]] && preset=(--preset=desktop)
   node bench/web/node_modules/lighthouse/cli/index.js "$address" "${preset[@]}" --quiet \
-    --chrome-flags="--headless=new --no-sandbox" \
+    --chrome-flags="$chrome_flags" \
     --output=json --output=html --output-path="$out/$form"
 done
 

@@ -15,8 +15,8 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { launchChromium } from './chromium.mjs';
 import { serveSite } from '../../web/serve.mjs';
 
 const site = requiredEnv('ARMORPEN_WEB_SITE');
@@ -106,28 +106,13 @@ let baseUrl;
 
 before(async () => {
   ({ server, url: baseUrl } = await serveSite(site));
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || findOnPath('chromium'),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
-
-function findOnPath(program) {
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    const candidate = join(dir, program);
-    try {
-      execFileSync('test', ['-x', candidate]);
-      return candidate;
-    } catch { /* next */ }
-  }
-  throw new Error(`${program} is not on the PATH`);
-}
 
 async function openPage(query = '', viewport = { width: 1000, height: 1400 }) {
   const page = await browser.newPage({ viewport });

@@ -11,12 +11,12 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { launchChromium } from './chromium.mjs';
 import { serveSite } from '../../web/serve.mjs';
 
 const site = process.env.ARMORPEN_WEB_SITE;
@@ -36,27 +36,13 @@ let baseUrl;
 
 before(async () => {
   ({ server, url: baseUrl } = await serveSite(site));
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || findOnPath('chromium'),
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
-
-function findOnPath(program) {
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    const candidate = join(dir, program);
-    try {
-      execFileSync('test', ['-x', candidate]);
-      return candidate;
-    } catch { /* next */ }
-  }
-  throw new Error(`${program} is not on the PATH`);
-}
 
 // A page at `width` pixels in `colorScheme`, with every script error and
 // every refusal of the content security policy collected.
