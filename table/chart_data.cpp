@@ -92,13 +92,11 @@ struct Dimensions {
 };
 
 Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cases,
-                          const ChartSpec& spec) {
+                          const ChartAxes& axes) {
   Dimensions d;
-  const int solvedField = spec.solved == SolvedInput::thickness   ? 2
-                          : spec.solved == SolvedInput::obliquity ? 4
-                                                                  : -1;
-  for (int i = 0; i < 7; ++i) {
-    if (i != spec.x && i != solvedField) d.inputs.push_back(i);
+  const int solvedField = solvedFieldOf(axes.solved);
+  for (int i = 0; i < kInputCount; ++i) {
+    if (i != axes.x && i != solvedField) d.inputs.push_back(i);
   }
   d.varies.assign(d.inputs.size(), false);
   d.labelled.assign(d.inputs.size(), false);
@@ -190,7 +188,7 @@ std::string groupLabel(const std::vector<const CurveDraft*>& group,
 // One curve per combination of what sets curves apart, in order of first
 // appearance, its points in the order of x.
 std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const CaseList& cases,
-                                    const ChartSpec& spec, const Dimensions& d) {
+                                    const ChartAxes& axes, const Dimensions& d) {
   std::vector<CurveDraft> drafts;
   std::map<std::string, std::size_t> draftOf;
   for (const ChartRow& row : rows) {
@@ -206,7 +204,7 @@ std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const Cas
     auto [it, added] = draftOf.emplace(id, drafts.size());
     if (added) drafts.push_back(std::move(key));
     ChartCurve& curve = drafts[it->second].curve;
-    curve.x.push_back(row.inputs[static_cast<std::size_t>(spec.x)]);
+    curve.x.push_back(row.inputs[static_cast<std::size_t>(axes.x)]);
     curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
   }
   for (CurveDraft& draft : drafts) sortByX(draft.curve);
@@ -275,21 +273,21 @@ ChartExtent chartExtent(const Chart& chart) {
   return extent;
 }
 
-Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartSpec& spec) {
+Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartAxes& axes) {
   Chart chart;
-  const ColumnInfo& xColumn = figureColumn(FigureRef{FigureRef::Kind::input, spec.x}, spec.solved);
-  const ColumnInfo& yColumn = figureColumn(spec.y, spec.solved);
-  chart.xLabel = axisLabel(xColumn, spec.units);
-  chart.yLabel = axisLabel(yColumn, spec.units);
+  const ColumnInfo& xColumn = figureColumn(FigureRef{FigureRef::Kind::input, axes.x}, axes.solved);
+  const ColumnInfo& yColumn = figureColumn(axes.y, axes.solved);
+  chart.xLabel = axisLabel(xColumn, axes.units);
+  chart.yLabel = axisLabel(yColumn, axes.units);
   chart.title = std::string(yColumn.title) + " against " + lowerFirst(xColumn.title);
   if (rows.empty()) return chart;
 
-  const Dimensions d = findDimensions(rows, cases, spec);
+  const Dimensions d = findDimensions(rows, cases, axes);
   std::vector<const ColumnInfo*> labelColumns;
   for (std::size_t k = 0; k < d.inputs.size(); ++k) {
-    if (d.labelled[k]) labelColumns.push_back(&figureColumn({FigureRef::Kind::input, d.inputs[k]}, spec.solved));
+    if (d.labelled[k]) labelColumns.push_back(&figureColumn({FigureRef::Kind::input, d.inputs[k]}, axes.solved));
   }
-  const std::vector<CurveDraft> drafts = draftCurves(rows, cases, spec, d);
+  const std::vector<CurveDraft> drafts = draftCurves(rows, cases, axes, d);
   const std::vector<std::vector<const CurveDraft*>> groups = identicalGroups(drafts);
 
   // What every curve shares: the inputs with one value, and those that
@@ -298,9 +296,9 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
   for (std::size_t k = 0; k < d.inputs.size(); ++k) {
     if (d.varies[k]) continue;
     const int i = d.inputs[k];
-    addSubtitlePart(chart, valuesLabel(figureColumn({FigureRef::Kind::input, i}, spec.solved),
+    addSubtitlePart(chart, valuesLabel(figureColumn({FigureRef::Kind::input, i}, axes.solved),
                                        {rows.front().inputs[static_cast<std::size_t>(i)]},
-                                       spec.units));
+                                       axes.units));
   }
   std::vector<const CurveDraft*> everyDraft;
   for (const CurveDraft& draft : drafts) everyDraft.push_back(&draft);
@@ -313,11 +311,11 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
     }
     if (!everywhere) continue;
     shown[k] = false;
-    addSubtitlePart(chart, valuesLabel(*labelColumns[k], all[k], spec.units));
+    addSubtitlePart(chart, valuesLabel(*labelColumns[k], all[k], axes.units));
   }
   for (const auto& group : groups) {
     ChartCurve curve = group.front()->curve;
-    curve.label = groupLabel(group, labelColumns, shown, spec.units);
+    curve.label = groupLabel(group, labelColumns, shown, axes.units);
     chart.curves.push_back(std::move(curve));
   }
   return chart;

@@ -46,7 +46,7 @@ struct ChartRow {
   float y = std::numeric_limits<float>::quiet_NaN();  // NaN: the field is empty
 };
 
-struct ChartSpec {
+struct ChartAxes {
   int x = 0;  // the input along the horizontal axis
   FigureRef y;
   SolvedInput solved = SolvedInput::none;  // its input follows the solution: no curve of its own
@@ -72,7 +72,7 @@ std::vector<CurvePiece> curvePieces(const ChartCurve& curve);
 
 // The chart of `rows`, in the order of the table; `cases` gives the
 // passed-through columns of each case.
-Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartSpec& spec);
+Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartAxes& axes);
 
 }  // namespace armorpen::table
 

@@ -32,7 +32,6 @@ namespace armorpen::table {
 namespace {
 
 constexpr int kThickness = static_cast<int>(InputField::thickness);
-constexpr int kObliquity = static_cast<int>(InputField::obliquity);
 constexpr int kDiameter = static_cast<int>(InputField::diameter);
 
 // The option of input i ("--velocity") and its help: the label, the units
@@ -359,10 +358,6 @@ void addChartOptions(CLI::App& app, OptionTexts& t) {
   app.add_option("--y", t.plotY, "The chart's curves: a result column (default: nbl, or the "
                                  "solved value with --solve)")
       ->type_name("COLUMN");
-}
-
-int solvedFieldOf(SolvedInput solve) {
-  return solve == SolvedInput::thickness ? kThickness : solve == SolvedInput::obliquity ? kObliquity : -1;
 }
 
 // The bound on rows, the threads, the units, the format and the search.

@@ -52,6 +52,16 @@ enum class RowFormat { csv, tsv, jsonLines };
 // The input whose largest penetrated value a row gives, if any.
 enum class SolvedInput { none, thickness, obliquity };
 
+// The input a solution searches, as an index of kInputs; -1 for none.
+inline int solvedFieldOf(SolvedInput solved) {
+  switch (solved) {
+    case SolvedInput::thickness: return static_cast<int>(InputField::thickness);
+    case SolvedInput::obliquity: return static_cast<int>(InputField::obliquity);
+    case SolvedInput::none: break;
+  }
+  return -1;
+}
+
 struct TableLayout {
   RowFormat format = RowFormat::csv;
   bool crlf = false;  // CSV records end in CR LF instead of LF

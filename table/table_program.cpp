@@ -85,7 +85,7 @@ int writeRowsOut(const Command& command, const ProgramIo& io) {
 int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
-  const ChartSpec spec{request.x, request.y, plan.solve, plan.units};
+  const ChartAxes axes{request.x, request.y, plan.solve, plan.units};
   std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
   // Each row is taken by one worker only, into its own element.
   const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
@@ -93,7 +93,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
     ChartRow& out = rows[static_cast<std::size_t>(row)];
     out.caseIndex = caseIndex;
     std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
-    out.y = rowFigure(line, spec.y, spec.units);
+    out.y = rowFigure(line, axes.y, axes.units);
   };
   const RowWriter writer(command.layout);
   NoBytes nowhere;
@@ -111,7 +111,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
     writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(rejected, outcome.rows) +
                           " rejected (the rejected column says why)");
   }
-  const std::string problem = drawChart(buildChart(rows, plan.cases, spec), request.path);
+  const std::string problem = drawChart(buildChart(rows, plan.cases, axes), request.path);
   if (!problem.empty()) {
     writeLine(io.err, std::string(kProgramName) + ": the chart " + text::quoteName(request.path) +
                           " could not be written: " + problem);

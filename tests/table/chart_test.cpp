@@ -51,8 +51,8 @@ CaseList noCases() {
   return cases;
 }
 
-ChartSpec spec(int x, const char* y, SolvedInput solved = SolvedInput::none) {
-  return ChartSpec{x, *findFigure(y, solved), solved, UnitSystem::imperial};
+ChartAxes axes(int x, const char* y, SolvedInput solved = SolvedInput::none) {
+  return ChartAxes{x, *findFigure(y, solved), solved, UnitSystem::imperial};
 }
 
 std::string subtitleOf(const Chart& chart) {
@@ -71,7 +71,7 @@ TEST(ChartDataTest, OneCurvePerCombinationLabelledByWhatVaries) {
       }
     }
   }
-  const Chart chart = buildChart(rows, noCases(), spec(kVelocity, "nbl"));
+  const Chart chart = buildChart(rows, noCases(), axes(kVelocity, "nbl"));
   ASSERT_EQ(chart.curves.size(), 4u);
   EXPECT_EQ(chart.curves[0].label, "thickness 1 inches, obliquity 0 degrees");
   EXPECT_EQ(chart.curves[3].label, "thickness 2 inches, obliquity 30 degrees");
@@ -95,7 +95,7 @@ TEST(ChartDataTest, IdenticalCurvesAreDrawnOnceWithTheirLabelsJoined) {
       }
     }
   }
-  const Chart chart = buildChart(rows, noCases(), spec(kObliquity, "nbl"));
+  const Chart chart = buildChart(rows, noCases(), axes(kObliquity, "nbl"));
   ASSERT_EQ(chart.curves.size(), 2u);
   EXPECT_EQ(chart.curves[0].label, "thickness 1 inches");
   EXPECT_EQ(chart.curves[1].label, "thickness 2 and 3 inches");
@@ -121,7 +121,7 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
       }
     }
   }
-  const Chart chart = buildChart(rows, cases, spec(kThickness, "nbl"));
+  const Chart chart = buildChart(rows, cases, axes(kThickness, "nbl"));
   ASSERT_EQ(chart.curves.size(), 4u);
   EXPECT_EQ(chart.curves[0].label, "3-inch M7, diameter 3 inches, weight 15 pounds, obliquity 0 degrees");
   EXPECT_EQ(chart.curves[3].label, "90 mm M3, diameter 3.54 inches, weight 23.4 pounds, obliquity 30 degrees");
@@ -135,7 +135,7 @@ TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
   rows.push_back(chartRow({{kVelocity, 1000}, {kThickness, 1.1f}}, 1.1f));
   rows.push_back(chartRow({{kVelocity, 500}, {kThickness, 0.4f}}, nan));
   rows.push_back(chartRow({{kVelocity, 2000}, {kThickness, 2.9f}}, 2.9f));
-  const Chart chart = buildChart(rows, noCases(), spec(kVelocity, "solved_thickness", SolvedInput::thickness));
+  const Chart chart = buildChart(rows, noCases(), axes(kVelocity, "solved_thickness", SolvedInput::thickness));
   ASSERT_EQ(chart.curves.size(), 1u);
   EXPECT_EQ(chart.curves[0].label, "");
   EXPECT_EQ(chart.curves[0].x, (std::vector<double>{500, 1000, 2000}));  // in order of x
