@@ -4,6 +4,7 @@
 
 import { FIELDS } from './fields.js';
 import { drawLineChart, runsOf } from './line_chart.js';
+import { fillTable } from './table_element.js';
 import { toDisplayUnits, unitWords } from './units.js';
 
 const fieldNamed = (name) => FIELDS.find((f) => f.name === name);
@@ -14,28 +15,6 @@ const THICKNESS = fieldNamed('thickness');
 
 // An input's axis title with its unit: "Striking velocity (feet/second)".
 const axisLabel = (field, units) => `${field.title} (${field.unit[units].plural})`;
-
-// Fills `table` with a header row and rows of texts: the chart's figures
-// for readers who cannot see the chart.
-function fillTable(table, header, rows) {
-  const head = document.createElement('tr');
-  for (const text of header) {
-    const cell = document.createElement('th');
-    cell.scope = 'col';
-    cell.textContent = text;
-    head.append(cell);
-  }
-  const body = rows.map((row) => {
-    const tr = document.createElement('tr');
-    for (const text of row) {
-      const cell = document.createElement('td');
-      cell.textContent = text;
-      tr.append(cell);
-    }
-    return tr;
-  });
-  table.replaceChildren(head, ...body);
-}
 
 // Striking velocities of the thickness chart, feet/second: every step up to
 // the largest striking velocity.

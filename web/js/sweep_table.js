@@ -5,6 +5,7 @@
 // the same options.
 
 import { FIELDS, fieldUnit } from './fields.js';
+import { fillTable } from './table_element.js';
 
 // The most rows of one table, and of them the rows shown on the page.
 const MAX_ROWS = 10000;
@@ -70,26 +71,6 @@ export function csvRecords(text) {
   return records;
 }
 
-function fillTable(table, [header, ...rows]) {
-  const head = document.createElement('tr');
-  for (const name of header) {
-    const cell = document.createElement('th');
-    cell.scope = 'col';
-    cell.textContent = name;
-    head.append(cell);
-  }
-  const body = rows.slice(0, SHOWN_ROWS).map((row) => {
-    const tr = document.createElement('tr');
-    for (const text of row) {
-      const cell = document.createElement('td');
-      cell.textContent = text;
-      tr.append(cell);
-    }
-    return tr;
-  });
-  table.replaceChildren(head, ...body);
-}
-
 // `settings()` gives the calculation the table starts from: { units,
 // texts } of the last accepted entries; `loadTableProgram()` the table
 // module.
@@ -142,7 +123,7 @@ export function createSweepTable(settings, loadTableProgram) {
     }
     const records = csvRecords(out);
     const rows = records.length - 1;
-    fillTable(table, records);
+    fillTable(table, records[0], records.slice(1, 1 + SHOWN_ROWS));
     tableBox.hidden = false;
     const shown = rows > SHOWN_ROWS ? `the first ${SHOWN_ROWS} of ${rows} rows (the download holds all of them)` : `${rows} ${rows === 1 ? 'row' : 'rows'}`;
     status.textContent = `The table: ${shown}.${err ? ` ${err.trim().replace(/^armorpen-table: /, '')}.` : ''}`;
