@@ -6,6 +6,7 @@ Usage: python3 tools/write_stub.py OUTPUT   (with the built package on PYTHONPAT
 
 import inspect
 import sys
+import typing
 
 import armorpen
 from armorpen._columns import layout
@@ -26,6 +27,32 @@ def parameters(function, scalar: bool) -> str:
         else:
             out.append(f"{p.name}: {kind} = {p.default!r}")
     return ", ".join(out)
+
+
+def type_text(hint) -> str:
+    """A type hint as the stub writes it: Optional[Tuple[float, float]], Unit."""
+    if isinstance(hint, type) and not getattr(hint, "__args__", None):
+        return hint.__name__
+    return repr(hint).replace("typing.", "").replace("armorpen._columns.", "")
+
+
+def named_tuple_stubs(*classes) -> str:
+    """The stubs of the package's record types, from their own fields and
+    methods, so that the stub cannot drift from the classes."""
+    out = []
+    for cls in classes:
+        lines = [f"class {cls.__name__}(NamedTuple):"]
+        hints = typing.get_type_hints(cls)
+        lines += [f"    {name}: {type_text(hints[name])}" for name in cls._fields]
+        for name, member in vars(cls).items():
+            if inspect.isfunction(member) and not name.startswith("_"):
+                signature = inspect.signature(member)
+                arguments = ", ".join(
+                    p.name if p.annotation is inspect.Parameter.empty else f"{p.name}: {type_text(p.annotation)}"
+                    for p in signature.parameters.values())
+                lines.append(f"    def {name}({arguments}) -> {type_text(signature.return_annotation)}: ...")
+        out.append("\n".join(lines))
+    return "\n\n".join(out)
 
 
 def always_present():
@@ -69,40 +96,13 @@ Units = Literal["imperial", "metric"]
 
 __version__: str
 
-class Unit(NamedTuple):
-    imperial: str
-    metric: str
-    imperial_abbreviation: str
-    metric_abbreviation: str
-    metric_suffix: str
-    def words(self, units: str) -> str: ...
-
-class Input(NamedTuple):
-    name: str
-    field_name: str
-    label: str
-    unit: Unit
-    initial: float
-    limits_imperial: str
-    limits_metric: str
-    clamp: Optional[Tuple[float, float]]
-    in_calibres: bool
-    def limits(self, units: str) -> str: ...
-
-class Output(NamedTuple):
-    name: str
-    title: str
-    unit: Unit
-    only_complete: bool
-    defined_modes: Tuple[str, ...]
+{named_tuple_stubs(armorpen.Unit, armorpen.Input, armorpen.Output)}
 
 INPUTS: Tuple[Input, ...]
 OUTPUTS: Tuple[Output, ...]
 MODES: Tuple[str, ...]
 
-class Problem(NamedTuple):
-    input: str
-    reason: str
+{named_tuple_stubs(armorpen.Problem)}
 
 class InputError(ValueError):
     problems: List[Problem]
