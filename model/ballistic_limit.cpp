@@ -61,6 +61,17 @@ void lookupThicknessRange(const RunInputs& in, RunRecord& out, const Coefficient
   out.rangeCorrection = stored(double{range.amplitude} * sine + 1.0);
 }
 
+bool adjustsForElongation(const RunInputs& in) {
+  return in.percentElongation < kElongationReference && in.diameter > kElongationDiameter;
+}
+
+// Large projectiles against low-elongation armour. The factor falls
+// linearly with the diameter and has no lower bound: past about 30 inches
+// it, and the limit, become negative.
+double elongationFactor(const RunInputs& in) {
+  return 1.0 - (1.0 - std::sqrt(in.percentElongation / 25.0)) * (in.diameter - 8.0) / 8.0;
+}
+
 void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   computeObliquityFactor(in, out, tables);
   lookupThicknessRange(in, out, tables);
@@ -71,14 +82,7 @@ void computeBallisticLimit(const RunInputs& in, RunRecord& out, const Coefficien
                         std::sqrt(double{out.weightRatio}) * out.rangeCoefficient * out.rangeCorrection *
                         out.obliquityFactor * out.scaleFactor);
 
-  // Large projectiles against low-elongation armour. The factor falls
-  // linearly with the diameter and has no lower bound: past about 30 inches
-  // it, and the limit, become negative.
-  if (in.percentElongation < kElongationReference && in.diameter > kElongationDiameter) {
-    const double elongationFactor =
-        1.0 - (1.0 - std::sqrt(in.percentElongation / 25.0)) * (in.diameter - 8.0) / 8.0;
-    out.nblExact = stored(elongationFactor * out.nblExact);
-  }
+  if (adjustsForElongation(in)) out.nblExact = stored(elongationFactor(in) * out.nblExact);
 
   out.nbl = roundedToWhole(out.nblExact);
 }

@@ -15,6 +15,12 @@ void derivePlateTerms(const RunInputs& in, RunRecord& out);
 // rangeCoefficient, rangeExponent, rangeCorrection for the run's T/D.
 void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 
+// Whether the limit is adjusted for a large projectile against armour of low
+// elongation, and the factor it is then multiplied by (in double; the
+// product is stored).
+bool adjustsForElongation(const RunInputs& in);
+double elongationFactor(const RunInputs& in);
+
 // The obliquity factor, the thickness range, nblExact and nbl. None of
 // them depends on the striking velocity.
 void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);

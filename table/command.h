@@ -26,12 +26,15 @@ struct ChartRequest {
   FigureRef y;  // the figure up the vertical one
 };
 
+// About the model runs of one row of --solve: the search's few dozen.
+inline constexpr std::uint64_t kSolveRunsPerRow = 32;
+
 struct Command {
   RowPlan plan;
   TableLayout layout;
   bool header = true;
   unsigned jobs = 1;
-  std::uint64_t evaluationsPerRow = 1;  // at most
+  std::uint64_t evaluationsPerRow = 1;  // about; sizes the chunks of rows
   std::optional<ChartRequest> chart;
 };
 

@@ -75,9 +75,8 @@ constexpr const char* kHelpFooter =
     "--solve thickness gives, for each combination of the other inputs, the\n"
     "thickest plate in whole thousandths of an inch that the shot still\n"
     "completely penetrates; --solve obliquity the largest obliquity in tenths of\n"
-    "a degree. Both scan every candidate from the largest down; --max-rows bounds\n"
-    "the model runs of the scans as well. The rest of a solve row is the run at\n"
-    "the solution, for the row's striking velocity: its thickness (obliquity)\n"
+    "a degree; no larger candidate penetrates. The rest of a solve row is the run\n"
+    "at the solution, for the row's striking velocity: its thickness (obliquity)\n"
     "column is the solved value, and its limits, mode, energies and exit figures\n"
     "are those of that plate; there the striking velocity just reaches the limit,\n"
     "so the remaining velocity is small. With no solution the solved column is\n"
@@ -155,13 +154,6 @@ std::string valueProblem(int field, float modelValue, UnitSystem units) {
 // The same for a value in `units`, whose limits the reason states in them.
 std::string displayValueProblem(int field, float value, UnitSystem units) {
   return valueProblem(field, toModelUnits(value, kInputs[field].unit.quantity, units), units);
-}
-
-// The most model runs one row of a solution may take at `diameter` (model
-// units); 0 when the diameter leaves no candidate.
-std::uint64_t scanLength(SolvedInput solve, float diameter) {
-  if (solve == SolvedInput::obliquity) return 801;
-  return thicknessCandidates(diameter).count();
 }
 
 // Judges a diameter for --solve thickness; empty when fine.
@@ -496,34 +488,6 @@ std::string readSweeps(const OptionTexts& t, std::uint64_t maxRows, Command& com
   return "";
 }
 
-// With --solve every row scans its candidates: the bound counts them.
-std::string checkScans(const OptionTexts& t, std::uint64_t maxRows, Command& command) {
-  const RowPlan& plan = command.plan;
-  if (plan.solve == SolvedInput::none) return "";
-  std::uint64_t longest = 0;
-  const auto consider = [&](float modelDiameter) {
-    longest = std::max(longest, scanLength(plan.solve, modelDiameter));
-  };
-  if (plan.cases.given[kDiameter]) {
-    for (const Case& entry : plan.cases.cases) consider(entry.modelValues[kDiameter]);
-  } else {
-    for (const SweepItem& item : plan.sweeps[kDiameter].items()) {
-      const double last = rangePoint(item.start, item.end, item.step, item.count - 1, item.count);
-      for (double typed : {item.start, last}) {
-        consider(toModelUnits(typedFloat(typed), Quantity::length, plan.units));
-      }
-    }
-  }
-  command.evaluationsPerRow = std::max<std::uint64_t>(longest, 1);
-  const std::uint64_t runs = saturatingProduct(plan.rowCount, longest);
-  if (runs > maxRows || runs == UINT64_MAX) {
-    return "--max-rows: --solve " + t.solve + " may run the model up to " + countText(runs) +
-           " times (" + std::to_string(plan.rowCount) + " rows of up to " + std::to_string(longest) +
-           " candidates), more than the bound of " + std::to_string(maxRows);
-  }
-  return "";
-}
-
 std::string readColumnsChoice(const OptionTexts& t, Command& command) {
   if (t.columns.empty()) return "";
   if (!t.plotPath.empty()) return "--columns: only for a table, not with --plot";
@@ -640,7 +604,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::string problem = readOutputChoices(texts, command, maxRows);
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
-  if (problem.empty()) problem = checkScans(texts, maxRows, command);
+  if (command.plan.solve != SolvedInput::none) command.evaluationsPerRow = kSolveRunsPerRow;
   if (problem.empty()) problem = readColumnsChoice(texts, command);
   if (problem.empty()) problem = readChartRequest(texts, command);
   if (!problem.empty()) {
