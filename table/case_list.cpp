@@ -137,31 +137,79 @@ bool CaseListBuilder::addCase(const CsvRecord& record) {
   return true;
 }
 
+// Whether a number is grouped in thousands by points, as a spreadsheet in a
+// decimal-comma locale shows it: a sign, one to three digits, then groups
+// of a point and three digits, and then perhaps a comma and more digits.
+bool groupedByPoints(std::string_view number) {
+  std::size_t i = number.find_first_not_of("+-") == 0 ? 0 : 1;
+  const std::size_t lead = number.find_first_not_of("0123456789", i);
+  if (lead == std::string_view::npos || lead == i || lead - i > 3 || number[lead] != '.') return false;
+  i = lead;
+  while (i < number.size() && number[i] == '.') {
+    if (number.size() - i < 4 || number.substr(i + 1, 3).find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    i += 4;
+  }
+  if (i == number.size()) return true;
+  return number[i] == ',' && number.find_first_not_of("0123456789", i + 1) == std::string_view::npos;
+}
+
+// Why a number with a point is refused when decimal commas are read, with
+// what was perhaps meant.
+std::string pointProblem(std::string_view cell) {
+  const std::size_t first = cell.find_first_not_of(" \t");
+  const std::string_view number = cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+  std::string text = text::quoteValue(std::string(cell)) +
+                     " has a point, which --decimal-comma never reads as a decimal point";
+  std::string meant(number);
+  if (groupedByPoints(number)) {
+    meant.erase(std::remove(meant.begin(), meant.end(), '.'), meant.end());
+    return text + ": without its thousands points it is " + text::quoteValue(meant);
+  }
+  if (std::count(meant.begin(), meant.end(), '.') == 1 && meant.find(',') == std::string::npos) {
+    std::replace(meant.begin(), meant.end(), '.', ',');
+    return text + ": with a decimal comma it is " + text::quoteValue(meant);
+  }
+  return text;
+}
+
 bool CaseListBuilder::readValue(const CsvField& field, std::size_t c, Case& entry) {
   const int input = inputOf_[c];
-  const std::string where = at(name_, field) + header_[c] + ": ";
-  std::string number = field.text;
-  if (number.find_first_not_of(" \t") == std::string::npos) return fail(where + "the cell is empty");
-  if (number.find_first_of("\r\n") != std::string::npos) {
-    return fail(where + text::quoteValue(field.text) + " is not a number");
+  // The place is written out only for a refusal.
+  const auto refuse = [&](const std::string& problem) {
+    return fail(at(name_, field) + header_[c] + ": " + problem);
+  };
+  const std::string_view cell = field.text;
+  if (cell.find_first_not_of(" \t") == std::string_view::npos) return refuse("the cell is empty");
+  if (cell.find_first_of("\r\n") != std::string_view::npos) {
+    return refuse(text::quoteValue(std::string(cell)) + " is not a number");
   }
-  const std::size_t comma = number.find(',');
-  if (comma != std::string::npos && number.find(',', comma + 1) == std::string::npos &&
-      number.find('.') == std::string::npos) {
-    number[comma] = '.';
+  // A decimal comma becomes a point; with --decimal-comma a point is never
+  // a decimal point, so a number holding one (1.600, a thousands-grouped
+  // 1600) is refused rather than read as something else.
+  const std::size_t comma = cell.find(',');
+  const bool hasPoint = cell.find('.') != std::string_view::npos;
+  if (options_.decimalComma && hasPoint) return refuse(pointProblem(cell));
+  std::string converted;
+  std::string_view number = cell;
+  if (comma != std::string_view::npos && cell.find(',', comma + 1) == std::string_view::npos && !hasPoint) {
+    converted.assign(cell);
+    converted[comma] = '.';
+    number = converted;
     if (!options_.decimalComma) {
-      return fail(where + text::quoteValue(field.text) +
-                  " has a decimal comma; --decimal-comma reads it as " + text::quoteValue(number));
+      return refuse(text::quoteValue(std::string(cell)) + " has a decimal comma; --decimal-comma reads it as " +
+                    text::quoteValue(converted));
     }
   }
   double typed = 0;
   std::string error;
   if (!parseNumber(number, typed, error)) {
-    return fail(where + (number == field.text ? error : text::quoteValue(field.text) + " is not a number"));
+    return refuse(converted.empty() ? error : text::quoteValue(std::string(cell)) + " is not a number");
   }
   const float value = typedFloat(typed);
   const std::string reason = options_.check(input, value, unitsOf_[c]);
-  if (!reason.empty()) return fail(where + text::quoteValue(field.text) + " " + reason);
+  if (!reason.empty()) return refuse(text::quoteValue(std::string(cell)) + " " + reason);
   // Converted once from the stored float to the model's units, and from
   // there to the table's where they differ from the column's.
   const Quantity quantity = kInputs[input].unit.quantity;

@@ -186,7 +186,22 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
        {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
       {"diameter,weight,velocity\n\"6,5\",130,2500\n",
        {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
-      {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr, "-:2:1: diameter: \"6,500.5\" is not a number"},
+      // With --decimal-comma a point is never a decimal point: a number
+      // grouped in thousands by points is refused, not read as a fraction.
+      {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr,
+       "-:2:1: diameter: \"6,500.5\" has a point, which --decimal-comma never reads as a decimal point\n"},
+      {"gun;velocity\nM7;1.600\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"1.600\" has a point, which --decimal-comma never reads as a decimal point: "
+       "without its thousands points it is \"1600\""},
+      {"gun;velocity\nM7;1.600,5\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"1.600,5\" has a point, which --decimal-comma never reads as a decimal point: "
+       "without its thousands points it is \"1600,5\""},
+      {"gun;velocity\nM7;2.5\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"2.5\" has a point, which --decimal-comma never reads as a decimal point: "
+       "with a decimal comma it is \"2,5\""},
+      // Without it, a point is the decimal point and a thousands comma is
+      // refused like a decimal comma.
+      {"gun,velocity\nM7,1.600\n", {"--columns", "velocity", "--no-header"}, "1.6\n", nullptr},
       {"diameter;weight\tvelocity\n6;130\t2500\n", {}, nullptr,
        "-:1:1: the header line has semicolons and tabs but no comma"},
       // Headers that name no input, or an input twice or in an unknown unit.
