@@ -404,7 +404,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
     if (!t.delimiter.empty()) return "--delimiter: only with a case list (--cases)";
     if (t.decimalComma) return "--decimal-comma: only with a case list (--cases)";
     if (t.passThroughOnly) return "--pass-through-only: only with a case list (--cases)";
-    plan.cases.cases.emplace_back();
+    plan.cases.add(Case{});
     return "";
   }
   const std::string name = t.casesPath == "-" ? "standard input" : text::quoteName(t.casesPath);
@@ -426,6 +426,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   options.delimiter = t.delimiter == "tab" ? '\t' : t.delimiter.empty() ? '\0' : t.delimiter[0];
   options.decimalComma = t.decimalComma;
   options.passThroughOnly = t.passThroughOnly;
+  options.jobs = command.jobs;
   CaseListParse cases = readCaseList(bytes, t.casesPath == "-" ? "-" : name, options);
   if (!cases.readError.empty()) return "--cases: cannot read " + name + ": " + cases.readError;
   if (!cases.error.empty()) return cases.error;
@@ -479,7 +480,7 @@ std::string readSweeps(const OptionTexts& t, std::uint64_t maxRows, Command& com
     plan.sweeps[k] = std::move(sweep.sweep);
   }
   plan.crossCount = crossCount;
-  plan.rowCount = saturatingProduct(crossCount, plan.cases.cases.size());
+  plan.rowCount = saturatingProduct(crossCount, plan.cases.size());
   // A saturated count stands for more rows than any bound.
   if (plan.rowCount > maxRows || plan.rowCount == UINT64_MAX) {
     return "--max-rows: the command has " + countText(plan.rowCount) +
@@ -506,7 +507,11 @@ std::array<std::uint64_t, kInputCount> valueCounts(const RowPlan& plan) {
       continue;
     }
     std::vector<float> values;
-    for (const Case& entry : plan.cases.cases) values.push_back(entry.values[k]);
+    Case entry;
+    for (std::size_t c = 0; c < plan.cases.size(); ++c) {
+      plan.cases.load(c, entry);
+      values.push_back(entry.values[k]);
+    }
     std::sort(values.begin(), values.end());
     counts[k] = static_cast<std::uint64_t>(std::unique(values.begin(), values.end()) - values.begin());
   }

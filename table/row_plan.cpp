@@ -17,7 +17,7 @@ constexpr float RunInputs::*memberOf(std::size_t k) { return kInputs[k].member; 
 }  // namespace
 
 std::array<float, 7> RowMaker::rowInputs(std::uint64_t row) const {
-  const Case& entry = plan_.cases.cases[row / plan_.crossCount];
+  const Case entry = plan_.cases.at(row / plan_.crossCount);
   std::uint64_t rest = row % plan_.crossCount;
   std::array<float, 7> values{};
   for (int i = 6; i >= 0; --i) {
@@ -44,10 +44,11 @@ RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
     rest /= plan_.sweeps[k].size();
   }
   walk.given = rowInputs(row);
+  plan_.cases.load(walk.caseIndex, walk.current);
   for (std::size_t i = 0; i < 7; ++i) {
     // A case's inputs are in the model's units already, converted from the
     // units of their columns.
-    walk.model[i] = plan_.cases.given[i] ? plan_.cases.cases[walk.caseIndex].modelValues[i]
+    walk.model[i] = plan_.cases.given[i] ? walk.current.modelValues[i]
                                          : toModelUnits(walk.given[i], quantityOf(i), plan_.units);
   }
   return walk;
@@ -74,8 +75,9 @@ void RowMaker::step(Walk& walk) const {
     setInput(walk, k, typedFloat(sweep.at(0)));
   }
   ++walk.caseIndex;
-  assert(walk.caseIndex < plan_.cases.cases.size());
-  const Case& next = plan_.cases.cases[walk.caseIndex];
+  assert(walk.caseIndex < plan_.cases.size());
+  plan_.cases.load(walk.caseIndex, walk.current);
+  const Case& next = walk.current;
   for (std::size_t k = 0; k < 7; ++k) {
     if (!plan_.cases.given[k]) continue;
     walk.given[k] = next.values[k];
@@ -85,7 +87,7 @@ void RowMaker::step(Walk& walk) const {
 
 bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, Counts& counts) {
   const UnitSystem units = plan_.units;
-  line.passThrough = &plan_.cases.cases[walk.caseIndex].passThrough;
+  line.passThrough = &walk.current.passThrough;
   RunInputs in;
   for (std::size_t i = 0; i < 7; ++i) {
     line.inputs[i] = walk.given[i];

@@ -60,6 +60,7 @@ class RowMaker {
     std::array<std::uint64_t, 7> index{};  // into each swept input
     std::array<float, 7> given{};          // in the table's units
     std::array<float, 7> model{};          // in the model's units
+    Case current;                          // the case of the row
   };
   Walk startAt(std::uint64_t row) const;
   void step(Walk& walk) const;
