@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <set>
@@ -268,7 +269,8 @@ class CaseReader {
   const Columns& columns_;
   CaseList cases_;
   std::array<std::size_t, 7> slotOf_{};
-  std::array<float, 7> values_{};
+  std::array<float, 7> values_{};     // the case being read; from the case before until then
+  std::array<bool, 7> accepted_{};    // whether values_ holds an accepted value
   std::vector<std::string_view> passThrough_;
   std::string error_;
 };
@@ -306,20 +308,31 @@ bool CaseReader::readValue(const CsvField& field, std::size_t c) {
     return fail(at(name_, field) + columns_.names[c] + ": " + problem);
   };
   const std::string_view cell = field.text;
-  if (cell.find_first_not_of(" \t") == std::string_view::npos) return refuse("the cell is empty");
-  if (cell.find_first_of("\r\n") != std::string_view::npos) {
-    return refuse(text::quoteValue(std::string(cell)) + " is not a number");
+  // What the cell holds besides digits, in one look at each byte.
+  bool blank = true, lineEnd = false, hasPoint = false;
+  std::size_t comma = std::string_view::npos, commas = 0;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const char ch = cell[i];
+    if (ch >= '0' && ch <= '9') {
+      blank = false;
+      continue;
+    }
+    if (ch != ' ' && ch != '\t') blank = false;
+    if (ch == '\r' || ch == '\n') lineEnd = true;
+    if (ch == '.') hasPoint = true;
+    if (ch == ',') {
+      if (commas++ == 0) comma = i;
+    }
   }
+  if (blank) return refuse("the cell is empty");
+  if (lineEnd) return refuse(text::quoteValue(std::string(cell)) + " is not a number");
   // A decimal comma becomes a point; with --decimal-comma a point is never
   // a decimal point, so a number holding one (1.600, a thousands-grouped
   // 1600) is refused rather than read as something else.
-  const std::size_t comma = cell.find(',');
-  const bool hasPoint = cell.find('.') != std::string_view::npos;
   if (options_.decimalComma && hasPoint) return refuse(pointProblem(cell));
   char converted[64];
   std::string_view number = cell;
-  const bool decimalComma =
-      comma != std::string_view::npos && cell.find(',', comma + 1) == std::string_view::npos && !hasPoint;
+  const bool decimalComma = commas == 1 && !hasPoint;
   if (decimalComma) {
     if (!options_.decimalComma) {
       std::string pointed(cell);
@@ -338,9 +351,14 @@ bool CaseReader::readValue(const CsvField& field, std::size_t c) {
     return refuse(decimalComma ? text::quoteValue(std::string(cell)) + " is not a number" : error);
   }
   const float value = typedFloat(typed);
-  const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
-  if (!reason.empty()) return refuse(text::quoteValue(std::string(cell)) + " " + reason);
-  values_[slotOf_[static_cast<std::size_t>(input)]] = value;
+  // A column often repeats its value from case to case: judged once.
+  const std::size_t slot = slotOf_[static_cast<std::size_t>(input)];
+  if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
+    const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
+    if (!reason.empty()) return refuse(text::quoteValue(std::string(cell)) + " " + reason);
+  }
+  values_[slot] = value;
+  accepted_[slot] = true;
   return true;
 }
 

@@ -135,6 +135,12 @@ std::string countText(std::uint64_t n) {
 // its sign and finiteness are judged here: its limits depend on the
 // diameter and are judged row by row.
 std::string valueProblem(int field, float modelValue, UnitSystem units) {
+  // Most values pass their own limits: that test alone, without a check of
+  // the whole row.
+  if (field != kThickness &&
+      acceptsEntry(static_cast<InputField>(field), modelValue, field == kDiameter ? modelValue : RunInputs{}.diameter)) {
+    return "";
+  }
   if (field == kThickness) {
     if (std::isnan(modelValue)) return "is not a number";
     if (std::isinf(modelValue)) return "must be a finite number";
