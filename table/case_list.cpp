@@ -397,6 +397,21 @@ std::size_t recordEnds(std::string_view text, std::size_t from, bool& inQuotes, 
   std::size_t end = 0;
   const std::size_t share = std::max<std::size_t>(1, text.size() / std::max<std::size_t>(pieces, 1));
   std::size_t next = share;
+  // Without quotes every line end ends a record: only the cuts and the
+  // last line end are looked for.
+  if (!inQuotes && from < text.size() && std::memchr(text.data() + from, '"', text.size() - from) == nullptr) {
+    for (std::size_t at = std::max(from, next - 1); at < text.size();) {
+      const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+      if (found == nullptr) break;
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
+      cuts.push_back(end);
+      at = std::max(end, end - 1 + share);
+    }
+    const std::size_t last = text.find_last_of('\n');
+    if (last != std::string_view::npos && last + 1 > end && last >= from) end = last + 1;
+    if (end > 0 && (cuts.empty() || cuts.back() != end)) cuts.push_back(end);
+    return end;
+  }
   for (std::size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {

@@ -242,6 +242,46 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
   }
 }
 
+// A long list is read in pieces on several threads: the rows are those one
+// thread reads, quoted fields with line ends across the pieces' edges
+// included, and of two refusals the one earlier in the list is named.
+TEST(CaseListTest, PiecesReadOnSeveralThreadsGiveTheRowsOfOne) {
+  std::string list = "gun,velocity,obliquity\n";
+  std::vector<std::size_t> velocityAt;  // where each case's velocity starts
+  for (int i = 0; i < 60000; ++i) {
+    if (i % 997 == 3) {
+      list += "\"gun, \"\"" + std::to_string(i) + "\"\"\nsecond line\"";
+    } else {
+      list += "G" + std::to_string(i);
+    }
+    list += ",";
+    velocityAt.push_back(list.size());
+    list += std::to_string(1000 + i % 2000) + "," + std::to_string(i % 80) + "\n";
+  }
+  const std::vector<std::string> options = {"--columns", "gun,velocity,nbl,mode", "--max-rows", "1000000"};
+  const auto withJobs = [&](const std::string& text, const char* jobs) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--jobs", jobs});
+    return runWithCases(text, args);
+  };
+  const CaseRun one = withJobs(list, "1");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 60001 + 61);
+  for (const char* jobs : {"3", "8"}) {
+    const CaseRun many = withJobs(list, jobs);
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+  }
+
+  std::string refused = list;
+  refused[velocityAt[55000]] = 'y';
+  refused[velocityAt[41000]] = 'x';
+  const CaseRun first = withJobs(refused, "1");
+  EXPECT_EQ(first.status, kExitUsage);
+  EXPECT_NE(first.err.find("velocity: \"x"), std::string::npos) << first.err;
+  for (const char* jobs : {"3", "8"}) EXPECT_EQ(withJobs(refused, jobs).err, first.err) << "--jobs " << jobs;
+}
+
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
   const test_support::ProgramRun run = test_support::runTable({"--cases", "/nonexistent/cases\n.csv"});
   EXPECT_EQ(run.status, kExitUsage);
