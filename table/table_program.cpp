@@ -92,7 +92,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
                                       const RowOutput& line) {
     ChartRow& out = rows[static_cast<std::size_t>(row)];
     out.caseIndex = caseIndex;
-    std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    for (std::size_t i = 0; i < out.inputs.size(); ++i) out.inputs[i] = line.input(i);
     out.y = rowFigure(line, axes.y, axes.units);
   };
   const RowWriter writer(command.layout);
