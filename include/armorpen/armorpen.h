@@ -388,6 +388,9 @@ struct OutputDescriptor {
   // The modes in which a run has the figure at all; RunResults holds 0 in
   // the others, and the table program leaves the field empty.
   unsigned definedModes;
+  // The RunResults member's name ("nblNoseFirst"); empty for a figure that
+  // is not in RunResults.
+  std::string_view fieldName = {};
 
   constexpr int perUnit(UnitSystem units) const {
     return units == UnitSystem::metric ? metricPerUnit : imperialPerUnit;
@@ -402,28 +405,28 @@ inline constexpr unsigned kNoseFirstLimitModes =
 // The figures in the order of OutputFigure.
 inline constexpr OutputDescriptor kOutputs[] = {
     {OutputFigure::nbl, &RunResults::nbl, "nbl", "Navy ballistic limit",
-     unitOf(Quantity::velocity), 1, 1, kAllModes, false, kAllModes},
+     unitOf(Quantity::velocity), 1, 1, kAllModes, false, kAllModes, "nbl"},
     {OutputFigure::nblNoseFirst, &RunResults::nblNoseFirst, "nbl_nose_first",
-     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false, kAllModes},
+     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false, kAllModes, "nblNoseFirst"},
     {OutputFigure::noseFirstRatio, &RunResults::noseFirstRatio, "nose_first_ratio",
-     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
+     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes, "noseFirstRatio"},
     {OutputFigure::velocityRatio, &RunResults::velocityRatio, "velocity_ratio", "VS / NBL",
-     unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
+     unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes, "velocityRatio"},
     {OutputFigure::energyDensity, &RunResults::energyDensity, "energy_density", "Energy density",
-     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false, kAllModes},
+     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false, kAllModes, "energyDensity"},
     {OutputFigure::normalEnergyDensity, &RunResults::normalEnergyDensity,
      "normal_energy_density", "Normal energy density", unitOf(Quantity::energyDensity), 1, 1,
-     kAllModes, false, kAllModes},
+     kAllModes, false, kAllModes, "normalEnergyDensity"},
     {OutputFigure::energyNbl, &RunResults::energyNbl, "energy_nbl", "Energy NBL",
-     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false, kAllModes},
+     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false, kAllModes, "energyNbl"},
     {OutputFigure::energyRatio, &RunResults::energyRatio, "energy_ratio", "Energy NBL / NBL",
-     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false, kEnergyLimitModes},
+     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false, kEnergyLimitModes, "energyRatio"},
     {OutputFigure::exitAngle, &RunResults::exitAngle, "exit_angle", "Exit angle",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes, "exitAngle"},
     {OutputFigure::deflection, &RunResults::deflection, "deflection", "Deflection",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes, "deflection"},
     {OutputFigure::remainingVelocity, &RunResults::remainingVelocity, "remaining_velocity",
-     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true, kAllModes},
+     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true, kAllModes, "remainingVelocity"},
 };
 
 inline constexpr int kOutputCount = static_cast<int>(sizeof(kOutputs) / sizeof(kOutputs[0]));
@@ -446,10 +449,10 @@ constexpr const OutputDescriptor* findOutput(std::string_view column) {
 // tenths of a degree. They are no RunResults members (member is nullptr).
 inline constexpr OutputDescriptor kSolvedThickness{
     OutputFigure::nbl, nullptr, "solved_thickness", "Thickest plate penetrated",
-    unitOf(Quantity::length), 1000, 10, 0, false, kAllModes};
+    unitOf(Quantity::length), 1000, 10, 0, false, kAllModes, ""};
 inline constexpr OutputDescriptor kSolvedObliquity{
     OutputFigure::nbl, nullptr, "solved_obliquity", "Largest obliquity penetrated",
-    unitOf(Quantity::angle), 10, 10, 0, false, kAllModes};
+    unitOf(Quantity::angle), 10, 10, 0, false, kAllModes, ""};
 
 // Whether a run of `mode` has the figure, complete or not.
 constexpr bool definesFigure(const OutputDescriptor& output, PenetrationMode mode,
@@ -473,6 +476,7 @@ constexpr bool inputsInFieldOrder() {
 constexpr bool outputsInFigureOrder() {
   for (int i = 0; i < kOutputCount; ++i) {
     if (static_cast<int>(kOutputs[i].figure) != i) return false;
+    if (kOutputs[i].member == nullptr || kOutputs[i].fieldName.empty()) return false;
   }
   return true;
 }
@@ -484,7 +488,8 @@ constexpr bool unitsInQuantityOrder() {
 }
 }  // namespace descriptor_checks
 static_assert(descriptor_checks::inputsInFieldOrder(), "kInputs follows InputField");
-static_assert(descriptor_checks::outputsInFigureOrder(), "kOutputs follows OutputFigure");
+static_assert(descriptor_checks::outputsInFigureOrder(),
+              "kOutputs follows OutputFigure, each figure with its RunResults member and name");
 static_assert(descriptor_checks::unitsInQuantityOrder(), "kUnits follows Quantity");
 
 // One input that the dialogue would not accept.
