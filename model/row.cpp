@@ -3,6 +3,7 @@
 
 #include <armorpen/armorpen.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,30 @@ Row evaluateRow(const RunInputs& given, UnitSystem units, SolvedInput solved) {
   Row row;
   RowEvaluator().run(given, units, solved, row);
   return row;
+}
+
+std::uint64_t rowRunsAtMost(SolvedInput solved, float diameter) noexcept {
+  switch (solved) {
+    case SolvedInput::none: break;
+    case SolvedInput::thickness:
+      return std::max<std::uint64_t>(1, thicknessCandidates(diameter).count());
+    case SolvedInput::obliquity:
+      // Every tenth of a degree from the lower limit to the upper.
+      return static_cast<std::uint64_t>(inputOf(InputField::obliquity).upper.value * 10.0) -
+             static_cast<std::uint64_t>(inputOf(InputField::obliquity).lower.value * 10.0) + 1;
+  }
+  return 1;
+}
+
+std::uint64_t rowsPerChunk(std::uint64_t runsPerRow) noexcept {
+  constexpr std::uint64_t kRunsPerChunk = 4096;
+  return std::max<std::uint64_t>(1, kRunsPerChunk / std::max<std::uint64_t>(runsPerRow, 1));
+}
+
+unsigned rowJobs(std::uint64_t rows, std::uint64_t chunkRows, unsigned jobs) noexcept {
+  if (rows == 0) return 1;
+  const std::uint64_t chunks = (rows - 1) / std::max<std::uint64_t>(chunkRows, 1) + 1;
+  return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(jobs, chunks)));
 }
 
 std::string columnName(std::string_view base, const UnitDescriptor& unit, UnitSystem units) {

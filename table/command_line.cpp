@@ -157,13 +157,6 @@ std::string displayValueProblem(int field, float value, UnitSystem units) {
   return valueProblem(field, toModelUnits(value, kInputs[field].unit.quantity, units), units);
 }
 
-// The most model runs one row of a solution may take at `diameter` (model
-// units); 0 when the diameter leaves no candidate.
-std::uint64_t scanLength(SolvedInput solve, float diameter) {
-  if (solve == SolvedInput::obliquity) return 801;
-  return thicknessCandidates(diameter).count();
-}
-
 // Judges a diameter (model units) for a solution, as a row would; empty
 // when fine. Rows refuse it with the same reason.
 std::string solveDiameterProblem(SolvedInput solve, float diameter, UnitSystem units) {
@@ -496,7 +489,7 @@ std::string checkScans(const OptionTexts& t, std::uint64_t maxRows, Command& com
   if (plan.solve == SolvedInput::none) return "";
   std::uint64_t longest = 0;
   const auto consider = [&](float modelDiameter) {
-    longest = std::max(longest, scanLength(plan.solve, modelDiameter));
+    longest = std::max(longest, rowRunsAtMost(plan.solve, modelDiameter));
   };
   if (plan.cases.given[kDiameter]) {
     for (const Case& entry : plan.cases.cases) consider(entry.modelValues[kDiameter]);

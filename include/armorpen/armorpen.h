@@ -804,6 +804,23 @@ class RowEvaluator {
   std::unique_ptr<State> state_;
 };
 
+// Rows shared among threads: each thread takes the next chunk of rows
+// until none is left, so that rows of unequal cost (the scans of a
+// solution) spread evenly. Rows are independent, so any split gives the
+// same rows.
+
+// The most model runs one row takes: 1 for a run, the candidates a
+// solution scans for a diameter in model units (at least 1).
+std::uint64_t rowRunsAtMost(SolvedInput solved, float diameter) noexcept;
+
+// The rows of one chunk, for rows of at most `runsPerRow` model runs each:
+// enough work that taking a chunk costs little beside it, at least a row.
+std::uint64_t rowsPerChunk(std::uint64_t runsPerRow) noexcept;
+
+// The threads worth starting for `rows` rows in chunks of `chunkRows`:
+// `jobs`, but no more than there are chunks, and at least 1.
+unsigned rowJobs(std::uint64_t rows, std::uint64_t chunkRows, unsigned jobs) noexcept;
+
 // What a column of a row holds.
 enum class ColumnKind : int {
   solved,    // the solved value (only in a row that solves)

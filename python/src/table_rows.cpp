@@ -136,12 +136,19 @@ std::int8_t modeCode(PenetrationMode mode) {
 TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
   assert(request.jobs >= 1);
   assert((request.solved == Solved::none) == (out.solved == nullptr));
-  // The threads take the rows in chunks, the next free one each time, so
-  // that rows of unequal cost (the scans of a solution) spread evenly. A
-  // chunk is enough work that taking it costs little beside it.
-  const std::size_t chunk = request.solved == Solved::none ? 4096 : 4;
-  const std::size_t chunks = (request.rows + chunk - 1) / chunk;
-  const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(request.jobs, chunks));
+  // The threads take the rows in chunks, the next free one each time, as
+  // the table program's do: chunks of the same size for the same rows.
+  std::uint64_t runsPerRow = 1;
+  if (request.solved != Solved::none) {
+    const InputColumn& diameters = request.inputs[static_cast<int>(InputField::diameter)];
+    const std::size_t given = diameters.step == 0 ? 1 : request.rows;
+    for (std::size_t row = 0; row < given; ++row) {
+      const float diameter = toModelUnits(enteredValue(diameters.values[row]), Quantity::length, request.units);
+      runsPerRow = std::max(runsPerRow, rowRunsAtMost(request.solved, diameter));
+    }
+  }
+  const std::size_t chunk = static_cast<std::size_t>(rowsPerChunk(runsPerRow));
+  const std::size_t jobs = rowJobs(request.rows, chunk, request.jobs);
 
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> nextChunk{0};
