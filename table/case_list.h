@@ -28,8 +28,8 @@ namespace armorpen::table {
 // One case as the rows take it: every input (those the list does not give
 // hold 0) and the passed-through fields.
 struct Case {
-  std::array<float, 7> values{};         // the given inputs, in the table's units
-  std::array<float, 7> modelValues{};    // the same as the model takes them
+  std::array<float, kInputCount> values{};         // the given inputs, in the table's units
+  std::array<float, kInputCount> modelValues{};    // the same as the model takes them
   std::vector<std::string> passThrough;  // one per passed-through column
 };
 
@@ -40,8 +40,8 @@ struct Case {
 // them.
 class CaseList {
  public:
-  std::array<bool, 7> given{};  // which inputs have a column
-  std::array<UnitSystem, 7> columnUnits{};  // the units of each input column
+  std::array<bool, kInputCount> given{};  // which inputs have a column
+  std::array<UnitSystem, kInputCount> columnUnits{};  // the units of each input column
   UnitSystem tableUnits = UnitSystem::imperial;
   std::vector<std::string> passThroughNames;
 
@@ -114,7 +114,7 @@ struct CaseListBounds {
 // How a list is read.
 struct CaseListOptions {
   UnitSystem units = UnitSystem::imperial;  // the table's
-  std::array<bool, 7> forbidden{};          // inputs that may not have a column (the solved one)
+  std::array<bool, kInputCount> forbidden{};          // inputs that may not have a column (the solved one)
   bool tsv = false;  // no passed-through field may hold a tab or a line end
   CaseValueCheck check;
   CaseListBounds bounds;

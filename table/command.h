@@ -26,9 +26,6 @@ struct ChartRequest {
   FigureRef y;  // the figure up the vertical one
 };
 
-// About the model runs of one row of --solve: the search's few dozen.
-inline constexpr std::uint64_t kSolveRunsPerRow = 32;
-
 struct Command {
   RowPlan plan;
   TableLayout layout;

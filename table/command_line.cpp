@@ -162,18 +162,12 @@ std::string displayValueProblem(int field, float value, UnitSystem units) {
   return valueProblem(field, toModelUnits(value, kInputs[field].unit.quantity, units), units);
 }
 
-// Judges a diameter for --solve thickness; empty when fine.
-std::string solveDiameterProblem(float diameter) {
-  const ThicknessCandidates candidates = thicknessCandidates(diameter);
-  if (candidates.empty()) {
-    return "leaves no plate of whole thousandths of an inch " +
-           limitText(InputField::thickness, UnitSystem::imperial) + " for --solve thickness";
-  }
-  if (candidates.count() > kMaxThicknessScan) {
-    return "is too large for --solve thickness (more than " + std::to_string(kMaxThicknessScan) +
-           " plates to scan)";
-  }
-  return "";
+// Judges a diameter (model units) for a solution, as a row would; empty
+// when fine. Rows refuse it with the same reason.
+std::string solveDiameterProblem(SolvedInput solve, float diameter, UnitSystem units) {
+  RunInputs in;
+  in.diameter = diameter;
+  return solveProblem(solve, in, units);
 }
 
 // The bytes of the case list at `path`: standard input for "-".
@@ -424,7 +418,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   options.check = [&plan](int field, float value, UnitSystem valueUnits) {
     std::string problem = displayValueProblem(field, value, valueUnits);
     if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
-      problem = solveDiameterProblem(toModelUnits(value, Quantity::length, valueUnits));
+      problem = solveDiameterProblem(plan.solve, toModelUnits(value, Quantity::length, valueUnits), valueUnits);
     }
     return problem;
   };
@@ -457,7 +451,7 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
       std::string problem = displayValueProblem(i, value, plan.units);
       if (!problem.empty()) return optionName(i) + ": " + numberText(typed) + " " + problem;
       if (i == kDiameter && plan.solve == SolvedInput::thickness) {
-        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, plan.units));
+        problem = solveDiameterProblem(plan.solve, toModelUnits(value, Quantity::length, plan.units), plan.units);
         if (!problem.empty()) return optionName(i) + ": " + figureText(value) + " " + problem;
       }
     }
@@ -615,7 +609,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   std::string problem = readOutputChoices(texts, command, maxRows);
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
-  if (command.plan.solve != SolvedInput::none) command.evaluationsPerRow = kSolveRunsPerRow;
+  command.evaluationsPerRow = rowRunsAtMost(command.plan.solve, RunInputs{}.diameter);
   if (problem.empty()) problem = readColumnsChoice(texts, command);
   if (problem.empty()) problem = readChartRequest(texts, command);
   if (!problem.empty()) {
