@@ -16,6 +16,11 @@
 #include "typed_value.h"
 
 namespace armorpen::table {
+namespace {
+
+constexpr std::size_t kInputSlots = static_cast<std::size_t>(kInputCount);
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The cases, kept small.
@@ -46,9 +51,9 @@ void CaseList::add(const float* columnValues, const std::string_view* passThroug
 }
 
 void CaseList::add(const Case& entry) {
-  std::array<float, 7> values{};
+  std::array<float, kInputCount> values{};
   std::size_t n = 0;
-  for (std::size_t k = 0; k < 7; ++k) {
+  for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (given[k]) values[n++] = entry.values[k];
   }
   std::vector<std::string_view> fields(entry.passThrough.begin(), entry.passThrough.end());
@@ -66,7 +71,7 @@ std::pair<const CaseList::Block*, std::size_t> CaseList::locate(std::size_t i) c
 void CaseList::load(std::size_t i, Case& out) const {
   const auto [block, place] = locate(i);
   const float* typed = block->values.data() + place * givenCount();
-  for (std::size_t k = 0; k < 7; ++k) {
+  for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!given[k]) {
       out.values[k] = out.modelValues[k] = 0;
       continue;
@@ -92,12 +97,6 @@ Case CaseList::at(std::size_t i) const {
   Case entry;
   load(i, entry);
   return entry;
-}
-
-float CaseList::value(std::size_t i, std::size_t k) const {
-  Case entry;
-  load(i, entry);
-  return entry.values[k];
 }
 
 void CaseList::append(CaseList&& later) {
@@ -249,7 +248,7 @@ class CaseReader {
     passThrough_.resize(layout.passThroughNames.size());
     // Where each input's value goes among the case's given values.
     std::size_t n = 0;
-    for (std::size_t k = 0; k < 7; ++k) slotOf_[k] = layout.given[k] ? n++ : 0;
+    for (std::size_t k = 0; k < kInputSlots; ++k) slotOf_[k] = layout.given[k] ? n++ : 0;
   }
 
   bool add(const CsvRecord& record);
@@ -268,9 +267,9 @@ class CaseReader {
   const CaseListOptions& options_;
   const Columns& columns_;
   CaseList cases_;
-  std::array<std::size_t, 7> slotOf_{};
-  std::array<float, 7> values_{};     // the case being read; from the case before until then
-  std::array<bool, 7> accepted_{};    // whether values_ holds an accepted value
+  std::array<std::size_t, kInputCount> slotOf_{};
+  std::array<float, kInputCount> values_{};     // the case being read; from the case before until then
+  std::array<bool, kInputCount> accepted_{};    // whether values_ holds an accepted value
   std::vector<std::string_view> passThrough_;
   std::string error_;
 };

@@ -59,8 +59,6 @@ class CaseList {
   // Case i: `out` is overwritten (its strings keep their room).
   void load(std::size_t i, Case& out) const;
   Case at(std::size_t i) const;
-  // The value of given input k of case i, in the table's units.
-  float value(std::size_t i, std::size_t k) const;
 
   // Takes over the cases of `later`, which come after these; it must have
   // the same columns.
@@ -104,7 +102,7 @@ struct CaseListParse {
 using CaseBytes = std::function<std::ptrdiff_t(char* buffer, std::size_t capacity, std::string& error)>;
 
 // What a case list may hold. Its text is read piece by piece and never
-// kept whole: the memory it takes is that of its cases.
+// kept whole: the memory it takes is that of its cases, less than the text.
 struct CaseListBounds {
   std::uint64_t maxCases = UINT64_MAX;
   // A record longer than this is no case list (/dev/zero, a binary file).
