@@ -327,7 +327,7 @@ void addOutputOptions(CLI::App& app, OptionTexts& t, const ProgramIo& io) {
   app.add_flag("--crlf", t.crlf, "End CSV records in CR LF (RFC 4180) instead of LF");
   app.add_flag("--no-header", t.noHeader, "Leave out the CSV or TSV header record");
   app.add_option("--max-rows", t.maxRows,
-                 "Refuse commands with more rows (or, with --solve, model runs) than this")
+                 "Refuse commands with more rows than this (a --solve row counts as one)")
       ->type_name("N")
       ->capture_default_str();
   app.add_option("--columns", t.columns,
