@@ -125,7 +125,10 @@ bool limitRisesWithObliquity(const CoefficientTables& tables, int stretch, float
   if (slope >= 0) return true;
   const double start = kObliquityStretchDegrees * stretch;
   const double secantRise = radians(1.0) * std::tan(radians(start));
-  return secantRise + slope / least > kMargin * secantRise;
+  // The coefficients here come from T/D as worked out in double, a few
+  // units of 2^-24 from the model's stored ones: the bound must clear them.
+  constexpr double kCoefficientSlack = 1e-6;  // per degree
+  return secantRise + slope / least > kMargin * secantRise + kCoefficientSlack;
 }
 
 double obliquityStretchFloor(const CoefficientTables& tables, int stretch, float ratio) {
