@@ -36,14 +36,19 @@ void derivePlateTerms(const RunInputs& in, RunRecord& out) {
   out.thicknessRatio = stored(double{in.thickness} / in.diameter);
 }
 
-void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+int thicknessRangeOf(const CoefficientTables& tables, float ratio) {
   const auto& rows = tables.thicknessRangeTable;
   // The first row whose upper bound reaches T/D. The last row takes
   // everything above (and a NaN T/D stops at the first row), so the search
   // never leaves the table.
   int row = 0;
-  while (row < kThicknessRangeCount - 1 && rows[row].upperRatio < out.thicknessRatio) ++row;
-  const ThicknessRange& range = rows[row];
+  while (row < kThicknessRangeCount - 1 && rows[static_cast<std::size_t>(row)].upperRatio < ratio) ++row;
+  return row;
+}
+
+void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+  const ThicknessRange& range =
+      tables.thicknessRangeTable[static_cast<std::size_t>(thicknessRangeOf(tables, out.thicknessRatio))];
 
   out.rangeCoefficient = range.coefficient;
   out.rangeExponent = range.exponent;

@@ -12,6 +12,9 @@ void deriveProjectileTerms(const RunInputs& in, RunRecord& out);
 // obliquityRad, cosOb, cosObSquared, thicknessRatio.
 void derivePlateTerms(const RunInputs& in, RunRecord& out);
 
+// The row of the thickness-range table (0-based) that T/D selects.
+int thicknessRangeOf(const CoefficientTables& tables, float ratio);
+
 // rangeCoefficient, rangeExponent, rangeCorrection for the run's T/D.
 void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables);
 

@@ -268,14 +268,6 @@ std::uint64_t lowestWhere(std::uint64_t lo, std::uint64_t hi, std::uint64_t gues
   return yes;
 }
 
-// The thickness range (0-based) that T/D selects, as the limit selects it.
-int rangeOf(const CoefficientTables& tables, float ratio) {
-  const auto& rows = tables.thicknessRangeTable;
-  int row = 0;
-  while (row < kThicknessRangeCount - 1 && rows[static_cast<std::size_t>(row)].upperRatio < ratio) ++row;
-  return row;
-}
-
 std::uint64_t thousandthsNear(double inches) {
   return inches > 0 ? static_cast<std::uint64_t>(std::min(inches * 1000.0, 1e18)) : 0;
 }
@@ -367,12 +359,12 @@ Solution solveThickness(const RunInputs& in, UnitSystem units) {
   const CoefficientTables& tables = search.tables();
   const auto ratioAt = [&](std::uint64_t k) { return storedFloat(double{thicknessCandidate(k)} / diameter); };
   for (;;) {
-    const int row = rangeOf(tables, ratioAt(b));
+    const int row = thicknessRangeOf(tables, ratioAt(b));
     std::uint64_t a = candidates.first;
     if (row > 0) {
       const double below = tables.thicknessRangeTable[static_cast<std::size_t>(row) - 1].upperRatio;
       a = lowestWhere(candidates.first, b, thousandthsNear(below * diameter),
-                      [&](std::uint64_t k) { return rangeOf(tables, ratioAt(k)) >= row; });
+                      [&](std::uint64_t k) { return thicknessRangeOf(tables, ratioAt(k)) >= row; });
     }
     found = limitRisesWithThickness(tables, row, ratioAt(a), ratioAt(b), top.used.obliquity)
                 ? search.searchRising(a, b, atTop)
