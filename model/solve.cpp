@@ -59,11 +59,10 @@ static_assert(inputOf(InputField::thickness).inCalibres);
 // own errors, which are far smaller.
 constexpr double kLimitTolerance = 64 * 0x1p-24;
 
+// Whether the entry takes a typed plate for the diameter: the test of the
+// input check, without the texts it writes for a refusal.
 bool acceptsThickness(float thickness, float diameter) {
-  RunInputs in;
-  in.diameter = diameter;
-  in.thickness = thickness;
-  return checkInputs(in).accepted();
+  return acceptsEntry(InputField::thickness, thickness, diameter);
 }
 
 bool positiveAndFinite(double x) { return std::isfinite(x) && x > 0; }
