@@ -1,6 +1,7 @@
 #include "model/limit_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/model_constants.h"
@@ -123,8 +124,15 @@ bool limitRisesWithObliquity(const CoefficientTables& tables, int stretch, float
   // d ln(limit) / d(obliquity) = slope / coefficient + tan(obliquity) per
   // radian of obliquity; the tangent is least at the stretch's start.
   if (slope >= 0) return true;
-  const double start = kObliquityStretchDegrees * stretch;
-  const double secantRise = radians(1.0) * std::tan(radians(start));
+  // The secant's rise at the start of each stretch, worked out once.
+  static const std::array<double, kObliquityStretches> kSecantRise = [] {
+    std::array<double, kObliquityStretches> rise{};
+    for (int m = 0; m < kObliquityStretches; ++m) {
+      rise[static_cast<std::size_t>(m)] = radians(1.0) * std::tan(radians(kObliquityStretchDegrees * m));
+    }
+    return rise;
+  }();
+  const double secantRise = kSecantRise[static_cast<std::size_t>(stretch)];
   // The coefficients here come from T/D as worked out in double, a few
   // units of 2^-24 from the model's stored ones: the bound must clear them.
   constexpr double kCoefficientSlack = 1e-6;  // per degree
