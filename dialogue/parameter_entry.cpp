@@ -47,25 +47,21 @@ void writeEcho(Devices& devices, const Question& question, float value) {
 
 // One question. An empty entry tests the kept value and echoes it when it
 // passes; a typed entry is stored (even when it then fails, so a rejected
-// value is not silently replaced by an older one) and passes without echo,
-// moved to its clamp where it has one. A thickness is judged against the
-// diameter already entered.
+// value is not silently replaced by an older one) and passes without echo.
+// An accepted value is moved to its clamp where the clamp applies to its
+// kind of entry: a kept thickness of exactly 6 calibres stays as it is, an
+// obliquity of 80 is moved whether typed or kept. A thickness is judged
+// against the diameter already entered.
 void askQuantity(Devices& devices, const Question& question, InputField input, float& field,
                  float diameter = 0.0f) {
   for (;;) {
     const std::string entry = devices.readEntryLine(question.prompt);
-    if (entry.empty()) {
-      if (acceptsEntry(input, field, diameter, EntryKind::kept)) {
-        writeEcho(devices, question, field);
-        return;
-      }
-      continue;
-    }
-    field = platform::entryToNumber(entry);
-    if (acceptsEntry(input, field, diameter, EntryKind::typed)) {
-      field = clampedEntry(input, field, diameter);
-      return;
-    }
+    const EntryKind kind = entry.empty() ? EntryKind::kept : EntryKind::typed;
+    if (kind == EntryKind::typed) field = entryToNumber(entry);
+    if (!acceptsEntry(input, field, diameter, kind)) continue;
+    if (kind == EntryKind::kept) writeEcho(devices, question, field);
+    field = clampedEntry(input, field, diameter, kind);
+    return;
   }
 }
 
@@ -98,9 +94,9 @@ void enterParameters(Devices& devices, RunInputs& inputs) {
                                                              inputs.thickness, inputs.diameter)));
 
   askQuantity(devices, kQualityFactor, InputField::qualityFactor, inputs.qualityFactor);
-  // The model's obliquity tables end at 80 degrees; an entry of 80 itself
-  // is kept just inside (its clamp), so that an interpolation never needs a
-  // row beyond the last.
+  // The model's obliquity tables end at 80 degrees; an entry of 80 itself,
+  // typed or kept, is moved just inside (its clamp), so that an
+  // interpolation never needs a row beyond the last.
   askQuantity(devices, kObliquity, InputField::obliquity, inputs.obliquity);
 
   askQuantity(devices, kStrikingVelocity, InputField::strikingVelocity, inputs.strikingVelocity);

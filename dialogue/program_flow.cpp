@@ -45,9 +45,10 @@ void writeStartUp(Devices& devices) {
 // One run; returns whether another run follows.
 bool performRun(Devices& devices, ProgramState& state) {
   enterParameters(devices, state.inputs);
-  // The entries are accepted as they were typed, clamps and all, so the
-  // library takes them as they stand.
-  state.results = evaluate(state.inputs);
+  // The entry has stored every value where it belongs, clamps and all: the
+  // figures come from those values as they stand, with no clamp of the
+  // library's (a kept plate of exactly 6 calibres stays 6 calibres).
+  state.results = evaluateEntered(state.inputs);
   writeResultsReport(devices, state.results);
 
   if (askYesNo(devices, "Print Copy of Results on Printer (Y or N)? ")) {

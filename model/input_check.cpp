@@ -178,6 +178,10 @@ float clampedEntry(InputField field, float value, float diameter) noexcept {
   return clampValue(inputOf(field), value, diameter);
 }
 
+float clampedEntry(InputField field, float value, float diameter, EntryKind kind) noexcept {
+  return clampValue(inputOf(field), value, diameter, kind);
+}
+
 std::string limitText(InputField field, UnitSystem units) {
   const InputDescriptor& input = inputOf(field);
   if (input.inCalibres) return calibreLimitText(input);
