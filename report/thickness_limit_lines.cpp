@@ -8,12 +8,14 @@ namespace armorpen {
 namespace {
 
 // A limit figure in the number form: the dialogue's float figure in inches,
-// or seven digits of the exact product in millimetres.
+// or seven digits of the exact product of the calibres and the diameter in
+// millimetres (the model's diameter shown in mm: 914.4 mm for a 152.4 mm
+// shot).
 std::string statedLimit(double calibres, float diameter, UnitSystem units) {
-  const double inches = calibres * static_cast<double>(diameter);
-  if (units == UnitSystem::imperial) return numberForm(storedFloat(inches));
-  const double factor = inputOf(InputField::thickness).unit.metricPerImperial;
-  return " " + formatSevenDigits(inches * factor, FigureStyle::screen) + " ";
+  if (units == UnitSystem::imperial) return numberForm(storedFloat(calibres * static_cast<double>(diameter)));
+  const Quantity length = inputOf(InputField::thickness).unit.quantity;
+  const double millimetres = static_cast<double>(fromModelUnits(diameter, length, units));
+  return " " + formatSevenDigits(calibres * millimetres, FigureStyle::screen) + " ";
 }
 
 }  // namespace
