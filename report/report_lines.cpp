@@ -1,5 +1,7 @@
 #include "report/report_lines.h"
 
+#include <cassert>
+
 #include "report/program_texts.h"
 
 namespace armorpen {
@@ -217,7 +219,8 @@ ReportLines screenLines(const RunResults& results, UnitSystem units) {
   return lines;
 }
 
-ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, SheetHalf half) {
+ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, PageRegion half) {
+  assert(half != PageRegion::whole);
   constexpr UnitSystem kUnits = UnitSystem::imperial;
   // The five inputs as the sheet shows them; the rest of the sheet shows
   // figures the run has already rounded.
@@ -230,7 +233,7 @@ ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, Sheet
   const UnitWords& velocity = wordsOf(Quantity::velocity, kUnits);
 
   ReportLines lines;
-  if (half == SheetHalf::top) {
+  if (half == PageRegion::top) {
     lines.push_back({Piece::words(kPageHeader)});
     lines.push_back({});
   }
@@ -253,7 +256,7 @@ ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, Sheet
   addModeBlock(lines, results, kUnits);
   lines.push_back({});
   addExitBlock(lines, results, kUnits);
-  if (half == SheetHalf::top) {
+  if (half == PageRegion::top) {
     lines.push_back({});
     lines.push_back({Piece::words(kSheetSeparator)});
     lines.push_back({});
