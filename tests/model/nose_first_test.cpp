@@ -132,7 +132,8 @@ TEST(NoseFirstTest, RatiosRoundThroughFloat) {
     out.nbl = c.nbl;
     out.nblNoseFirst = c.nblNoseFirst;
     out.vsRounded = c.vsRounded;
-    computeLimitRatios(RunInputs{}, out);
+    computeNoseFirstRatio(out);
+    computeVelocityRatio(out);
     EXPECT_EQ(out.noseFirstRatio, c.noseFirstRatio);
     EXPECT_EQ(out.velocityRatio, c.velocityRatio);
   }
