@@ -179,6 +179,8 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
       {"gun,diameter_in,weight_lb,velocity_fps\n6-inch,6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"diameter_inch,weight_lbs,velocity_ft_s\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"DIAMETER_INCHES,Weight_Pounds, velocity_feet/second \n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter_inches,weight_pounds,velocity_feet_second\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter,weight,velocity_foot_second\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"diameter (in),weight [lb],velocity (ft/s)\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"Diameter [inch],weight (pound),velocity [foot/second]\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"\xef\xbb\xbf" "diameter,weight,velocity\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
