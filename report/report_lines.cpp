@@ -93,8 +93,15 @@ bool showsFigure(const RunResults& results, OutputFigure figure) {
   return (output.screenModes & modeBit(results.mode)) != 0 && (results.complete || !output.onlyComplete);
 }
 
-// The energy limit and its ratio share a line, and the three exit figures
-// a block.
+// Figures on lines that every run shows, the energy limit and its ratio
+// on one line, and the three exit figures in one block: what kOutputs says
+// of them must fit those lines.
+constexpr bool alwaysShown(OutputFigure figure) {
+  return outputOf(figure).screenModes == kAllModes && !outputOf(figure).onlyComplete;
+}
+static_assert(alwaysShown(OutputFigure::nbl) && alwaysShown(OutputFigure::energyDensity) &&
+              alwaysShown(OutputFigure::normalEnergyDensity) && alwaysShown(OutputFigure::noseFirstRatio) &&
+              alwaysShown(OutputFigure::velocityRatio));
 static_assert(outputOf(OutputFigure::energyNbl).screenModes == outputOf(OutputFigure::energyRatio).screenModes &&
               outputOf(OutputFigure::energyNbl).onlyComplete == outputOf(OutputFigure::energyRatio).onlyComplete);
 static_assert(outputOf(OutputFigure::exitAngle).screenModes == kAllModes &&
@@ -130,28 +137,28 @@ ReportLine limitRatiosLine(const RunResults& results) {
           Piece::words("--- VS/TRUE NBL RATIO ="), outputFigure(results, OutputFigure::velocityRatio)};
 }
 
+// The notes on the run's mode, then the energy limit where kOutputs has
+// the reports show it.
 void addModeBlock(ReportLines& lines, const RunResults& results, UnitSystem units) {
   switch (results.mode) {
     case PenetrationMode::noseFirstAtLowObliquity:
       lines.push_back({Piece::words("ALL PENETRATIONS NOSE-FIRST AT OB <= 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.")});
       lines.push_back({Piece::words("REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (TRUE NBL)^2].")});
-      return;
+      break;
     case PenetrationMode::baseFirst:
       lines.push_back({Piece::words("BASE-FIRST PENETRATION AT OB > 45 SO VR = EX = 0 & ENERGY NBL = TRUE NBL.")});
       lines.push_back({Piece::words("REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (TRUE NBL)^2].")});
-      return;
+      break;
     case PenetrationMode::alwaysNoseFirst:
-    case PenetrationMode::noseFirstByVelocity: {
+    case PenetrationMode::noseFirstByVelocity:
       lines.push_back({Piece::words("NOSE-FIRST PENETRATION AT OB > 45 SO VR > 0 & EX > 0 & ENERGY NBL < TRUE NBL.")});
       lines.push_back({Piece::words("REMAINING VELOCITY VR = [COS(OB - EX)]SQRT[VS^2 - (ENERGY NBL)^2].")});
-      if (showsFigure(results, OutputFigure::energyNbl)) {
-        lines.push_back({Piece::words("ENERGY NBL ="), outputFigure(results, OutputFigure::energyNbl),
-                         Piece::words(wordsOf(Quantity::velocity, units).plural),
-                         Piece::words(" -- ENERGY NBL/TRUE NBL RATIO ="),
-                         outputFigure(results, OutputFigure::energyRatio)});
-      }
-      return;
-    }
+      break;
+  }
+  if (showsFigure(results, OutputFigure::energyNbl)) {
+    lines.push_back({Piece::words("ENERGY NBL ="), outputFigure(results, OutputFigure::energyNbl),
+                     Piece::words(wordsOf(Quantity::velocity, units).plural),
+                     Piece::words(" -- ENERGY NBL/TRUE NBL RATIO ="), outputFigure(results, OutputFigure::energyRatio)});
   }
 }
 
