@@ -6,6 +6,7 @@
 // helpers read the number such a text states at compile time, so that the
 // text can be checked against the limit in kInputs it restates.
 
+#include <cstddef>
 #include <string_view>
 
 namespace armorpen {
