@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,17 +96,21 @@ TEST(SpoolerPrinterTest, LpLeadsItsOwnProcessGroup) {
   EXPECT_EQ(group.substr(0, blank) + "\n", group.substr(blank + 1));
 }
 
-// Every failure is one message for its page, with lp's own words.
+// Every failure is one message for its page, with lp's own words. Where
+// there is no queue to print to, the first one also says how to print to a
+// file.
 TEST(SpoolerPrinterTest, FailuresAreReportedOncePerPage) {
   const std::string bigPage(300000, 'x');
+  const std::string hint = "\nPrinter: to print to a file instead, set ARMORPEN_PRINTER=sheets.pdf (or another file name)";
   const struct {
     const char* name;
     const char* body;
     std::string page;
     std::string messageAfterPath;
+    std::string firstPageHint = "";
   } cases[] = {
       {"reads, then fails", "cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1",
-       "line\n", " failed with exit status 1: lp: Error - No default destination."},
+       "line\n", " failed with exit status 1: lp: Error - No default destination.", hint},
       {"fails without reading",
        "echo 'lp: Error - The printer or class does not exist.' >&2\nexit 1", bigPage + "\n",
        " failed with exit status 1: lp: Error - The printer or class does not exist."},
@@ -120,7 +126,7 @@ TEST(SpoolerPrinterTest, FailuresAreReportedOncePerPage) {
     SpoolerPrinter printer = lp.printer();
     const std::string message = "Printer error: " + lp.path() + c.messageAfterPath;
     EXPECT_EQ(shown(printer.write(c.page)), std::nullopt) << c.name;
-    EXPECT_EQ(shown(printer.write("\f\n")), message) << c.name;
+    EXPECT_EQ(shown(printer.write("\f\n")), message + c.firstPageHint) << c.name;
     EXPECT_EQ(shown(printer.write(c.page)), std::nullopt) << c.name;
     EXPECT_EQ(shown(printer.finish()), message) << c.name;
   }
@@ -142,8 +148,67 @@ TEST(SpoolerPrinterTest, SlowLpGetsOneNoticeAndTheWholePage) {
   const std::string page(100000, 'x');
   EXPECT_EQ(shown(printer.write(page + "\n\f\n")), std::nullopt);
   EXPECT_EQ(recorder.notices,
-            std::vector<std::string>{"Printer: " + lp.path() + " has not finished with the page yet; waiting for it"});
+            std::vector<std::string>{"Printer: " + lp.path() +
+                                     " has not finished with the page yet; waiting for it up to 30 seconds"});
   EXPECT_EQ(lp.file("job"), page + "\n\f");
+}
+
+// An lp that does not answer (here it stops itself with SIGSTOP, as an lp
+// waiting on a frozen print scheduler hangs) is a printer fault once the
+// stated time has passed: it is ended, and its page is kept and sent again
+// before the next page. On the last page nothing is left to wait for.
+TEST(SpoolerPrinterTest, AnLpThatDoesNotAnswerIsAFaultAndItsPageIsKept) {
+  const char* body =
+      "echo $$ >> \"$DIR/pids\"\n"
+      "if [ -e \"$DIR/frozen\" ]; then kill -STOP $$; fi\n"
+      "{ printf '['; cat; printf ']'; } >> \"$DIR/jobs\"";
+  const SpoolerWaits waits{std::chrono::milliseconds(100), std::chrono::milliseconds(200),
+                           std::chrono::milliseconds(400)};
+  const struct {
+    const char* name;
+    bool thawed;  // the scheduler answers again before the third page
+    std::vector<std::optional<std::string>> afterLpPath;  // what each step shows, after "Printer error: <lp>"
+    std::string jobs;
+  } cases[] = {
+      {"answers again later", true,
+       {" did not answer within 0.4 seconds; the page is kept and sent again with the next page",
+        " did not answer within 0.4 seconds; 2 pages not yet printed are kept and sent again with the next page",
+        std::nullopt, std::nullopt},
+       "[A\n\f][B\n\f][C\n\f][end\n]"},
+      {"never answers", false,
+       {" did not answer within 0.4 seconds; the page is kept and sent again with the next page",
+        " did not answer within 0.4 seconds; 2 pages not yet printed are kept and sent again with the next page",
+        " did not answer within 0.4 seconds; 3 pages not yet printed are kept and sent again with the next page",
+        " did not answer within 0.4 seconds; 4 pages were not printed"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLp lp(body);
+    const std::string frozen = std::filesystem::path(lp.path()).parent_path() / "frozen";
+    writeFile(frozen, "");
+    SessionEnd end;
+    SpoolerPrinter printer = lp.printer(&end, waits);
+    NoticeRecorder recorder;
+    printer.showNoticesOn(&recorder);
+    const auto expected = [&](std::size_t step) -> std::optional<std::string> {
+      if (!c.afterLpPath[step]) return std::nullopt;
+      return "Printer error: " + lp.path() + *c.afterLpPath[step];
+    };
+    EXPECT_EQ(shown(printer.write("A\n\f\n")), expected(0));
+    EXPECT_EQ(recorder.notices, std::vector<std::string>{"Printer: " + lp.path() +
+                                                         " has not finished with the page yet; waiting for it up to "
+                                                         "0.4 seconds"});
+    EXPECT_EQ(shown(printer.write("B\n\f\n")), expected(1));
+    if (c.thawed) std::filesystem::remove(frozen);
+    EXPECT_EQ(shown(printer.write("C\n\f\nend\n")), expected(2));
+    EXPECT_EQ(shown(printer.finish()), expected(3));
+    EXPECT_EQ(lp.file("jobs"), c.jobs);
+    // Every lp started was ended and collected: none is left stopped, or
+    // as a zombie of this process.
+    std::istringstream pids(lp.file("pids"));
+    for (pid_t pid; pids >> pid;) EXPECT_NE(::kill(pid, 0), 0) << pid;
+  }
 }
 
 // Once the session must end, lp gets a bounded time. If it has not taken
@@ -190,8 +255,8 @@ TEST(SpoolerPrinterTest, DescendantHoldingStandardErrorDoesNotHoldUpThePage) {
     const char* messageAfterPath;
   } cases[] = {
       {"spooled", "cat > \"$DIR/job\"", nullptr},
-      {"refused", "cat > \"$DIR/job\"\necho 'lp: Error - No default destination.' >&2\nexit 1",
-       " failed with exit status 1: lp: Error - No default destination."},
+      {"refused", "cat > \"$DIR/job\"\necho 'lp: Error - The printer or class does not exist.' >&2\nexit 1",
+       " failed with exit status 1: lp: Error - The printer or class does not exist."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
