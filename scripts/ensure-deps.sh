@@ -123,16 +123,23 @@ wait_for_locks() {
 # Runs apt-get once the locks are free. A lock taken in the moment between
 # the look and the run is waited for again; every other failure is apt's
 # own, reported as it came.
+# apt's output is shown as it comes (on standard error) and kept for that
+# look.
+apt_log=$(mktemp)
+trap 'rm -f "$apt_log"' EXIT
 run_apt() {
-  local output status
+  local status
   while :; do
     wait_for_locks || return 1
     status=0
-    output=$("${apt_get[@]}" -o DPkg::Lock::Timeout=$((lock_deadline - SECONDS > 0 ? lock_deadline - SECONDS : 0)) "$@" 2>&1) || status=$?
-    if ((status != 0)) && grep -q 'Could not get lock' <<<"$output" && ((SECONDS < lock_deadline)); then
+    if ! "${apt_get[@]}" -o DPkg::Lock::Timeout=$((lock_deadline - SECONDS > 0 ? lock_deadline - SECONDS : 0)) "$@" 2>&1 |
+      tee "$apt_log" >&2; then
+      status=${PIPESTATUS[0]}
+    fi
+    if ((status != 0)) && grep -q 'Could not get lock' "$apt_log" && ((SECONDS < lock_deadline)); then
+      sleep 1
       continue
     fi
-    [[ -z $output ]] || printf '%s\n' "$output" >&2
     return "$status"
   done
 }
