@@ -1,11 +1,16 @@
 #include "platform/posix/spooler_printer.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -208,6 +213,51 @@ TEST(SpoolerPrinterTest, AnLpThatDoesNotAnswerIsAFaultAndItsPageIsKept) {
     // as a zombie of this process.
     std::istringstream pids(lp.file("pids"));
     for (pid_t pid; pids >> pid;) EXPECT_NE(::kill(pid, 0), 0) << pid;
+  }
+}
+
+// The real lp with a print scheduler of the test's own that takes
+// connections and never answers: a process listening on a port, stopped
+// with SIGSTOP, as a frozen scheduler is. lp would wait for minutes; the
+// printer gives up at the stated time.
+TEST(SpoolerPrinterTest, TheRealLpWithAFrozenSchedulerIsAFaultAtTheStatedTime) {
+  if (std::system("command -v lp >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lp here (the CUPS client)";
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const pid_t scheduler = ::fork();
+  ASSERT_GE(scheduler, 0);
+  if (scheduler == 0) {
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  ::close(listener);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const char* old = std::getenv("CUPS_SERVER");
+  const std::optional<std::string> oldServer = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+
+  SessionEnd end;
+  SpoolerPrinter printer({"lp", "-s"}, &end,
+                         {std::chrono::milliseconds(100), std::chrono::milliseconds(200), std::chrono::milliseconds(500)});
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(shown(printer.write("page\n\f\n")),
+            "Printer error: lp did not answer within 0.5 seconds; the page is kept and sent again with the next page");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+  ::kill(scheduler, SIGKILL);
+  int status = 0;
+  ::waitpid(scheduler, &status, 0);
+  if (oldServer) {
+    ::setenv("CUPS_SERVER", oldServer->c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
   }
 }
 
