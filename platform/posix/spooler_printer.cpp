@@ -210,7 +210,16 @@ PrinterReport SpoolerPrinter::submitKept(bool last) {
     if (!unanswered_) {
       // Sent, or failed in a way that sending it again would not mend.
       kept_.erase(kept_.begin());
+      const bool gaveUp = report.hasFault() && end_ != nullptr && end_->mustEnd();
       result.add(std::move(report));
+      if (gaveUp && !kept_.empty()) {
+        // The session is ending and lp did not finish in time: the pages
+        // still kept would each wait as long again.
+        const bool one = kept_.size() == 1;
+        result.add(PrinterReport::fault(std::to_string(kept_.size()) + (one ? " page" : " pages") + " kept for " +
+                                        command_.front() + (one ? " was" : " were") + " not printed"));
+        kept_.clear();
+      }
       continue;
     }
     std::string line = command_.front() + " did not answer within " + secondsText(waits_.answer) + "; ";

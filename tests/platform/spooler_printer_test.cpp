@@ -172,19 +172,29 @@ TEST(SpoolerPrinterTest, AnLpThatDoesNotAnswerIsAFaultAndItsPageIsKept) {
   const struct {
     const char* name;
     bool thawed;  // the scheduler answers again before the third page
+    bool endingBeforeLastPage;  // a signal has come: the session must end
     std::vector<std::optional<std::string>> afterLpPath;  // what each step shows, after "Printer error: <lp>"
     std::string jobs;
   } cases[] = {
-      {"answers again later", true,
+      {"answers again later", true, false,
        {" did not answer within 0.4 seconds; the page is kept and sent again with the next page",
         " did not answer within 0.4 seconds; 2 pages not yet printed are kept and sent again with the next page",
         std::nullopt, std::nullopt},
        "[A\n\f][B\n\f][C\n\f][end\n]"},
-      {"never answers", false,
+      {"never answers", false, false,
        {" did not answer within 0.4 seconds; the page is kept and sent again with the next page",
         " did not answer within 0.4 seconds; 2 pages not yet printed are kept and sent again with the next page",
         " did not answer within 0.4 seconds; 3 pages not yet printed are kept and sent again with the next page",
         " did not answer within 0.4 seconds; 4 pages were not printed"},
+       ""},
+      // Ending, the first kept page gets the ending's short wait, and the
+      // others are given up with it.
+      {"never answers, and the session must end", false, true,
+       {" did not answer within 0.4 seconds; the page is kept and sent again with the next page",
+        " did not answer within 0.4 seconds; 2 pages not yet printed are kept and sent again with the next page",
+        " did not finish with the page in time; it may not have been printed\nPrinter error: 1 page kept for "
+        "<lp> was not printed",
+        std::nullopt},
        ""},
   };
   for (const auto& c : cases) {
@@ -192,13 +202,16 @@ TEST(SpoolerPrinterTest, AnLpThatDoesNotAnswerIsAFaultAndItsPageIsKept) {
     FakeLp lp(body);
     const std::string frozen = std::filesystem::path(lp.path()).parent_path() / "frozen";
     writeFile(frozen, "");
-    SessionEnd end;
+    test_support::TestSignals signals;
+    SessionEnd end(signals);
     SpoolerPrinter printer = lp.printer(&end, waits);
     NoticeRecorder recorder;
     printer.showNoticesOn(&recorder);
     const auto expected = [&](std::size_t step) -> std::optional<std::string> {
       if (!c.afterLpPath[step]) return std::nullopt;
-      return "Printer error: " + lp.path() + *c.afterLpPath[step];
+      std::string text = "Printer error: " + lp.path() + *c.afterLpPath[step];
+      if (const std::size_t at = text.find("<lp>"); at != std::string::npos) text.replace(at, 4, lp.path());
+      return text;
     };
     EXPECT_EQ(shown(printer.write("A\n\f\n")), expected(0));
     EXPECT_EQ(recorder.notices, std::vector<std::string>{"Printer: " + lp.path() +
@@ -206,13 +219,27 @@ TEST(SpoolerPrinterTest, AnLpThatDoesNotAnswerIsAFaultAndItsPageIsKept) {
                                                          "0.4 seconds"});
     EXPECT_EQ(shown(printer.write("B\n\f\n")), expected(1));
     if (c.thawed) std::filesystem::remove(frozen);
-    EXPECT_EQ(shown(printer.write("C\n\f\nend\n")), expected(2));
-    EXPECT_EQ(shown(printer.finish()), expected(3));
+    if (c.endingBeforeLastPage) {
+      signals.number = SIGTERM;
+      EXPECT_EQ(shown(printer.finish()), expected(2));
+    } else {
+      EXPECT_EQ(shown(printer.write("C\n\f\nend\n")), expected(2));
+      EXPECT_EQ(shown(printer.finish()), expected(3));
+    }
     EXPECT_EQ(lp.file("jobs"), c.jobs);
-    // Every lp started was ended and collected: none is left stopped, or
-    // as a zombie of this process.
     std::istringstream pids(lp.file("pids"));
-    for (pid_t pid; pids >> pid;) EXPECT_NE(::kill(pid, 0), 0) << pid;
+    for (pid_t pid; pids >> pid;) {
+      if (c.endingBeforeLastPage) {
+        // The last lp had the whole page and is left to it, as any lp is
+        // when the session ends.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, WNOHANG);
+        continue;
+      }
+      // Every lp started was ended and collected: none is left stopped, or
+      // as a zombie of this process.
+      EXPECT_NE(::kill(pid, 0), 0) << pid;
+    }
   }
 }
 
