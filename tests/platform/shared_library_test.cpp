@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,11 +40,18 @@ TEST(SharedLibraryTest, FindsFunctionsAndNamesWhatIsMissing) {
 }
 
 // The bytes of a real shared object of this machine: the C library the test
-// runs with.
+// runs with (asked of the loader by name: a sanitizer build puts its own
+// functions in front of the C library's).
 std::string libcBytes() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&std::strlen), &info) == 0 || info.dli_fname == nullptr) return {};
-  return fileText(info.dli_fname);
+  void* handle = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return {};
+  link_map* map = nullptr;
+  std::string bytes;
+  if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr) {
+    bytes = fileText(map->l_name);
+  }
+  ::dlclose(handle);
+  return bytes;
 }
 
 // Sets an environment variable for one scope, and puts the old value back.
@@ -83,7 +91,7 @@ TEST(LibraryFileTest, AFileCutShortOfWhatItsHeaderDescribesIsDamaged) {
   } cases[] = {
       {"whole copy", whole, false},
       {"first 700 bytes", whole.substr(0, 700), true},
-      {"all but the last segment's end", whole.substr(0, whole.size() / 2), true},
+      {"first half", whole.substr(0, whole.size() / 2), true},
       {"shorter than the header", whole.substr(0, 40), false},
       {"empty", "", false},
       {"not an ELF object", std::string(4096, 'x'), false},
