@@ -68,13 +68,13 @@ namespace armorpen::platform {
 
 namespace {
 
-// How long a lone ESC waits for the rest of a sequence. Terminals send a
-// sequence in one go; this leaves room for slow remote links.
-constexpr int kEscapeWaitMs = 100;
-// How long the rest of a UTF-8 character may take.
-constexpr int kCharacterWaitMs = 100;
-// Longer "sequences" are noise, dropped as one key.
-constexpr std::size_t kMaxSequenceLength = 32;
+// How long a key in progress (a lone ESC, an escape sequence, a UTF-8
+// character) waits for its next byte. Terminals send a key in one go; this
+// leaves room for slow remote links.
+constexpr int kKeyWaitMs = 100;
+// The longest row text kept for drawing a prompt again.
+constexpr std::size_t kMaxRowText = 4096;
+
 
 // The settings to put back at exit, shared with the atexit backstop.
 struct SavedTerminal {
@@ -107,37 +107,17 @@ void restoreSaved() {
 
 extern "C" void restoreAtExit() { restoreSaved(); }
 
-bool isFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
-
-// The names of the sequences that keyboards commonly send, after ESC.
-std::string keyName(const std::string& sequence) {
-  static const struct {
-    const char* bytes;
-    const char* name;
-  } names[] = {
-      {"[A", "<Up>"},        {"[B", "<Down>"},      {"[C", "<Right>"},     {"[D", "<Left>"},
-      {"OA", "<Up>"},        {"OB", "<Down>"},      {"OC", "<Right>"},     {"OD", "<Left>"},
-      {"[H", "<Home>"},      {"[F", "<End>"},       {"OH", "<Home>"},      {"OF", "<End>"},
-      {"[1~", "<Home>"},     {"[2~", "<Insert>"},   {"[3~", "<Delete>"},   {"[4~", "<End>"},
-      {"[5~", "<PageUp>"},   {"[6~", "<PageDown>"}, {"[7~", "<Home>"},     {"[8~", "<End>"},
-      {"OP", "<F1>"},        {"OQ", "<F2>"},        {"OR", "<F3>"},        {"OS", "<F4>"},
-      {"[11~", "<F1>"},      {"[12~", "<F2>"},      {"[13~", "<F3>"},      {"[14~", "<F4>"},
-      {"[15~", "<F5>"},      {"[17~", "<F6>"},      {"[18~", "<F7>"},      {"[19~", "<F8>"},
-      {"[20~", "<F9>"},      {"[21~", "<F10>"},     {"[23~", "<F11>"},     {"[24~", "<F12>"},
-      {"[Z", "<Shift-Tab>"},
-  };
-  for (const auto& entry : names) {
-    if (sequence.compare(1, std::string::npos, entry.bytes) == 0) return entry.name;
-  }
-  return sequence;
-}
-
 }  // namespace
 
 void restoreTerminalSettings() { restoreSaved(); }
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd, SessionEnd* end)
-    : input_(inputFd), output_(outputFd), end_(end), outputIsTerminal_(::isatty(outputFd) == 1) {
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, const TerminalCapabilities& capabilities,
+                                 SessionEnd* end)
+    : input_(inputFd),
+      output_(outputFd),
+      capabilities_(capabilities),
+      end_(end),
+      outputIsTerminal_(::isatty(outputFd) == 1) {
   if (::tcgetattr(input_, &savedSettings_) == 0) {
     saved_ = true;
     static bool backstopRegistered = false;
@@ -172,6 +152,13 @@ void TerminalConsole::applyMode() {
   settings.c_lflag |= ISIG;
   settings.c_iflag |= ICRNL;
   settings.c_oflag |= OPOST | ONLCR;
+  if (mode_ == Mode::plainLine) {
+    // The terminal's own canonical line, with its own echo.
+    settings.c_lflag |= ICANON | ECHO;
+    setTerminal(input_, settings);
+    savedTerminal.changed = true;
+    return;
+  }
   // Entry lines are edited by the program, so both modes read keys.
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   settings.c_cc[VMIN] = 1;
@@ -185,23 +172,47 @@ void TerminalConsole::beforeStop() {
   if (saved_ && inForeground(input_)) restoreSaved();
 }
 
-void TerminalConsole::afterContinue() { applyMode(); }
+void TerminalConsole::afterContinue() {
+  applyMode();
+  // Whoever had the terminal meanwhile has written over the line, or below.
+  if (editing_ != nullptr && mode_ == Mode::line) {
+    std::string display;
+    editing_->redraw(display);
+    emit(display);
+  }
+}
+
+void TerminalConsole::afterResize() {
+  if (editing_ == nullptr || mode_ != Mode::line) return;
+  std::string display;
+  editing_->resize(terminalWidth(), display);
+  emit(display);
+}
+
+std::size_t TerminalConsole::terminalWidth() const {
+  winsize size{};
+  return ::ioctl(output_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 void TerminalConsole::clearScreen() {
-  write("\x1b[H\x1b[2J");
-  column_ = 0;
+  // A terminal that cannot clear gets a form feed, as a piped session does.
+  emit(capabilities_.clearScreen.empty() ? std::string_view("\f") : std::string_view(capabilities_.clearScreen));
+  row_.clear();
 }
 
 void TerminalConsole::write(std::string_view text) {
-  // Where the cursor stands on its row, for the line editor: characters
-  // since the last line end.
-  for (const char c : text) {
-    if (c == '\n' || c == '\r') {
-      column_ = 0;
-    } else if (static_cast<unsigned char>(c) >= 0x20 && !text::utf8Continuation(c)) {
-      ++column_;
-    }
+  // What the row holds so far, for the line editor: the text since the last
+  // line end.
+  if (const std::size_t end = text.find_last_of("\r\n"); end != std::string_view::npos) {
+    row_.assign(text.substr(end + 1));
+  } else {
+    row_ += text;
   }
+  if (row_.size() > kMaxRowText) row_.erase(0, row_.size() - kMaxRowText);
+  emit(text);
+}
+
+void TerminalConsole::emit(std::string_view text) {
   if (outputFailed_) return;
   const int error = writeAll(output_, text, end_, outputStalled_);
   if (error == 0 || (error == EAGAIN && outputStalled_)) return;
@@ -228,32 +239,69 @@ void TerminalConsole::endOfInput(int error) {
 std::string TerminalConsole::readEntryLine(std::string_view prompt) {
   write(prompt);
   if (ended_) throw SessionEnded{0};
+  if (!capabilities_.movesCursor) return readPlainLine();
   enter(Mode::line);
-  // A stray byte after a broken key sequence is not part of the line.
-  pushedBack_.reset();
-  winsize size{};
-  const std::size_t width = ::ioctl(output_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-  LineEditor editor(history_.of(prompt), column_, width);
+  LineEditor editor(history_.of(prompt), controls_, row_, terminalWidth());
+  // Cleared on every way out, the thrown ones too.
+  struct Editing {
+    LineEditor*& slot;
+    ~Editing() { slot = nullptr; }
+  } editing{editing_ = &editor};
   std::string display;
   for (;;) {
     const std::string key = nextKey();
     display.clear();
     const LineEditor::Outcome outcome = editor.press(key, display);
-    write(display);
+    emit(display);
     if (outcome == LineEditor::Outcome::endOfInput) endOfInput();
     if (outcome == LineEditor::Outcome::entered) {
+      row_.clear();
       history_.add(prompt, editor.text());
       return editor.text();
     }
   }
 }
 
-std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
-  if (pushedBack_) {
-    const char byte = *pushedBack_;
-    pushedBack_.reset();
-    return byte;
+std::string TerminalConsole::readPlainLine() {
+  enter(Mode::plainLine);
+  // The terminal edits the line (its erase and kill keys) and echoes it;
+  // what it hands over is taken as the line editor would take those keys
+  // typed at the end: characters only, so an escape sequence, a control or
+  // a byte that is not well-formed UTF-8 never enters the line.
+  static const std::vector<std::string> noHistory;
+  struct NoControls : CursorControls {
+    std::string up(std::size_t) const override { return {}; }
+    std::string right(std::size_t) const override { return {}; }
+    std::string left(std::size_t) const override { return {}; }
+    std::string clearToEnd() const override { return {}; }
+  } noControls;
+  LineEditor line(noHistory, noControls, {}, 0);
+  KeyDecoder decoder;
+  std::vector<std::string> keys;
+  std::string ignored;
+  for (;;) {
+    watch_.waitReadable(input_, -1, this);
+    char bytes[LineEditor::kMaxEntryBytes + 1];
+    const ssize_t count = ::read(input_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    // 0 is Ctrl-D at the start of a line, or a hang-up.
+    if (count <= 0) endOfInput(count < 0 ? errno : 0);
+    for (ssize_t i = 0; i < count; ++i) {
+      keys.clear();
+      decoder.feed(bytes[i], keys);
+      for (const std::string& key : keys) {
+        if (key == "\n") {
+          row_.clear();
+          return line.text();
+        }
+        if (typableCharacter(key)) line.press(key, ignored);
+        ignored.clear();
+      }
+    }
   }
+}
+
+std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
   for (;;) {
     if (!watch_.waitReadable(input_, timeoutMs, this)) return std::nullopt;
     char byte;
@@ -267,38 +315,6 @@ std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
   }
 }
 
-std::string TerminalConsole::readEscapeSequence() {
-  std::string sequence(1, '\x1b');
-  const std::optional<char> second = readKeyByte(kEscapeWaitMs);
-  if (!second) return sequence;
-  if (const auto byte = static_cast<unsigned char>(*second); byte < 0x20 || byte > 0x7E) {
-    // ESC before a control byte, another ESC or a non-ASCII byte: the
-    // first was the Escape key on its own.
-    pushedBack_ = second;
-    return sequence;
-  }
-  sequence += *second;
-  if (*second == 'O') {
-    // SS3: one final byte follows (F1-F4, arrows in application mode).
-    if (const std::optional<char> final = readKeyByte(kEscapeWaitMs)) sequence += *final;
-    return keyName(sequence);
-  }
-  if (*second != '[') return sequence;  // Alt and a key
-  // CSI: parameter and intermediate bytes, then the final byte.
-  while (sequence.size() < kMaxSequenceLength) {
-    const std::optional<char> next = readKeyByte(kEscapeWaitMs);
-    if (!next) break;
-    if (static_cast<unsigned char>(*next) < 0x20 || *next == 0x7F) {
-      // A control byte cannot be inside a sequence: it is the next key.
-      pushedBack_ = next;
-      break;
-    }
-    sequence += *next;
-    if (isFinalByte(*next)) break;
-  }
-  return keyName(sequence);
-}
-
 std::string TerminalConsole::readKey() {
   if (ended_) throw SessionEnded{0};
   enter(Mode::key);
@@ -306,21 +322,19 @@ std::string TerminalConsole::readKey() {
 }
 
 std::string TerminalConsole::nextKey() {
-  const std::optional<char> first = readKeyByte(-1);
-  if (!first) return {};
-  if (*first == '\x1b') return readEscapeSequence();
-  if (*first == '\r' || *first == '\n') return "\n";
-  std::string key(1, *first);
-  const std::size_t length = text::utf8LeadLength(static_cast<unsigned char>(*first));
-  while (key.size() < length) {
-    const std::optional<char> next = readKeyByte(kCharacterWaitMs);
-    if (!next) break;
-    if (!text::utf8Continuation(*next)) {
-      pushedBack_ = next;
-      break;
+  std::vector<std::string> keys;
+  while (keys_.empty()) {
+    const std::optional<char> byte = readKeyByte(decoder_.pending() ? kKeyWaitMs : -1);
+    keys.clear();
+    if (byte) {
+      decoder_.feed(*byte, keys);
+    } else {
+      decoder_.timeOut(keys);
     }
-    key += *next;
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
   }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
   return key;
 }
 
