@@ -152,13 +152,6 @@ void TerminalConsole::applyMode() {
   settings.c_lflag |= ISIG;
   settings.c_iflag |= ICRNL;
   settings.c_oflag |= OPOST | ONLCR;
-  if (mode_ == Mode::plainLine) {
-    // The terminal's own canonical line, with its own echo.
-    settings.c_lflag |= ICANON | ECHO;
-    setTerminal(input_, settings);
-    savedTerminal.changed = true;
-    return;
-  }
   // Entry lines are edited by the program, so both modes read keys.
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   settings.c_cc[VMIN] = 1;
@@ -236,20 +229,45 @@ void TerminalConsole::endOfInput(int error) {
   throw SessionEnded{0};
 }
 
+namespace {
+
+// A terminal that cannot move its cursor still takes a backspace over what
+// it just printed, as canonical mode's echo of the erase key has it.
+struct PlainControls : CursorControls {
+  std::string up(std::size_t) const override { return {}; }
+  std::string right(std::size_t) const override { return {}; }
+  std::string left(std::size_t columns) const override { return std::string(columns, '\b'); }
+  std::string clearToEnd() const override { return {}; }
+};
+
+// The keys of a plain line: characters, the erasing keys of canonical
+// mode (at the line's end), Enter and Ctrl-D.
+bool plainLineKey(const std::string& key) {
+  return typableCharacter(key) || key == "\n" || key == "\x7f" || key == "\b" || key == "\x15" || key == "\x17" ||
+         key == "\x04";
+}
+
+}  // namespace
+
 std::string TerminalConsole::readEntryLine(std::string_view prompt) {
   write(prompt);
   if (ended_) throw SessionEnded{0};
-  if (!capabilities_.movesCursor) return readPlainLine();
   enter(Mode::line);
-  LineEditor editor(history_.of(prompt), controls_, row_, terminalWidth());
+  static const std::vector<std::string> noHistory;
+  static const PlainControls plainControls;
+  const bool plain = !capabilities_.movesCursor;
+  // A plain line assumes no wrapping: its cursor never leaves the line's end.
+  LineEditor editor(plain ? noHistory : history_.of(prompt), plain ? static_cast<const CursorControls&>(plainControls) : controls_,
+                    row_, plain ? 0 : terminalWidth());
   // Cleared on every way out, the thrown ones too.
   struct Editing {
     LineEditor*& slot;
     ~Editing() { slot = nullptr; }
-  } editing{editing_ = &editor};
+  } editing{editing_ = plain ? nullptr : &editor};
   std::string display;
   for (;;) {
     const std::string key = nextKey();
+    if (plain && !plainLineKey(key)) continue;
     display.clear();
     const LineEditor::Outcome outcome = editor.press(key, display);
     emit(display);
@@ -258,45 +276,6 @@ std::string TerminalConsole::readEntryLine(std::string_view prompt) {
       row_.clear();
       history_.add(prompt, editor.text());
       return editor.text();
-    }
-  }
-}
-
-std::string TerminalConsole::readPlainLine() {
-  enter(Mode::plainLine);
-  // The terminal edits the line (its erase and kill keys) and echoes it;
-  // what it hands over is taken as the line editor would take those keys
-  // typed at the end: characters only, so an escape sequence, a control or
-  // a byte that is not well-formed UTF-8 never enters the line.
-  static const std::vector<std::string> noHistory;
-  struct NoControls : CursorControls {
-    std::string up(std::size_t) const override { return {}; }
-    std::string right(std::size_t) const override { return {}; }
-    std::string left(std::size_t) const override { return {}; }
-    std::string clearToEnd() const override { return {}; }
-  } noControls;
-  LineEditor line(noHistory, noControls, {}, 0);
-  KeyDecoder decoder;
-  std::vector<std::string> keys;
-  std::string ignored;
-  for (;;) {
-    watch_.waitReadable(input_, -1, this);
-    char bytes[LineEditor::kMaxEntryBytes + 1];
-    const ssize_t count = ::read(input_, bytes, sizeof bytes);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    // 0 is Ctrl-D at the start of a line, or a hang-up.
-    if (count <= 0) endOfInput(count < 0 ? errno : 0);
-    for (ssize_t i = 0; i < count; ++i) {
-      keys.clear();
-      decoder.feed(bytes[i], keys);
-      for (const std::string& key : keys) {
-        if (key == "\n") {
-          row_.clear();
-          return line.text();
-        }
-        if (typableCharacter(key)) line.press(key, ignored);
-        ignored.clear();
-      }
     }
   }
 }

@@ -39,9 +39,8 @@ class TerminalConsole : public Console, private JobControlHooks {
   std::string readKey() override;
 
  private:
-  // What the terminal is set to: as it was found, for entry lines, for keys,
-  // for a plain line that the terminal itself edits and echoes.
-  enum class Mode { saved, line, key, plainLine };
+  // What the terminal is set to: as it was found, for entry lines, for keys.
+  enum class Mode { saved, line, key };
 
   void enter(Mode mode);
   void applyMode();
@@ -55,8 +54,6 @@ class TerminalConsole : public Console, private JobControlHooks {
   std::optional<char> readKeyByte(int timeoutMs);
   // The next key press, waiting for it.
   std::string nextKey();
-  // An entry line at a terminal that cannot move its cursor.
-  std::string readPlainLine();
   // Writes without counting the text into the row (the line editor's echo).
   void emit(std::string_view text);
   // The input has ended; `error` is the errno of a failed read, or 0.
