@@ -59,11 +59,15 @@ class XtermScreen(pyte.Screen):
     """pyte's screen with xterm's rules for what pyte leaves out: a wide
     character that does not fit at a row's end goes to the next row, and a
     zero-width character (a combining mark, a joiner) joins the character
-    written before it, whatever its combining class."""
+    written before it, whatever its combining class. With `reflow`, a
+    resize re-wraps the rows that wrapped, as tmux and most terminals of
+    today do; without it the rows stay as they are, as xterm's and pyte's."""
 
-    def __init__(self, columns, lines):
+    def __init__(self, columns, lines, reflow=False):
         super().__init__(columns, lines)
+        self.reflow = reflow
         self.last = None  # (row, column) of the last character written
+        self.wrapped = set()  # rows that continue on the next row
 
     def draw(self, data):
         for char in data:
@@ -77,6 +81,7 @@ class XtermScreen(pyte.Screen):
                     self.buffer[row][column] = cell._replace(data=cell.data + char)
                 continue
             if self.cursor.x == self.columns or (width == 2 and self.cursor.x == self.columns - 1):
+                self.wrapped.add(self.cursor.y)
                 self.carriage_return()
                 self.linefeed()
             line = self.buffer[self.cursor.y]
@@ -86,9 +91,76 @@ class XtermScreen(pyte.Screen):
             self.last = (self.cursor.y, self.cursor.x)
             self.cursor.x = min(self.cursor.x + width, self.columns)
 
+    def erase_in_display(self, how=0, *args, **kwargs):
+        if how == 0:
+            self.wrapped = {y for y in self.wrapped if y < self.cursor.y}
+        else:
+            self.wrapped.clear()
+        super().erase_in_display(how, *args, **kwargs)
+
     def row_text(self, y):
         line = self.buffer[y]
         return "".join(line[x].data for x in range(self.columns))
+
+    def resize(self, lines=None, columns=None):
+        if not self.reflow or columns is None or columns == self.columns:
+            self.wrapped.clear()
+            super().resize(lines, columns)
+            return
+        # The logical lines: rows joined where they wrapped, as cells of
+        # (text, width); and where the cursor is among them.
+        logical = []
+        cursor = None
+        y = 0
+        while y < self.lines:
+            cells = []
+            while True:
+                row = self.buffer[y]
+                for x in range(self.columns):
+                    data = row[x].data
+                    if data == "":
+                        continue  # a wide character's right half
+                    if (y, x) == (self.cursor.y, self.cursor.x):
+                        cursor = (len(logical), len(cells))
+                    cells.append((data, max(wcwidth(data[0]), 1)))
+                if (y, self.columns) == (self.cursor.y, self.cursor.x):
+                    cursor = (len(logical), len(cells))
+                if y not in self.wrapped or y + 1 >= self.lines:
+                    break
+                y += 1
+            while cells and cells[-1][0] == " " and not (cursor and cursor[0] == len(logical) and cursor[1] >= len(cells)):
+                cells.pop()
+            logical.append(cells)
+            y += 1
+        # Re-wrapped at the new width, from the top.
+        self.buffer.clear()
+        self.wrapped = set()
+        self.columns = columns
+        y = 0
+        new_cursor = (0, 0)
+        for index, cells in enumerate(logical):
+            x = 0
+            for number in range(len(cells) + 1):
+                if cursor == (index, number):
+                    new_cursor = (y, x)
+                if number == len(cells):
+                    break
+                data, width = cells[number]
+                if x + width > columns:
+                    self.wrapped.add(y)
+                    y += 1
+                    x = 0
+                    if cursor == (index, number):
+                        new_cursor = (y, x)
+                self.buffer[y][x] = self.cursor.attrs._replace(data=data)
+                if width == 2 and x + 1 < columns:
+                    self.buffer[y][x + 1] = self.cursor.attrs._replace(data="")
+                x += width
+            y += 1
+        self.cursor.y, self.cursor.x = new_cursor
+        self.last = None
+        self.dirty.update(range(self.lines))
+        self.set_margins()
 
 
 class Failure(Exception):
@@ -100,9 +172,9 @@ class Session:
     shell starts a job: a stand-in shell stays session leader and puts the
     program in a foreground process group of its own, so SIGTSTP stops it."""
 
-    def __init__(self, program, columns, term="xterm"):
+    def __init__(self, program, columns, term="xterm", reflow=False):
         self.columns = columns
-        self.screen = XtermScreen(columns, ROWS)
+        self.screen = XtermScreen(columns, ROWS, reflow)
         self.stream = pyte.ByteStream(self.screen)
         self.output = b""
         pid_pipe = os.pipe()
@@ -192,6 +264,9 @@ class Session:
             self.stream.feed(b"\r\n[1]+  Stopped                 armorpen\r\n$ fg\r\narmorpen\r\n")
         os.kill(self.pid, signal.SIGCONT)
         self.wait_for(lambda: self.state() != "T", "the program to go on")
+        # Keys typed before the program takes the terminal back would meet
+        # the shell's canonical mode, which edits them itself.
+        self.wait_for(lambda: termios.tcgetattr(self.fd)[3] & termios.ICANON == 0, "the program's terminal mode")
 
     def entry_line(self, prompt=PROMPT):
         """The line after the last prompt on the screen: its rows joined,
@@ -225,8 +300,24 @@ class Line:
             if self.cursor > 0:
                 self.clusters[self.cursor - 1] += unit
             return
-        self.clusters.insert(self.cursor, unit)
-        self.cursor += 1
+        if ZWJ not in unit:
+            self.clusters.insert(self.cursor, unit)
+            self.cursor += 1
+            return
+        # An emoji sequence arrives as its code points, each a key: an emoji
+        # after a joiner joins the cluster before it, and a joiner typed in
+        # front of an emoji joins that one too.
+        for char in unit:
+            before = self.clusters[self.cursor - 1] if self.cursor > 0 else ""
+            if char != ZWJ and before.endswith(ZWJ):
+                self.clusters[self.cursor - 1] += char
+            elif char != ZWJ:
+                self.clusters.insert(self.cursor, char)
+                self.cursor += 1
+            elif before:
+                self.clusters[self.cursor - 1] += ZWJ
+                if self.cursor < len(self.clusters) and ord(self.clusters[self.cursor][0]) >= 0x1F000:
+                    self.clusters[self.cursor - 1] += self.clusters.pop(self.cursor)
 
     def key(self, name):
         n = len(self.clusters)
@@ -256,32 +347,32 @@ KEYS = {
 }
 
 
+ASKED_AGAIN = "(asked again)"
+
+
 def piped_velocity(program, line):
     """The striking velocity of the results screen when a piped session
-    takes `line` at the velocity question, or None."""
-    script = "\n" * 5 + line + "\n\n\n"
+    takes `line` at the velocity question, or ASKED_AGAIN."""
+    script = "\n" * 5 + line + "\n\n"
     env = dict(os.environ, ARMORPEN_PRINTER=os.devnull)
     done = subprocess.run([program], input=script.encode(), stdout=subprocess.PIPE, env=env, timeout=PATIENCE)
     found = RESULT.search(done.stdout.decode("utf-8", "replace"))
-    return found.group(1) if found else None
+    return found.group(1) if found else ASKED_AGAIN
 
 
 def finish_run(session, start):
-    """Enter has been typed at the velocity question: answers what follows
-    with Enter alone until the results screen; returns its velocity."""
-    answered = start
-    deadline = time.monotonic() + PATIENCE
-    while True:
-        found = RESULT.search(session.output[start:].decode("utf-8", "replace"))
-        if found:
-            return found.group(1)
-        if time.monotonic() > deadline:
-            raise Failure("no results screen after Enter")
-        tail = session.output[answered:]
-        if tail.endswith(PROMPT.encode()) or tail.endswith(ELONGATION.encode()):
-            answered = len(session.output)
-            session.send("\r")
-        session.pump(0.05)
+    """Enter has been typed at the velocity question: the velocity of the
+    results screen (Enter alone taking the initial elongation), or
+    ASKED_AGAIN when the question comes again."""
+    after = lambda: session.output[start:]  # noqa: E731
+    session.wait_for(lambda: after().endswith(PROMPT.encode()) or after().endswith(ELONGATION.encode()),
+                     "the next question after Enter")
+    if after().endswith(PROMPT.encode()):
+        return ASKED_AGAIN
+    start = len(session.output)
+    session.send("\r")
+    session.wait_for(lambda: RESULT.search(session.output[start:].decode("utf-8", "replace")), "the results screen")
+    return RESULT.search(session.output[start:].decode("utf-8", "replace")).group(1)
 
 
 def reach_velocity_question(session):
@@ -294,10 +385,10 @@ def reach_velocity_question(session):
     session.settle()
 
 
-def run_script(program, steps, columns, term="xterm"):
+def run_script(program, steps, columns, term="xterm", reflow=False):
     """Runs one script at the velocity question; raises Failure when the
     screen and the line part, or the value taken is not the one shown."""
-    session = Session(program, columns, term)
+    session = Session(program, columns, term, reflow)
     try:
         reach_velocity_question(session)
         line = Line()
@@ -336,7 +427,8 @@ def run_script(program, steps, columns, term="xterm"):
         return session.output
     except Failure as failure:
         screen = "\n".join(session.screen.row_text(y).rstrip() for y in range(ROWS)).rstrip()
-        raise Failure(f"{failure}\nscreen at width {session.columns}:\n{screen}") from None
+        kind = "re-wrapping" if reflow else "keeping its rows"
+        raise Failure(f"{failure}\nscreen at width {session.columns}, {kind} on a resize:\n{screen}") from None
     finally:
         session.close()
 
@@ -369,8 +461,11 @@ def fixed_cases():
     velocity the results screen must show."""
     long_csi = "\x1b[" + "1;" * 30 + "m"
     return [
-        ("a line across the row's end, then a wider terminal",
+        ("a line across the row's end, then a wider terminal that re-wraps",
          [("type", "2"), ("type", "5"), ("type", "0"), ("type", "0"), ("resize", 80),
+          ("key", "home"), ("key", "delete")], 64, "xterm+reflow", "500"),
+        ("a line across the row's end, then a narrower terminal that keeps its rows",
+         [("type", "2"), ("type", "5"), ("type", "0"), ("type", "0"), ("resize", 40),
           ("key", "home"), ("key", "delete")], 64, "xterm", "500"),
         ("a stop and fg in the middle of the line",
          [("type", "2"), ("type", "5"), ("stop", (signal.SIGTSTP, True)), ("type", "0"), ("type", "0")],
@@ -408,9 +503,13 @@ def main():
     started = time.monotonic()
 
     for name, steps, columns, term, velocity in fixed_cases():
+        reflow = term == "xterm+reflow"
+        if reflow:
+            term = "xterm"
         try:
-            output = run_script(args.program, steps, columns, term)
-            taken = RESULT.search(output.decode("utf-8", "replace")).group(1)
+            output = run_script(args.program, steps, columns, term, reflow)
+            found = RESULT.search(output.decode("utf-8", "replace"))
+            taken = found.group(1) if found else ASKED_AGAIN
             if taken != velocity:
                 raise Failure(f"the results screen shows {taken}, not {velocity}")
             if term != "xterm" and (b"\x1b" in output or b"\x0c" not in output):
@@ -428,11 +527,12 @@ def main():
             print(f"FAILED: out of time after {index} scripts ({args.time_limit} s)")
             return 1
         columns = rng.randint(20, 110)
+        reflow = rng.random() < 0.5
         steps = random_script(rng)
         try:
-            run_script(args.program, steps, columns)
+            run_script(args.program, steps, columns, reflow=reflow)
         except Failure as failure:
-            print(f"FAILED: script {index} of seed {args.seed}, width {columns}:")
+            print(f"FAILED: script {index} of seed {args.seed}, width {columns}, reflow {reflow}:")
             for step in steps:
                 print(f"  {step!r}")
             print(failure)
