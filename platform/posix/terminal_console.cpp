@@ -1,12 +1,15 @@
 // The terminal console's contract with the terminal.
 //
-// Bytes sent to the terminal:
-//   ESC [ H    cursor to the top left (clearScreen, first)
-//   ESC [ 2 J  erase the whole screen (clearScreen, second)
+// Bytes sent to the terminal come from its terminfo entry (TERM), read
+// once by the session (readTerminalCapabilities):
+//   clear      clearScreen; a form feed on a terminal that has none, as a
+//              piped session writes.
 //   "\n"       a line end; output processing (OPOST, ONLCR) makes it CR LF.
 //   The echo of an entry line (see "Entry lines" below): the characters,
-//   "\b" and blanks, and, only for a line longer than the terminal's row,
-//   ESC [ n A (cursor up), "\r" and ESC [ n C (cursor right).
+//   blanks, cub1 (or cub) to go left, and, for a line longer than the
+//   terminal's row, cuu1 or cuu (cursor up), "\r" and cuf1 or cuf (cursor
+//   right); after a resize or a continue, ed (or el) to erase what the line
+//   is drawn over again.
 // Nothing else: no cursor queries, no alternate screen, no colours.
 //
 // Settings (termios), starting from a copy taken once, when the console is
@@ -32,22 +35,28 @@
 // and by endProcess before a signal is raised again. Restoring blocks
 // SIGTTOU, so it works even from the background.
 //
-// Keys: one key press is one key text. A UTF-8 character is one key; an
-// escape sequence is read up to its final byte (0x40-0x7E) and given as one
-// key, named when known ("<Up>", "<F1>"), else as its bytes. After a lone
-// ESC the console waits kEscapeWaitMs for the rest of a sequence; if none
-// comes, the key is ESC itself. Ctrl-D is the key "\x04" here. Every wait
-// blocks in poll on the terminal and the signal self-pipe: no timers, no
-// spinning.
+// Keys: one key press is one key text, as a KeyDecoder reads the bytes
+// (platform/key_decoder.h): a UTF-8 character, a control byte, a named key
+// ("<Up>", "<F1>"); any other escape sequence, C1 control or ill-formed
+// byte is consumed and gives no key. While a key is in progress (a lone
+// ESC, a sequence, a character) the console waits kKeyWaitMs for its next
+// byte; if none comes, a lone ESC is the Escape key and anything else is
+// dropped. Ctrl-D is the key "\x04" here. Every wait blocks in poll on the
+// terminal and the signal self-pipe: no timers, no spinning.
 //
 // Entry lines are read key by key and edited by a LineEditor (Left/Right,
 // Home/End, Delete, Backspace, Ctrl-A/E/K/U/W, Up/Down for the earlier
-// entries of the same question); its echo is the only output while a line
-// is typed: the characters themselves, "\b" and blanks, "\n" at Enter, and
-// for a line longer than a row ESC [ n A, ESC [ n C and "\r". Ctrl-D on an
-// empty line is the end of input: SessionEnded{0}, and every later read
-// ends the same way. A read that finds the terminal gone (0 bytes, or EIO)
-// is the end of input too.
+// entries of the same question) over grapheme clusters and their widths;
+// its echo is the only output while a line is typed. On SIGWINCH it draws
+// the prompt and the line again at the terminal's new width, and after a
+// continue (SIGCONT) from the start of the cursor's row. A terminal that
+// cannot move its cursor (TERM unset, unknown, dumb) gets a plain line:
+// the same editor with the cursor always at the line's end, taking only
+// characters, Backspace, Ctrl-U, Ctrl-W, Enter and Ctrl-D, its echo the
+// characters and backspace-blank-backspace. Ctrl-D on an empty line is the
+// end of input: SessionEnded{0}, and every later read ends the same way. A
+// read that finds the terminal gone (0 bytes, or EIO) is the end of input
+// too.
 
 #include "platform/posix/terminal_console.h"
 

@@ -40,7 +40,7 @@ except ImportError:
 
 PROMPT = "Striking Velocity (Feet/Second) (3500 Feet/Second Maximum): "
 ELONGATION = "Percent Elongation of Armor Metal Used (10% Minimum): "
-RESULT = re.compile(r"Striking Velocity \(VS\) = (\S+) feet/second")
+RESULT = re.compile(r"Striking Velocity \(VS\) = (\S+) (?:feet|foot)/second")
 ROWS = 120
 PATIENCE = 5.0  # seconds any one wait may take
 
