@@ -278,7 +278,9 @@ class Session:
         if not starts:
             return None
         y = starts[-1]
-        last = max(self.screen.cursor.y, y)
+        # The line is the last thing on the screen: up to the last row that
+        # holds anything (the cursor may stand on an earlier one).
+        last = max([r for r in range(y, ROWS) if rows[r].strip()] + [self.screen.cursor.y, y])
         joined = "".join(rows[y : last + 1])
         if not joined.startswith(prompt):
             return None
