@@ -1,0 +1,30 @@
+#include <algorithm>
+#include <cmath>
+
+#include <armorpen/trajectory.h>
+
+namespace armorpen::trajectory {
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+}  // namespace
+
+// The shot travels along d = (cos f, 0, -sin f): forward along the line of
+// fire and down. The struck face of a vertical plate square to the line of
+// fire faces the gun, n = (-1, 0, 0); leaning its top back by i tilts the
+// face up, n = (-cos i, 0, sin i); turning the plate about the vertical by
+// h turns the face, n = (-cos i cos h, -cos i sin h, sin i). The obliquity
+// is the angle between the path reversed and the normal: cos OB = -d . n.
+double sideObliquity(double angleOfFall, double inclination, double horizontalAngle) {
+  const double f = angleOfFall * kDegree;
+  const double i = inclination * kDegree;
+  const double h = horizontalAngle * kDegree;
+  const double c = std::cos(f) * std::cos(i) * std::cos(h) + std::sin(f) * std::sin(i);
+  return std::acos(std::clamp(c, -1.0, 1.0)) / kDegree;
+}
+
+// A deck is a plate leaning back by 90 degrees: cos OB = sin f.
+double deckObliquity(double angleOfFall) { return 90.0 - angleOfFall; }
+
+}  // namespace armorpen::trajectory
