@@ -33,6 +33,7 @@ struct Command {
   unsigned jobs = 1;
   std::uint64_t evaluationsPerRow = 1;  // at most
   std::optional<ChartRequest> chart;
+  std::optional<FitRequest> fit;  // --fit-form-factor: one row of the fit instead
 };
 
 // What the command line asks for: a command, a rejection (its message

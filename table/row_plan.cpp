@@ -100,6 +100,14 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, RunResults& results, C
     ++counts.rejected;
     return false;
   };
+  if (plan_.byRange) {
+    line.range = &rangeFigures_;
+    if (!byRange_.apply(*plan_.byRange, units, in, line.inputs, rangeFigures_, reason_)) {
+      line.rejected = reason_;
+      ++counts.rejected;
+      return false;
+    }
+  }
   RunInputs used;
   if (plan_.solve == SolvedInput::none) {
     // One check for both the rejected column and the run.

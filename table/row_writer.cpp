@@ -214,6 +214,9 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
     const ColumnInfo& solved = kSolvedColumns[layout_.solved == SolvedInput::thickness ? 0 : 1];
     names_.push_back(columnName(solved.base, solved.quantity, units));
   }
+  if (layout_.byRange) {
+    for (const std::string& name : rangeColumnNames(units)) names_.push_back(name);
+  }
   for (const ColumnInfo& column : kInputColumns) {
     names_.push_back(columnName(column.base, column.quantity, units));
   }
@@ -331,7 +334,23 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
       f.empty();
     }
   }
-  for (float value : row.inputs) f.figure(value);
+  if (layout_.byRange) {
+    for (std::size_t i = 0; i < RangeFigures{}.values.size(); ++i) {
+      const float value = row.range != nullptr ? row.range->values[i] : NAN;
+      if (std::isfinite(value)) {
+        f.figure(value);
+      } else {
+        f.empty();
+      }
+    }
+  }
+  for (float value : row.inputs) {
+    if (std::isfinite(value) || !layout_.byRange) {
+      f.figure(value);
+    } else {
+      f.empty();
+    }
+  }
 
   if (row.results == nullptr) {
     for (int i = 0; i < kOutputCount + 2; ++i) f.empty();

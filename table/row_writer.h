@@ -41,6 +41,7 @@
 
 #include <armorpen/armorpen.h>
 
+#include "by_range.h"
 #include "figure.h"
 #include "row_text.h"
 #include "units.h"
@@ -71,6 +72,8 @@ struct TableLayout {
   // The columns written, in their order, as indices into every column of
   // the layout (RowWriter::allColumnNames); empty for all of them.
   std::vector<std::size_t> columns;
+  // Rows by range: the columns of by_range.h after the solved value.
+  bool byRange = false;
 };
 
 // What a column holds, by its base name (its name in imperial units).
@@ -96,6 +99,7 @@ struct RowOutput {
   float inputs[7] = {};
   const RunResults* results = nullptr;  // null for a rejected row
   std::string_view rejected;
+  const RangeFigures* range = nullptr;  // in a table by range
 };
 
 // The texts of the figures in the previous row, column by column: in a

@@ -120,7 +120,24 @@ int drawRows(const Command& command, const ProgramIo& io) {
   return kExitSuccess;
 }
 
+// The fitted form factor, one row with a header.
+int writeFit(const Command& command, const ProgramIo& io) {
+  std::string reason;
+  const std::string row = fitRow(*command.fit, command.plan.units, reason);
+  if (row.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": no form factor was fitted: " + reason);
+    return kExitAllRejected;
+  }
+  const std::string text = (command.header ? fitHeader(command.plan.units) : "") + row;
+  if (!io.out.write(text.data(), text.size())) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
 int writeTable(const Command& command, const ProgramIo& io) {
+  if (command.fit) return writeFit(command, io);
   return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
