@@ -60,6 +60,7 @@ bool ByRangeRows::apply(const ByRangePlan& plan, UnitSystem units, RunInputs& in
   const double yards = metric ? given / tr::kMetresPerYard : given;
   figures.values.fill(kNone);
   figures.values[0] = shown[kRangeSlot];
+  figures.muzzleVelocity = shown[kMuzzleVelocitySlot];
   shown[kMuzzleVelocitySlot] = kNone;
   shown[kRangeSlot] = kNone;
 

@@ -71,6 +71,7 @@ std::string fitRow(const FitRequest& request, UnitSystem units, std::string& rea
 // The figures of the added columns, in the table's units; NaN where empty.
 struct RangeFigures {
   std::array<float, 5> values{};
+  float muzzleVelocity = 0;  // as given, for charts
 };
 
 // The names of the added columns in a table of `units`.

@@ -576,6 +576,15 @@ std::string chartX(const OptionTexts& t, const RowPlan& plan, int& x) {
   for (int i = 0; i < kInputCount; ++i) {
     if (t.plotX == kInputs[i].name) x = i;
   }
+  if (plan.byRange) {
+    // The range and the muzzle velocity stand in the obliquity and
+    // velocity slots; the striking conditions follow the range.
+    if (x == kRangeSlot || x == kMuzzleVelocitySlot) {
+      return "--x: " + t.plotX + " comes from the range in a table by range; the axis can be range";
+    }
+    if (t.plotX == "range") x = kRangeSlot;
+    if (t.plotX == "muzzle_velocity") x = kMuzzleVelocitySlot;
+  }
   if (x < 0) {
     std::vector<std::string> inputs;
     for (const InputDescriptor& input : kInputs) inputs.emplace_back(input.name);

@@ -85,7 +85,7 @@ int writeRowsOut(const Command& command, const ProgramIo& io) {
 int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
-  const ChartAxes axes{request.x, request.y, plan.solve, plan.units};
+  const ChartAxes axes{request.x, request.y, plan.solve, plan.units, plan.byRange != nullptr};
   std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
   // Each row is taken by one worker only, into its own element.
   const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
@@ -93,6 +93,10 @@ int drawRows(const Command& command, const ProgramIo& io) {
     ChartRow& out = rows[static_cast<std::size_t>(row)];
     out.caseIndex = caseIndex;
     std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    if (line.range != nullptr) {
+      out.inputs[kRangeSlot] = line.range->values[0];
+      out.inputs[kMuzzleVelocitySlot] = line.range->muzzleVelocity;
+    }
     out.y = rowFigure(line, axes.y, axes.units);
   };
   const RowWriter writer(command.layout);
