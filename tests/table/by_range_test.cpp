@@ -10,6 +10,7 @@
 
 #include <armorpen/trajectory.h>
 
+#include "chart_data.h"
 #include "table_test_support.h"
 #include "temp_dir.h"
 
@@ -223,6 +224,50 @@ TEST(ByRangeTest, RefusedCommandsSayWhy) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+}  // namespace
+}  // namespace armorpen::table
+
+namespace armorpen::table {
+namespace {
+
+TEST(ByRangeTest, ChartsRunAgainstTheRange) {
+  armorpen::test_support::TempDir dir;
+  const std::string chart = dir.file("c.svg");
+  const std::vector<std::string> shot = {"--muzzle-velocity", "2000,2600", "--range", "0:4000:500",
+                                         "--form-factor", "1", "--solve", "thickness", "--plot", chart};
+  const test_support::ProgramRun run = runTable(shot);
+  if (run.err.find("PLplot") != std::string::npos || run.err.find("charts") != std::string::npos) {
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(armorpen::test_support::fileText(chart).find("<svg"), std::string::npos);
+  // The range and the muzzle velocity stand in the rows' obliquity and
+  // velocity slots; the axes and labels name them.
+  std::vector<ChartRow> rows;
+  for (float muzzle : {2000.0f, 2600.0f}) {
+    for (float range : {0.0f, 1000.0f}) {
+      ChartRow row;
+      row.inputs = {3, 15, 3, 1, range, muzzle, 25};
+      row.y = muzzle - range;
+      rows.push_back(row);
+    }
+  }
+  CaseList cases;
+  cases.cases.emplace_back();
+  const Chart built = buildChart(
+      rows, cases, ChartAxes{kRangeSlot, *findFigure("nbl", SolvedInput::none), SolvedInput::none,
+                             UnitSystem::metric, true});
+  EXPECT_EQ(built.xLabel, "Range (m)");
+  EXPECT_EQ(built.title, "Navy ballistic limit against range");
+  ASSERT_EQ(built.curves.size(), 2u);
+  EXPECT_EQ(built.curves[0].label, "muzzle_velocity 2000 m/s");
+  std::vector<std::string> obliquity = shot;
+  obliquity.insert(obliquity.end(), {"--x", "obliquity"});
+  const test_support::ProgramRun refused = runTable(obliquity);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--x: obliquity comes from the range"), std::string::npos) << refused.err;
 }
 
 }  // namespace
