@@ -26,6 +26,9 @@ using State = std::array<double, 4>;
 struct Motion {
   DragFunction drag;
   double perCoefficient;  // pi / (8 C), m^2/kg; 0 in a vacuum
+  // Where the last drag coefficient was found in its table: the Mach
+  // number changes little from one evaluation to the next.
+  std::size_t* dragHint;
 
   void operator()(const State& s, State& ds, double /*t*/) const {
     ds[0] = s[2];
@@ -36,8 +39,8 @@ struct Motion {
       return;
     }
     const Atmosphere air = standardAtmosphere(s[1]);
-    const double v = std::hypot(s[2], s[3]);
-    const double k = perCoefficient * air.density * v * dragCoefficient(drag, v / air.speedOfSound);
+    const double v = std::sqrt(s[2] * s[2] + s[3] * s[3]);
+    const double k = perCoefficient * air.density * v * dragCoefficient(drag, v / air.speedOfSound, *dragHint);
     ds[2] = -k * s[2];
     ds[3] = -k * s[3] - kGravity;
   }
@@ -74,10 +77,12 @@ double vacuumElevation(double muzzleVelocity, double range) {
 std::optional<Flight> fly(const Shot& shot, double elevation, Tolerance tolerance) {
   const double v0 = shot.muzzleVelocity * kMetresPerFoot;
   const double e = elevation * kDegree;
-  const Motion motion{shot.drag, shot.withDrag
-                                     ? kPi / (8.0 * shot.ballisticCoefficient *
-                                              kKgPerSquareMetrePerLbPerSquareInch)
-                                     : 0.0};
+  std::size_t dragHint = 0;
+  const Motion motion{shot.drag,
+                      shot.withDrag ? kPi / (8.0 * shot.ballisticCoefficient *
+                                             kKgPerSquareMetrePerLbPerSquareInch)
+                                    : 0.0,
+                      &dragHint};
   auto stepper = odeint::make_dense_output(tolerance.absolute * kMetresPerFoot, tolerance.relative,
                                            odeint::runge_kutta_dopri5<State>());
   // A first step of a hundredth of the time to the top of a vacuum path;

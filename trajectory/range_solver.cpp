@@ -12,8 +12,15 @@
 namespace armorpen::trajectory {
 namespace {
 
-// The elevation of a solved range is found to about 1e-11 of itself.
-constexpr int kElevationBits = 36;
+// A range is reached when the trajectory comes down within this fraction
+// of it (6 hundredths of a yard at 30,000 yards): about the integration's
+// own error, below which the range no longer follows the elevation
+// smoothly, and far inside any printed figure (the striking velocity moves
+// by less than 0.005 ft/s for it).
+constexpr double kRangeTolerance = 2e-6;
+// The secant steps stay below this elevation and give up after so many.
+constexpr double kSecantLimit = 30.0;
+constexpr int kSecantSteps = 12;
 
 std::string noDescentText() {
   return "the trajectory does not come down within " + std::to_string(kMaxSteps) +
@@ -75,10 +82,71 @@ RangeSolution RangeSolver::solve(double range) {
     solution.flight = muzzle;
     return solution;
   }
-  // An elevation that reaches the range brackets the low-angle one with 0:
-  // below the maximum the range rises with the elevation, and beyond it no
-  // lower elevation's range has come back down. Twice the vacuum elevation
-  // is tried first, then the elevation of the maximum.
+  if (maximumKnown_ && maximum_.range < range) {
+    solution.maximumRange = maximum_.range;
+    solution.reason = beyondMaximumText(maximum_.range, "yards");
+    return solution;
+  }
+  if (const std::optional<Flight> quick = secantSolve(range)) {
+    solution.flight = quick;
+    return solution;
+  }
+  return bracketedSolve(range);
+}
+
+// The range is nearly proportional to the elevation at low angles: from
+// the vacuum elevation, a step in proportion to the range missed, then
+// secant steps. Each guess depends on the range alone, never on the ranges
+// solved before, so a row's figures do not depend on which rows the same
+// solver made first. None where the steps do not close in (near the
+// maximum range, where the range stops rising): the bracketed search
+// takes over.
+std::optional<Flight> RangeSolver::secantSolve(double range) {
+  const double closeEnough = kRangeTolerance * range;
+  // The elevation as a function of the range, through the last three
+  // points (the first is the gun itself: no elevation, no range), by
+  // inverse quadratic interpolation.
+  double e[3] = {0, 0, vacuumElevation(shot_.muzzleVelocity, range)};
+  double r[3] = {0, 0, 0};
+  int known = 1;  // points in e, r from the end: the origin is point 1
+  e[1] = 0;
+  r[1] = 0;
+  for (int i = 0; i < kSecantSteps; ++i) {
+    const double next = e[2];
+    if (!(next > 0 && next < kSecantLimit)) return std::nullopt;
+    std::optional<Flight> flight = flyAt(next);
+    if (!flight) return std::nullopt;
+    r[2] = flight->range;
+    // Still on the rising side of the range, where the low-angle
+    // elevation lies.
+    if (!(r[2] > r[1]) || !(e[2] > e[1])) {
+      if (!(r[2] < r[1] && e[2] < e[1])) return std::nullopt;
+    }
+    if (std::fabs(r[2] - range) <= closeEnough) return flight;
+    ++known;
+    double guess;
+    if (known >= 3 && r[0] != r[1] && r[0] != r[2] && r[1] != r[2]) {
+      guess = e[0] * (range - r[1]) * (range - r[2]) / ((r[0] - r[1]) * (r[0] - r[2])) +
+              e[1] * (range - r[0]) * (range - r[2]) / ((r[1] - r[0]) * (r[1] - r[2])) +
+              e[2] * (range - r[0]) * (range - r[1]) / ((r[2] - r[0]) * (r[2] - r[1]));
+    } else {
+      guess = e[1] + (range - r[1]) * (e[2] - e[1]) / (r[2] - r[1]);
+    }
+    e[0] = e[1];
+    r[0] = r[1];
+    e[1] = e[2];
+    r[1] = r[2];
+    e[2] = guess;
+  }
+  return std::nullopt;
+}
+
+// An elevation that reaches the range brackets the low-angle one with 0:
+// below the maximum the range rises with the elevation, and beyond it no
+// lower elevation's range has come back down. Twice the vacuum elevation
+// is tried first, then the elevation of the maximum.
+RangeSolution RangeSolver::bracketedSolve(double range) {
+  RangeSolution solution;
   double high = std::min(2.0 * vacuumElevation(shot_.muzzleVelocity, range) + 0.01, 45.0);
   std::optional<Flight> reach = flyAt(high);
   if (!reach) {
@@ -104,24 +172,29 @@ RangeSolution RangeSolver::solve(double range) {
     return solution;
   }
   bool failed = false;
-  std::optional<Flight> last;
+  std::optional<Flight> best;
   const auto miss = [&](double elevation) {
     if (elevation <= 0.0) return -range;
-    last = flyAt(elevation);
-    if (!last) failed = true;
-    return last ? last->range - range : 0.0;
+    const std::optional<Flight> flight = flyAt(elevation);
+    if (!flight) {
+      failed = true;
+      return 0.0;
+    }
+    if (!best || std::fabs(flight->range - range) < std::fabs(best->range - range)) best = flight;
+    return flight->range - range;
+  };
+  // Done when the range is as close as the secant steps bring it.
+  const auto done = [&](double low, double high) {
+    return failed || (best && std::fabs(best->range - range) <= kRangeTolerance * range) ||
+           high - low <= 1e-10 * high;
   };
   std::uintmax_t iterations = 100;
-  const auto bracket = boost::math::tools::toms748_solve(
-      miss, 0.0, high, -range, reach->range - range,
-      boost::math::tools::eps_tolerance<double>(kElevationBits), iterations);
-  const double elevation = 0.5 * (bracket.first + bracket.second);
-  if (!failed && !(last && last->elevation == elevation)) last = flyAt(elevation);
-  if (failed || !last) {
+  boost::math::tools::toms748_solve(miss, 0.0, high, -range, reach->range - range, done, iterations);
+  if (failed || !best) {
     solution.reason = noDescentText();
     return solution;
   }
-  solution.flight = last;
+  solution.flight = best;
   return solution;
 }
 

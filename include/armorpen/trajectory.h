@@ -23,9 +23,11 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace armorpen::trajectory {
@@ -76,6 +78,10 @@ std::optional<DragFunction> findDragFunction(std::string_view name);
 // interpolated between the tabulated points; below 0 and beyond the last
 // point the end point's coefficient.
 double dragCoefficient(DragFunction function, double mach);
+// The same, starting the search for mach's interval at `hint` (an index of
+// the table, any value) and leaving the interval found there: a series of
+// nearby Mach numbers costs a step each. The coefficient is the same.
+double dragCoefficient(DragFunction function, double mach, std::size_t& hint);
 
 // The tabulated points of a drag function, Mach numbers rising.
 struct DragPoint {
@@ -125,8 +131,8 @@ double ballisticCoefficient(double weightPounds, double diameterInches, double f
 // How closely the integration follows the trajectory: the adaptive
 // stepper's absolute (feet, feet/second) and relative error per step.
 struct Tolerance {
-  double absolute = 1e-6;
-  double relative = 1e-9;
+  double absolute = 1e-5;
+  double relative = 1e-8;
 };
 
 // Where a shot fired at an elevation comes down again at the gun's height.
@@ -180,6 +186,8 @@ class RangeSolver {
  private:
   std::optional<Flight> flyAt(double elevation);
   void findMaximum();
+  std::optional<Flight> secantSolve(double range);
+  RangeSolution bracketedSolve(double range);
 
   Shot shot_;
   Tolerance tolerance_;
@@ -243,6 +251,73 @@ double sideObliquity(double angleOfFall, double inclination, double horizontalAn
 
 // A horizontal plate (a deck, a roof): OB = 90 - angle of fall.
 double deckObliquity(double angleOfFall);
+
+// ---------------------------------------------------------------------------
+// Immune zones.
+
+// A plate of an armour scheme: thickness (inches) and quality factor of the
+// penetration model; a side leans back and turns as sideObliquity says.
+struct PlateScheme {
+  float thickness = 1;
+  float quality = 1;
+  bool deck = false;
+  double inclination = 0;      // a side only
+  double horizontalAngle = 0;  // a side only
+};
+
+// How a plate fares at one range.
+struct PlateAtRange {
+  bool outside = false;   // obliquity 80 degrees or more, or a striking velocity the model refuses
+  bool complete = false;  // completely penetrated
+  float obliquity = 0;    // degrees, tenths
+  float nbl = 0;          // the plate's Navy Ballistic Limit, feet/second (0 when outside)
+};
+
+// The striking conditions at a range (yards) as a row shows them: the
+// striking velocity as the model takes it (feet/second, rounded as the row
+// rounds it) and the angle of fall (degrees), or none past the reach.
+struct Strike {
+  float velocity = 0;
+  double angleOfFall = 0;
+};
+using StrikeAt = std::function<std::optional<Strike>(double range)>;
+
+// The shot's diameter, weight and elongation, and the two plates.
+struct ImmuneZoneInputs {
+  float diameter = 3;
+  float weight = 15;
+  float elongation = 25;
+  PlateScheme side;
+  PlateScheme deck{1, 1, true, 0, 0};
+  double maximumRange = 0;  // yards: the ranges looked at are the whole yards 0 to this
+};
+
+// The ranges, in whole yards, where neither plate is completely
+// penetrated: from the first yard beyond the last at which the side is
+// penetrated to the last yard before the first at which the deck is.
+struct ImmuneZone {
+  std::string reason;  // why there is no answer (a plate the model refuses); empty otherwise
+  std::optional<long> sidePenetratedTo;    // the last yard the side is penetrated at
+  std::optional<long> deckPenetratedFrom;  // the first yard the deck is penetrated at
+  bool immune = false;
+  long from = 0, to = 0;  // the zone, both ends in it, when immune
+  PlateAtRange sideAtFrom, deckAtTo;
+  Strike strikeAtFrom, strikeAtTo;
+  // The yards where each plate is outside the model, as [first, last] runs.
+  std::vector<std::pair<long, long>> sideOutside, deckOutside;
+  long strikes = 0;  // striking conditions worked out
+};
+
+// How a plate fares against a strike; `outside` for an obliquity of 80 or
+// more or inputs the model refuses.
+PlateAtRange plateAt(const Strike& strike, const PlateScheme& plate, float diameter, float weight,
+                     float elongation);
+
+// Finds both edges to the yard: the ranges are looked at every `coarse`
+// yards, and every yard of each step where a plate changes between
+// penetrated and not. A change that comes and goes within one coarse step
+// is not seen; a fine scan (coarse = 1) sees every yard.
+ImmuneZone immuneZone(const ImmuneZoneInputs& inputs, const StrikeAt& strikeAt, long coarse = 25);
 
 }  // namespace armorpen::trajectory
 
