@@ -33,6 +33,11 @@ double shownRange(double yards, UnitSystem units) {
 
 }  // namespace
 
+float strikingVelocityAsShown(double feetPerSecond, UnitSystem units, float& shown) {
+  shown = rounded(units == UnitSystem::metric ? feetPerSecond * tr::kMetresPerFoot : feetPerSecond, 10);
+  return toModelUnits(shown, Quantity::velocity, units);
+}
+
 std::array<std::string, 5> rangeColumnNames(UnitSystem units) {
   std::array<std::string, 5> names;
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::string(kRangeColumnBases[i]);
@@ -110,9 +115,7 @@ bool ByRangeRows::apply(const ByRangePlan& plan, UnitSystem units, RunInputs& in
   figures.values[3] = rounded(fall, 100);
   if (top) figures.values[4] = metric ? rounded(*top * tr::kMetresPerFoot, 10) : rounded(*top, 1);
 
-  // The striking velocity to a tenth of the table's unit, as if typed.
-  shown[kMuzzleVelocitySlot] = rounded(metric ? velocity * tr::kMetresPerFoot : velocity, 10);
-  in.strikingVelocity = toModelUnits(shown[kMuzzleVelocitySlot], Quantity::velocity, units);
+  in.strikingVelocity = strikingVelocityAsShown(velocity, units, shown[kMuzzleVelocitySlot]);
   const double obliquity = plan.plate == PlateKind::deck
                                ? tr::deckObliquity(fall)
                                : tr::sideObliquity(fall, plan.inclination, plan.horizontalAngle);

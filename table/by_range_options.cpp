@@ -23,11 +23,15 @@ constexpr int kVelocity = static_cast<int>(InputField::strikingVelocity);
 constexpr int kDiameter = static_cast<int>(InputField::diameter);
 constexpr int kWeight = static_cast<int>(InputField::weight);
 
-enum Option { kRange, kMuzzle, kDrag, kCoefficient, kFactor, kTable, kPlate, kInclination, kHorizontal, kFit };
+enum Option {
+  kRange, kMuzzle, kDrag, kCoefficient, kFactor, kTable, kPlate, kInclination, kHorizontal, kFit,
+  kImmune, kSideThickness, kDeckThickness, kSideQuality, kDeckQuality
+};
 constexpr const char* kNames[] = {"--range",        "--muzzle-velocity", "--drag",
                                   "--ballistic-coefficient", "--form-factor", "--range-table",
                                   "--plate",        "--inclination",     "--horizontal-angle",
-                                  "--fit-form-factor"};
+                                  "--fit-form-factor", "--immune-zone", "--side-thickness",
+                                  "--deck-thickness", "--side-quality", "--deck-quality"};
 
 // The largest range table read.
 constexpr std::size_t kMaxRangeTableBytes = 16u << 20;
@@ -183,6 +187,24 @@ void addByRangeOptions(CLI::App& app, ByRangeTexts& t) {
                                           "With --range: the side's turn from square to the line "
                                           "of fire, degrees (-90 to 90, default 0)")
                                ->type_name("DEG");
+  t.options[kImmune] = app.add_flag(kNames[kImmune], t.immune,
+                                    "The immune zone of a side (--side-thickness) and a deck "
+                                    "(--deck-thickness) against each gun: the ranges where "
+                                    "neither is completely penetrated, found to the yard");
+  t.options[kSideThickness] = app.add_option(kNames[kSideThickness], t.sideThickness,
+                                             "With --immune-zone: the side's thickness, inches or mm")
+                                  ->type_name("T");
+  t.options[kDeckThickness] = app.add_option(kNames[kDeckThickness], t.deckThickness,
+                                             "With --immune-zone: the deck's thickness, inches or mm")
+                                  ->type_name("T");
+  t.options[kSideQuality] = app.add_option(kNames[kSideQuality], t.sideQuality,
+                                           "With --immune-zone: the side's quality factor "
+                                           "(default --quality)")
+                                ->type_name("Q");
+  t.options[kDeckQuality] = app.add_option(kNames[kDeckQuality], t.deckQuality,
+                                           "With --immune-zone: the deck's quality factor "
+                                           "(default --quality)")
+                                ->type_name("Q");
   t.options[kFit] = app.add_flag(kNames[kFit], t.fit,
                                  "Fit a form factor to the velocities of --range-table for the "
                                  "shot of --diameter and --weight at --muzzle-velocity, by least "
@@ -192,8 +214,26 @@ void addByRangeOptions(CLI::App& app, ByRangeTexts& t) {
 std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& inputs,
                                std::array<std::string, kInputCount>& sweeps, Command& command) {
   if (!t.any()) return "";
-  if (t.fit) return readFit(t, inputs, sweeps, command);
-  if (!given(t, kRange)) {
+  if (t.fit) {
+    if (t.immune) return "--immune-zone: cannot be given with --fit-form-factor";
+    return readFit(t, inputs, sweeps, command);
+  }
+  if (!t.immune) {
+    for (int o = kSideThickness; o <= kDeckQuality; ++o) {
+      if (given(t, static_cast<Option>(o))) return std::string(kNames[o]) + ": only with --immune-zone";
+    }
+  }
+  if (t.immune) {
+    if (given(t, kRange)) return "--range: not with --immune-zone, which looks at every range up to the maximum";
+    if (given(t, kPlate)) return "--plate: not with --immune-zone, which takes a side and a deck";
+    if (inputs.given[static_cast<std::size_t>(InputField::thickness)]) {
+      return "--thickness: not with --immune-zone: the plates are --side-thickness and --deck-thickness";
+    }
+    if (!inputs.solve.empty()) return "--solve: not with --immune-zone";
+    if (!given(t, kSideThickness) || !given(t, kDeckThickness)) {
+      return "--immune-zone: needs --side-thickness and --deck-thickness";
+    }
+  } else if (!given(t, kRange)) {
     for (int o = kMuzzle; o <= kHorizontal; ++o) {
       if (given(t, static_cast<Option>(o))) return std::string(kNames[o]) + ": only with --range";
     }
@@ -261,6 +301,38 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
                                        "above -90 and below 90 degrees", plan->horizontalAngle);
     if (!problem.empty()) return problem;
   }
+  if (t.immune) {
+    ImmuneRequest immune;
+    const struct {
+      Option option;
+      float& value;
+    } numbers[] = {{kSideThickness, immune.side.thickness}, {kDeckThickness, immune.deck.thickness},
+                   {kSideQuality, immune.side.quality}, {kDeckQuality, immune.deck.quality}};
+    for (const auto& number : numbers) {
+      if (!given(t, number.option)) continue;
+      const std::string& text = number.option == kSideThickness   ? t.sideThickness
+                                : number.option == kDeckThickness ? t.deckThickness
+                                : number.option == kSideQuality   ? t.sideQuality
+                                                                  : t.deckQuality;
+      double value = 0;
+      if (std::string problem =
+              numberOption(text, number.option, 0, false, INFINITY, false, "greater than 0", value);
+          !problem.empty()) {
+        return problem;
+      }
+      const bool length = number.option == kSideThickness || number.option == kDeckThickness;
+      number.value = length ? toModelUnits(storedFloat(value), Quantity::length, units)
+                            : storedFloat(value);
+    }
+    immune.sideQualityGiven = given(t, kSideQuality);
+    immune.deckQualityGiven = given(t, kDeckQuality);
+    immune.side.inclination = plan->inclination;
+    immune.side.horizontalAngle = plan->horizontalAngle;
+    command.immune = immune;
+    sweeps[kObliquity] = "0";
+    command.plan.byRange = std::move(plan);
+    return "";
+  }
   sweeps[kObliquity] = t.range;
   command.plan.byRange = std::move(plan);
   command.layout.byRange = true;
@@ -288,6 +360,19 @@ std::string checkByRangeCases(const ByRangeTexts& t, const Command& command) {
   if (!plan.cases.given[kVelocity] && !given(t, kMuzzle)) {
     return "--range: needs the muzzle velocity (--muzzle-velocity, or a velocity column in the "
            "case list)";
+  }
+  return "";
+}
+
+std::string checkImmuneSweeps(const Command& command) {
+  if (!command.immune) return "";
+  const RowPlan& plan = command.plan;
+  for (int i = 0; i < kInputCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (!plan.cases.given[k] && plan.sweeps[k].size() > 1) {
+      const std::string option = i == kVelocity ? "--muzzle-velocity" : "--" + std::string(kInputs[i].name);
+      return option + ": --immune-zone takes one value of each input (a case list gives several guns)";
+    }
   }
   return "";
 }

@@ -18,8 +18,9 @@ namespace armorpen::table {
 struct ByRangeTexts {
   std::string range, muzzleVelocity, drag, ballisticCoefficient, formFactor, rangeTable;
   std::string plate, inclination, horizontalAngle;
-  bool fit = false;
-  CLI::Option* options[10] = {};
+  std::string sideThickness, deckThickness, sideQuality, deckQuality;
+  bool fit = false, immune = false;
+  CLI::Option* options[15] = {};
 
   bool any() const;
 };
@@ -42,6 +43,10 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
 // Once the case list is read: the columns it may not have, and the muzzle
 // velocity it must give where no option does.
 std::string checkByRangeCases(const ByRangeTexts& t, const Command& command);
+
+// For --immune-zone, once the sweeps are read: each input takes one value
+// (a case list gives several guns).
+std::string checkImmuneSweeps(const Command& command);
 
 // Why a value of a by-range slot's sweep is refused, or an empty text.
 std::string byRangeSweepProblem(int slot, double typed);

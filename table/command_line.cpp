@@ -675,9 +675,23 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
   if (problem.empty()) problem = checkByRangeCases(byRange, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
+  if (problem.empty()) problem = checkImmuneSweeps(command);
   if (problem.empty()) problem = checkScans(texts, maxRows, command);
-  if (problem.empty()) problem = readColumnsChoice(texts, command);
-  if (problem.empty()) problem = readChartRequest(texts, command);
+  if (problem.empty() && !command.immune) problem = readColumnsChoice(texts, command);
+  if (problem.empty() && command.immune) {
+    if (command.layout.format == RowFormat::jsonLines) problem = "--immune-zone: writes CSV or TSV, not JSON Lines";
+    if (!texts.columns.empty()) problem = "--columns: not with --immune-zone";
+  }
+  if (problem.empty() && !command.immune) problem = readChartRequest(texts, command);
+  if (problem.empty() && command.immune && !texts.plotPath.empty()) {
+    if (chartDevice(texts.plotPath).empty()) {
+      problem = "--plot: " + text::quoteName(texts.plotPath) + " does not end in .svg, .png or .pdf";
+    } else if (!chartsAvailable()) {
+      problem = "--plot: " + drawChart(Chart{}, texts.plotPath);
+    } else {
+      command.chart = ChartRequest{texts.plotPath, 0, FigureRef{}};
+    }
+  }
   if (!problem.empty()) {
     outcome.error = std::move(problem);
     return outcome;

@@ -140,8 +140,38 @@ int writeFit(const Command& command, const ProgramIo& io) {
   return kExitSuccess;
 }
 
+// The immune zone of each gun, or its chart.
+int writeImmuneZones(const Command& command, const ProgramIo& io) {
+  if (command.chart) {
+    std::string problem;
+    const Chart chart = immuneZoneChart(command, problem);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": no chart was drawn: " + problem);
+      return kExitAllRejected;
+    }
+    problem = drawChart(chart, command.chart->path);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": the chart " + text::quoteName(command.chart->path) +
+                            " could not be written: " + problem);
+      return kExitWriteFailed;
+    }
+    return kExitSuccess;
+  }
+  const ImmuneZoneText table = immuneZoneTable(command);
+  if (!io.out.write(table.text.data(), table.text.size())) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  if (table.rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(table.rejected, table.rows) +
+                          " rejected (the rejected column says why)");
+  }
+  return table.rejected == table.rows ? kExitAllRejected : kExitSuccess;
+}
+
 int writeTable(const Command& command, const ProgramIo& io) {
   if (command.fit) return writeFit(command, io);
+  if (command.immune) return writeImmuneZones(command, io);
   return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
