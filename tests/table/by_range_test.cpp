@@ -272,3 +272,102 @@ TEST(ByRangeTest, ChartsRunAgainstTheRange) {
 
 }  // namespace
 }  // namespace armorpen::table
+
+namespace armorpen::table {
+namespace {
+
+// The table's immune zone is the library's, for the striking velocities
+// the rows by range take; at its edges the rows by range agree.
+TEST(ImmuneZoneTableTest, EdgesAreThoseOfTheRowsByRange) {
+  const struct {
+    std::vector<std::string> plates;
+    const char* immune;
+  } cases[] = {
+      {{"--side-thickness", "2", "--deck-thickness", "0.6"}, "true"},
+      {{"--side-thickness", "1.5", "--inclination", "20", "--deck-thickness", "0.6"}, "true"},
+      {{"--side-thickness", "0.5", "--deck-thickness", "0.6"}, "false"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--immune-zone", "--muzzle-velocity", "2600", "--form-factor", "1"};
+    args.insert(args.end(), c.plates.begin(), c.plates.end());
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    SCOPED_TRACE(command);
+    const test_support::ProgramRun run = runTable(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Row> rows = csvRows(run.out);
+    ASSERT_EQ(rows.size(), 1u) << run.out;
+    const Row& zone = rows[0];
+    EXPECT_EQ(zone.at("immune"), c.immune);
+    if (zone.at("immune") != "true") {
+      EXPECT_EQ(zone.at("immune_from"), "");
+      continue;
+    }
+    // The side at the zone's first yard and the yard before it, the deck
+    // at its last yard and the yard after it.
+    const auto rowAt = [&](const std::string& range, const std::vector<std::string>& plate) {
+      std::vector<std::string> byRange = {"--muzzle-velocity", "2600", "--form-factor", "1", "--range", range};
+      byRange.insert(byRange.end(), plate.begin(), plate.end());
+      return csvRows(runTable(byRange).out).at(0);
+    };
+    std::vector<std::string> side = {"--thickness", c.plates[1]};
+    if (c.plates.size() > 4) side.insert(side.end(), {"--inclination", c.plates[3]});
+    const std::vector<std::string> deck = {"--plate", "deck", "--thickness", c.plates.back()};
+    const long from = std::stol(zone.at("immune_from"));
+    const long to = std::stol(zone.at("immune_to"));
+    const Row first = rowAt(std::to_string(from), side);
+    EXPECT_EQ(first.at("complete"), "false");
+    EXPECT_EQ(first.at("velocity"), zone.at("velocity_at_from"));
+    EXPECT_EQ(first.at("obliquity"), zone.at("side_obliquity_at_from"));
+    EXPECT_EQ(first.at("nbl"), zone.at("side_nbl_at_from"));
+    EXPECT_EQ(rowAt(std::to_string(from - 1), side).at("complete"), "true");
+    const Row last = rowAt(std::to_string(to), deck);
+    EXPECT_EQ(last.at("complete"), "false");
+    EXPECT_EQ(last.at("nbl"), zone.at("deck_nbl_at_to"));
+    EXPECT_EQ(rowAt(std::to_string(to + 1), deck).at("complete"), "true");
+    // Where the deck is struck at 80 degrees or more it is outside the model.
+    const std::string outside = zone.at("deck_outside_model");
+    ASSERT_EQ(outside.rfind("0-", 0), 0u) << outside;
+    const std::string end = outside.substr(2);
+    EXPECT_NE(rowAt(end, deck).at("rejected").find("outside the model"), std::string::npos);
+    EXPECT_EQ(rowAt(std::to_string(std::stol(end) + 1), deck).at("rejected"), "");
+  }
+}
+
+TEST(ImmuneZoneTableTest, RefusedCommandsSayWhy) {
+  const std::vector<std::string> gun = {"--immune-zone", "--muzzle-velocity", "2600", "--form-factor", "1"};
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--side-thickness", "2"}, "--immune-zone: needs --side-thickness and --deck-thickness"},
+      {{"--side-thickness", "2", "--deck-thickness", "1", "--range", "100"}, "--range: not with --immune-zone"},
+      {{"--side-thickness", "2", "--deck-thickness", "1", "--thickness", "1"}, "--thickness: not with --immune-zone"},
+      {{"--side-thickness", "2", "--deck-thickness", "1", "--plate", "deck"}, "--plate: not with --immune-zone"},
+      {{"--side-thickness", "2", "--deck-thickness", "1", "--weight", "15,20"}, "--weight: --immune-zone takes one value"},
+      {{"--side-thickness", "-2", "--deck-thickness", "1"}, "--side-thickness: \"-2\" must be greater than 0"},
+      {{"--side-thickness", "2", "--deck-thickness", "1", "--json"}, "not JSON Lines"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = gun;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    SCOPED_TRACE(command);
+    const test_support::ProgramRun run = runTable(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const test_support::ProgramRun alone = runTable({"--side-thickness", "2"});
+  EXPECT_NE(alone.err.find("--side-thickness: only with --immune-zone"), std::string::npos) << alone.err;
+  // A plate the shot cannot be judged against is a rejected row.
+  const test_support::ProgramRun thick =
+      runTable({"--immune-zone", "--muzzle-velocity", "2600", "--form-factor", "1", "--side-thickness", "30",
+                "--deck-thickness", "1"});
+  EXPECT_EQ(thick.status, 3);
+  EXPECT_NE(thick.out.find("side: thickness must be"), std::string::npos) << thick.out;
+}
+
+}  // namespace
+}  // namespace armorpen::table
