@@ -24,7 +24,7 @@ struct UnitSpelling {
   std::string_view spelling;
   double toModel;
 };
-struct ColumnSpec {
+struct ReadColumn {
   std::array<std::string_view, 2> names;
   std::array<UnitSpelling, 8> units;
   double imperial;  // factor of a plain name in each system
@@ -33,7 +33,7 @@ struct ColumnSpec {
 };
 constexpr double kYardsPerMetre = 1.0 / tr::kMetresPerYard;
 constexpr double kFpsPerMs = 1.0 / tr::kMetresPerFoot;
-const ColumnSpec kSpecs[kColumns] = {
+const ReadColumn kReadColumns[kColumns] = {
     {{"range", ""},
      {{{"yd", 1}, {"yds", 1}, {"yard", 1}, {"yards", 1}, {"m", kYardsPerMetre},
        {"metre", kYardsPerMetre}, {"metres", kYardsPerMetre}, {"meters", kYardsPerMetre}}},
@@ -67,13 +67,13 @@ struct Recognised {
 Recognised recognise(const std::string& name, UnitSystem units) {
   Recognised out;
   for (std::size_t c = 0; c < kColumns; ++c) {
-    const ColumnSpec& spec = kSpecs[c];
-    for (std::string_view base : spec.names) {
+    const ReadColumn& known = kReadColumns[c];
+    for (std::string_view base : known.names) {
       if (base.empty()) continue;
       std::optional<std::string> unit;
       if (name == base) {
         out.column = static_cast<Column>(c);
-        out.factor = units == UnitSystem::metric ? spec.metric : spec.imperial;
+        out.factor = units == UnitSystem::metric ? known.metric : known.imperial;
         return out;
       }
       const std::string b(base);
@@ -90,7 +90,7 @@ Recognised recognise(const std::string& name, UnitSystem units) {
         }
       }
       if (!unit) continue;
-      for (const UnitSpelling& spelling : spec.units) {
+      for (const UnitSpelling& spelling : known.units) {
         if (!spelling.spelling.empty() && spelling.spelling == *unit) {
           out.column = static_cast<Column>(c);
           out.factor = spelling.toModel;
@@ -99,7 +99,7 @@ Recognised recognise(const std::string& name, UnitSystem units) {
       }
       out.problem = "names the " + b + " in " + text::quoteValue(*unit) + ", a unit not read here; its units are ";
       bool first = true;
-      for (const UnitSpelling& spelling : spec.units) {
+      for (const UnitSpelling& spelling : known.units) {
         if (spelling.spelling.empty()) continue;
         out.problem += (first ? "" : ", ") + std::string(spelling.spelling);
         first = false;
@@ -140,16 +140,16 @@ RangeTableParse parseRangeTable(std::string_view text, const std::string& name, 
     if (!r.column) continue;
     if (at[*r.column]) {
       out.error = where(name, field) + ": " + text::quoteValue(field.text) + " names the " +
-                  std::string(kSpecs[*r.column].names[0]) + " a second time";
+                  std::string(kReadColumns[*r.column].names[0]) + " a second time";
       return out;
     }
     at[*r.column] = f;
     factor[*r.column] = r.factor;
   }
   for (std::size_t c = 0; c < kColumns; ++c) {
-    if (kSpecs[c].required && !at[c]) {
+    if (kReadColumns[c].required && !at[c]) {
       out.error = name + ":" + std::to_string(header.line) + ": the range table has no " +
-                  std::string(kSpecs[c].names[0]) + " column (it needs range, velocity and " +
+                  std::string(kReadColumns[c].names[0]) + " column (it needs range, velocity and " +
                   "angle_of_fall; time_of_flight and elevation may be given)";
       return out;
     }
@@ -173,7 +173,7 @@ RangeTableParse parseRangeTable(std::string_view text, const std::string& name, 
       double value = 0;
       std::string problem;
       if (!parseNumber(field.text, value, problem)) {
-        out.error = where(name, field) + ": " + std::string(kSpecs[c].names[0]) + ": " +
+        out.error = where(name, field) + ": " + std::string(kReadColumns[c].names[0]) + ": " +
                     text::quoteValue(field.text) + " is not a number";
         return out;
       }
@@ -181,7 +181,7 @@ RangeTableParse parseRangeTable(std::string_view text, const std::string& name, 
       const bool positive = c == kVelocity;
       const bool angle = c == kFall || c == kElevation;
       if ((positive && !(value > 0)) || (!positive && !(value >= 0)) || (angle && !(value < 90))) {
-        out.error = where(name, field) + ": " + std::string(kSpecs[c].names[0]) + ": " +
+        out.error = where(name, field) + ": " + std::string(kReadColumns[c].names[0]) + ": " +
                     text::quoteValue(field.text) +
                     (positive ? " must be greater than 0" : angle ? " must be at least 0 and below 90 degrees" : " must be at least 0");
         return out;
