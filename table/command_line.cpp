@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 #include <armorpen/armorpen.h>
 
+#include "by_range_options.h"
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
@@ -447,6 +448,10 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
   for (const SweepItem& item : sweep.items()) {
     const double last = rangePoint(item.start, item.end, item.step, item.count - 1, item.count);
     for (double typed : {item.start, last}) {
+      if (plan.byRange && (i == kRangeSlot || i == kMuzzleVelocitySlot)) {
+        if (std::string problem = byRangeSweepProblem(i, typed); !problem.empty()) return problem;
+        continue;
+      }
       const float value = typedFloat(typed);
       std::string problem = displayValueProblem(i, value, plan.units);
       if (!problem.empty()) return optionName(i) + ": " + numberText(typed) + " " + problem;
@@ -457,6 +462,14 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
     }
   }
   return "";
+}
+
+// The option a sweep comes from: in a table by range the obliquity slot
+// holds --range and the velocity slot --muzzle-velocity.
+std::string sweepOptionName(int i, const RowPlan& plan) {
+  if (plan.byRange && i == kRangeSlot) return "--range";
+  if (plan.byRange && i == kMuzzleVelocitySlot && !plan.byRange->rangeTable) return "--muzzle-velocity";
+  return optionName(i);
 }
 
 // The sweeps of the inputs the cases do not give, and the rows they make.
@@ -473,7 +486,7 @@ std::string readSweeps(const OptionTexts& t, std::uint64_t maxRows, Command& com
       continue;
     }
     SweepParse sweep = parseSweep(t.sweeps[k], maxRows);
-    if (!sweep.error.empty()) return optionName(i) + ": " + sweep.error;
+    if (!sweep.error.empty()) return sweepOptionName(i, plan) + ": " + sweep.error;
     std::string problem = sweepProblem(i, sweep.sweep, plan);
     if (!problem.empty()) return problem;
     crossCount = saturatingProduct(crossCount, sweep.sweep.size());
@@ -532,6 +545,15 @@ std::string chartX(const OptionTexts& t, const RowPlan& plan, int& x) {
   for (int i = 0; i < kInputCount; ++i) {
     if (t.plotX == kInputs[i].name) x = i;
   }
+  if (plan.byRange) {
+    // The range and the muzzle velocity stand in the obliquity and
+    // velocity slots; the striking conditions follow the range.
+    if (x == kRangeSlot || x == kMuzzleVelocitySlot) {
+      return "--x: " + t.plotX + " comes from the range in a table by range; the axis can be range";
+    }
+    if (t.plotX == "range") x = kRangeSlot;
+    if (t.plotX == "muzzle_velocity") x = kMuzzleVelocitySlot;
+  }
   if (x < 0) {
     std::vector<std::string> inputs;
     for (const InputDescriptor& input : kInputs) inputs.emplace_back(input.name);
@@ -589,6 +611,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   addCaseListOptions(app, texts);
   addOutputOptions(app, texts, io);
   addChartOptions(app, texts);
+  ByRangeTexts byRange;
+  addByRangeOptions(app, byRange);
   fitHelpDescriptions(app);
   try {
     app.parse(argc, argv);
@@ -607,11 +631,36 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   Command command;
   std::uint64_t maxRows = 0;
   std::string problem = readOutputChoices(texts, command, maxRows);
+  if (problem.empty()) {
+    InputOptionsGiven inputs;
+    for (int i = 0; i < kInputCount; ++i) inputs.given[static_cast<std::size_t>(i)] = texts.given(i);
+    inputs.solve = texts.solve;
+    problem = readByRangeOptions(byRange, inputs, texts.sweeps, command);
+    if (problem.empty() && command.fit) {
+      outcome.command = std::move(command);
+      return outcome;
+    }
+  }
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
+  if (problem.empty()) problem = checkByRangeCases(byRange, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
+  if (problem.empty()) problem = checkImmuneSweeps(command);
   command.evaluationsPerRow = rowRunsAtMost(command.plan.solve, RunInputs{}.diameter);
-  if (problem.empty()) problem = readColumnsChoice(texts, command);
-  if (problem.empty()) problem = readChartRequest(texts, command);
+  if (problem.empty() && !command.immune) problem = readColumnsChoice(texts, command);
+  if (problem.empty() && command.immune) {
+    if (command.layout.format == RowFormat::jsonLines) problem = "--immune-zone: writes CSV or TSV, not JSON Lines";
+    if (!texts.columns.empty()) problem = "--columns: not with --immune-zone";
+  }
+  if (problem.empty() && !command.immune) problem = readChartRequest(texts, command);
+  if (problem.empty() && command.immune && !texts.plotPath.empty()) {
+    if (chartDevice(texts.plotPath).empty()) {
+      problem = "--plot: " + text::quoteName(texts.plotPath) + " does not end in .svg, .png or .pdf";
+    } else if (!chartsAvailable()) {
+      problem = "--plot: " + drawChart(Chart{}, texts.plotPath);
+    } else {
+      command.chart = ChartRequest{texts.plotPath, 0, FigureRef{}};
+    }
+  }
   if (!problem.empty()) {
     outcome.error = std::move(problem);
     return outcome;

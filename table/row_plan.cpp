@@ -91,6 +91,28 @@ bool RowMaker::makeRow(const Walk& walk, RowOutput& line, Counts& counts) {
     given.*memberOf(i) = walk.given[i];
     model.*memberOf(i) = walk.model[i];
   }
+  if (plan_.byRange) {
+    // The striking velocity and obliquity of the range take the places of
+    // the muzzle velocity and the range.
+    line.range = &rangeFigures_;
+    float shown[kInputSlots];
+    for (std::size_t i = 0; i < kInputSlots; ++i) shown[i] = walk.given[i];
+    std::string reason;
+    const bool struck = byRange_.apply(*plan_.byRange, plan_.units, model, shown, rangeFigures_, reason);
+    for (std::size_t i = 0; i < kInputSlots; ++i) given.*memberOf(i) = shown[i];
+    if (!struck) {
+      row_ = Row{};
+      row_.units = plan_.units;
+      row_.solved = plan_.solve;
+      row_.inputs = given;
+      row_.modelInputs = model;
+      row_.problems = {InputProblem{InputField::obliquity, reason}};
+      row_.refusal = reason;
+      line.row = &row_;
+      ++counts.rejected;
+      return false;
+    }
+  }
   // A combination outside the entry's limits (the thickness in calibres of
   // the diameter) gives a rejected row.
   evaluator_.run(given, model, plan_.units, plan_.solve, row_);
