@@ -70,6 +70,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/fd_streams.h"
 #include "text/utf8.h"
 
@@ -112,6 +113,7 @@ void restoreSaved() {
   setTerminal(savedTerminal.fd, savedTerminal.settings);
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   savedTerminal.changed = false;
+  forgetRestoreOnFatalSignal();
 }
 
 extern "C" void restoreAtExit() { restoreSaved(); }
@@ -165,6 +167,8 @@ void TerminalConsole::applyMode() {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
+  // A crash from here on still leaves the terminal as it was found.
+  restoreOnFatalSignal(input_, savedSettings_);
   setTerminal(input_, settings);
   savedTerminal.changed = true;
 }
