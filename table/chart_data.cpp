@@ -101,9 +101,9 @@ Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cas
   d.varies.assign(d.inputs.size(), false);
   d.labelled.assign(d.inputs.size(), false);
   if (rows.empty()) return d;
-  const std::string firstCase = caseText(cases.cases[rows.front().caseIndex]);
+  const std::string firstCase = caseText(cases.at(rows.front().caseIndex));
   for (const ChartRow& row : rows) {
-    if (caseText(cases.cases[row.caseIndex]) != firstCase) d.caseVaries = true;
+    if (caseText(cases.at(row.caseIndex)) != firstCase) d.caseVaries = true;
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       const std::size_t i = static_cast<std::size_t>(d.inputs[k]);
       if (bitsOf(row.inputs[i]) != bitsOf(rows.front().inputs[i])) d.varies[k] = true;
@@ -193,7 +193,7 @@ std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const Cas
   std::map<std::string, std::size_t> draftOf;
   for (const ChartRow& row : rows) {
     CurveDraft key;
-    if (d.caseVaries) key.caseLabel = caseText(cases.cases[row.caseIndex]);
+    if (d.caseVaries) key.caseLabel = caseText(cases.at(row.caseIndex));
     std::string id = key.caseLabel + '\x1f';
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       if (!d.varies[k]) continue;

@@ -31,7 +31,7 @@ struct Command {
   TableLayout layout;
   bool header = true;
   unsigned jobs = 1;
-  std::uint64_t evaluationsPerRow = 1;  // at most
+  std::uint64_t evaluationsPerRow = 1;  // about; sizes the chunks of rows
   std::optional<ChartRequest> chart;
 };
 

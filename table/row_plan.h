@@ -60,6 +60,7 @@ class RowMaker {
     std::array<std::uint64_t, kInputCount> index{};  // into each swept input
     std::array<float, kInputCount> given{};          // in the table's units
     std::array<float, kInputCount> model{};          // in the model's units
+    Case current;                                    // the case of the row
   };
   Walk startAt(std::uint64_t row) const;
   void step(Walk& walk) const;
