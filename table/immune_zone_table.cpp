@@ -210,7 +210,9 @@ ImmuneZoneText immuneZoneTable(const Command& command) {
     out.text("rejected");
     result.text += out.take();
   }
-  for (const Case& entry : plan.cases.cases) {
+  Case entry;
+  for (std::size_t i = 0; i < plan.cases.size(); ++i) {
+    plan.cases.load(i, entry);
     const Gun gun = gunOf(plan, entry);
     GunStrikes strikes(*plan.byRange, gun, units);
     const tr::ImmuneZoneInputs inputs = zoneInputs(request, gun, strikes.maximumRange());
@@ -279,12 +281,12 @@ Chart immuneZoneChart(const Command& command, std::string& problem) {
   const ImmuneRequest& request = *command.immune;
   const UnitSystem units = plan.units;
   Chart chart;
-  if (plan.cases.cases.size() != 1) {
+  if (plan.cases.size() != 1) {
     problem = "--plot: an immune-zone chart is drawn for one gun; the case list has " +
-              std::to_string(plan.cases.cases.size());
+              std::to_string(plan.cases.size());
     return chart;
   }
-  const Gun gun = gunOf(plan, plan.cases.cases.front());
+  const Gun gun = gunOf(plan, plan.cases.at(0));
   GunStrikes strikes(*plan.byRange, gun, units);
   const tr::ImmuneZoneInputs inputs = zoneInputs(request, gun, strikes.maximumRange());
   const tr::ImmuneZone zone = tr::immuneZone(inputs, [&](double yards) { return strikes.at(yards); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -114,11 +115,30 @@ std::string where(const std::string& name, const CsvField& field) {
   return name + ":" + std::to_string(field.line) + ":" + std::to_string(field.column);
 }
 
+// The records of a text, kept whole with their fields' bytes: a range table
+// is small, and its rows are looked at again after the header.
+struct KeptRecords {
+  std::vector<CsvRecord> records;
+  std::deque<std::string> texts;  // what the records' fields view
+  std::string error;
+};
+
+KeptRecords readRecords(std::string_view text) {
+  KeptRecords out;
+  out.error = parseCsv(text, 1, ',', [&out](const CsvRecord& record) {
+    CsvRecord kept = record;
+    for (CsvField& field : kept.fields) field.text = out.texts.emplace_back(field.text);
+    out.records.push_back(std::move(kept));
+    return true;
+  });
+  return out;
+}
+
 }  // namespace
 
 RangeTableParse parseRangeTable(std::string_view text, const std::string& name, UnitSystem units) {
   RangeTableParse out;
-  const CsvParse csv = parseCsv(text);
+  const KeptRecords csv = readRecords(text);
   if (!csv.error.empty()) {
     out.error = name + ":" + csv.error;
     return out;

@@ -255,7 +255,7 @@ TEST(ByRangeTest, ChartsRunAgainstTheRange) {
     }
   }
   CaseList cases;
-  cases.cases.emplace_back();
+  cases.add(Case{});
   const Chart built = buildChart(
       rows, cases, ChartAxes{kRangeSlot, *findFigure("nbl", SolvedInput::none), SolvedInput::none,
                              UnitSystem::metric, true});
