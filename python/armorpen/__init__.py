@@ -26,6 +26,7 @@ from typing import Any, Dict, List, NamedTuple, Optional
 import numpy as np
 
 from . import _armorpen as _core
+from ._by_range import by_range, immune_zone, trajectory
 from ._columns import (INPUTS, MODES, OUTPUTS, SOLVABLE, SOLVED_OUTPUTS, UNIT_SYSTEMS, Input,
                        Output, Unit, column_name, layout)
 
@@ -38,7 +39,7 @@ __version__ = _core.version()
 
 __all__ = ["evaluate", "check", "table", "solve_thickness", "solve_obliquity", "format_figure",
            "Result", "Problem", "InputError", "INPUTS", "OUTPUTS", "MODES", "Input", "Output",
-           "Unit"]
+           "Unit", "trajectory", "by_range", "immune_zone"]
 
 _INPUT_NAMES = tuple(i.name for i in INPUTS)
 

@@ -13,7 +13,7 @@ from typing import Any, Dict, List, Optional, Sequence, Tuple
 import numpy as np
 
 from . import _armorpen as _core
-from ._columns import MODES, UNIT_SYSTEMS
+from ._columns import INPUTS, MODES, UNIT_SYSTEMS, layout
 
 try:
     import pandas as _pandas
@@ -29,8 +29,8 @@ _BOOLEAN_COLUMNS = frozenset({"complete", "immune"})
 # obliquity and the striking velocity come from the range, so they are no
 # arguments.
 _PLATE_INPUTS = ("diameter", "weight", "thickness", "quality", "elongation")
-# Inputs of the shot, for a trajectory and an immune zone.
-_SHOT_INPUTS = ("diameter", "weight", "elongation")
+# The striking velocity's place among the inputs.
+_VELOCITY = [i.name for i in INPUTS].index("velocity")
 
 
 def _available() -> None:
@@ -144,9 +144,8 @@ def _ranges_table(ranges, numbers: Dict[str, Any], fixed: List[str], jobs: int):
         assert len(found) == len(members)
         for i, record in zip(members, found):
             records[i] = record
-    if header is None:  # no rows: the columns of a table of one
-        header, _ = _run(list(fixed) + ["--range", "0", "--max-rows", "1"] +
-                         [a for name in others for a in (_option(name), "1")], jobs)
+    if header is None:
+        raise ValueError("no rows: an argument is empty")
     return _frame(header, records)  # type: ignore[arg-type]
 
 
@@ -159,13 +158,18 @@ def trajectory(range, muzzle_velocity, *, drag: Optional[str] = None,
     and `rejected` (a range beyond the maximum range, or outside a range
     table). With a form factor the shot's diameter and weight scale the
     drag."""
-    columns = "range,elevation,time_of_flight,angle_of_fall,max_ordinate,velocity"
     fixed = _common_args(units, {"drag": drag, "range_table": range_table})
-    fixed += ["--columns", _columns_in(units, columns)]
-    return _ranges_table(range, {"muzzle_velocity": muzzle_velocity,
-                                 "ballistic_coefficient": ballistic_coefficient,
-                                 "form_factor": form_factor, "diameter": diameter,
-                                 "weight": weight}, fixed, jobs)
+    frame = _ranges_table(range, {"muzzle_velocity": muzzle_velocity,
+                                  "ballistic_coefficient": ballistic_coefficient,
+                                  "form_factor": form_factor, "diameter": diameter,
+                                  "weight": weight}, fixed, jobs)
+    # The columns by range come before the inputs; of the inputs the
+    # striking velocity, then why a row is rejected.
+    names = [name for kind, _, name in layout(units, None).columns if kind == "input"]
+    header = list(frame.columns) if _pandas is not None else list(frame)
+    added = header[:header.index(names[0])]
+    kept = added + [names[_VELOCITY], "rejected"]
+    return frame[kept] if _pandas is not None else {name: frame[name] for name in kept}
 
 
 def by_range(range, muzzle_velocity=None, *, drag: Optional[str] = None,
@@ -214,14 +218,3 @@ def immune_zone(muzzle_velocity, side_thickness, deck_thickness, *, drag: Option
     if header is None:
         raise ValueError("immune_zone: no rows (an argument is empty)")
     return _frame(header, records)
-
-
-def _columns_in(units: str, names: str) -> str:
-    """Column names of the table by range in `units`, as --columns takes
-    them (in metric units the range and the ordinate carry their unit)."""
-    if units != "metric":
-        return names
-    header, _ = _run(["--units", "metric", "--range", "0", "--muzzle-velocity", "100",
-                      "--ballistic-coefficient", "1"])
-    wanted = names.split(",")
-    return ",".join(h for w in wanted for h in header if h == w or h.startswith(w + "_"))
