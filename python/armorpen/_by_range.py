@@ -22,7 +22,9 @@ except ImportError:  # the tables come as dicts of numpy arrays
 
 # Columns of words, and of true/false, in the table program's CSV; every
 # other column holds numbers.
-_TEXT_COLUMNS = frozenset({"rejected", "side_outside_model", "deck_outside_model"})
+# (the runs of ranges outside the model have their unit appended in metric
+# units).
+_TEXT_COLUMNS = ("rejected", "side_outside_model", "deck_outside_model")
 _BOOLEAN_COLUMNS = frozenset({"complete", "immune"})
 
 # The seven inputs as the table program's options; in a table by range the
@@ -78,7 +80,7 @@ def _frame(header: List[str], records: List[List[str]]):
     columns: Dict[str, Any] = {}
     for j, name in enumerate(header):
         texts = [r[j] for r in records]
-        if name in _TEXT_COLUMNS:
+        if name.startswith(_TEXT_COLUMNS):
             columns[name] = np.array(texts, dtype=object)
         elif name == "mode":
             codes = np.array([MODES.index(t) if t else -1 for t in texts], dtype=np.int8)
