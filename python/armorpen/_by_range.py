@@ -151,7 +151,7 @@ def _ranges_table(ranges, numbers: Dict[str, Any], fixed: List[str], jobs: int):
     return _frame(header, records)  # type: ignore[arg-type]
 
 
-def trajectory(range, muzzle_velocity, *, drag: Optional[str] = None,
+def trajectory(range, muzzle_velocity=None, *, drag: Optional[str] = None,
                ballistic_coefficient=None, form_factor=None, range_table: Optional[str] = None,
                diameter=None, weight=None, units: str = "imperial", jobs: int = 1):
     """The striking conditions at each range: the columns of armorpen-table's
