@@ -14,7 +14,8 @@ from the same library, to the printed digit.
 
 evaluate() runs one set of inputs; check() lists what it would refuse;
 table(), solve_thickness() and solve_obliquity() run arrays of inputs, as
-armorpen-table and its --solve do. INPUTS, OUTPUTS and MODES describe the
+armorpen-table and its --solve do. trajectory(), by_range() and immune_zone()
+give armorpen-table's tables by range (--range, --immune-zone). INPUTS, OUTPUTS and MODES describe the
 inputs, the figures and the penetration modes.
 """
 
