@@ -113,3 +113,14 @@ def test_refused(call, words):
 def test_numbers_are_checked():
     with pytest.raises(TypeError, match="muzzle_velocity must be a number"):
         armorpen.by_range(100, "fast", form_factor=1)
+
+
+def test_threads_at_once_give_the_rows_of_one():
+    from concurrent.futures import ThreadPoolExecutor
+    ranges = list(range(0, 12001, 500))
+    alone = armorpen.by_range(ranges, 2600, form_factor=1, solve="thickness")
+    with ThreadPoolExecutor(4) as pool:
+        frames = list(pool.map(lambda _: armorpen.by_range(ranges, 2600, form_factor=1,
+                                                            solve="thickness"), range(4)))
+    for frame in frames:
+        assert frame.equals(alone)
