@@ -8,6 +8,7 @@ arrays; they are broadcast against each other, one row per element."""
 
 import csv
 import io
+import os
 from typing import Any, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
@@ -57,6 +58,19 @@ def _word(name: str, value: Any) -> str:
     if not isinstance(value, str):
         raise TypeError(f"{name} must be a string, not {value!r}")
     return value
+
+
+def _jobs(jobs: Optional[int]) -> int:
+    """The threads of a table: by default every processor the process may
+    use, as table() takes."""
+    if jobs is None:
+        try:
+            return max(1, len(os.sched_getaffinity(0)))
+        except AttributeError:  # not on every system
+            return max(1, os.cpu_count() or 1)
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, np.integer)) or jobs < 1:
+        raise ValueError(f"jobs must be a whole number of at least 1, not {jobs!r}")
+    return int(jobs)
 
 
 def _run(args: List[str], jobs: int = 1) -> Tuple[List[str], List[List[str]]]:
@@ -124,11 +138,12 @@ def _given(values: Dict[str, Any]) -> Dict[str, Any]:
     return {name: value for name, value in values.items() if value is not None}
 
 
-def _ranges_table(ranges, numbers: Dict[str, Any], fixed: List[str], jobs: int):
+def _ranges_table(ranges, numbers: Dict[str, Any], fixed: List[str], jobs: Optional[int]):
     """Rows by range: one row per element of the broadcast arguments, made
     by one program run for each set of rows that share every argument but
     the range (a sweep of ranges finds the maximum range once)."""
     _available()
+    jobs = _jobs(jobs)
     arrays, rows = _broadcast({"range": ranges, **_given(numbers)})
     groups: Dict[Tuple[str, ...], List[int]] = {}
     texts = {name: [_number_text(name, v) for v in column] for name, column in arrays.items()}
@@ -153,7 +168,7 @@ def _ranges_table(ranges, numbers: Dict[str, Any], fixed: List[str], jobs: int):
 
 def trajectory(range, muzzle_velocity=None, *, drag: Optional[str] = None,
                ballistic_coefficient=None, form_factor=None, range_table: Optional[str] = None,
-               diameter=None, weight=None, units: str = "imperial", jobs: int = 1):
+               diameter=None, weight=None, units: str = "imperial", jobs: Optional[int] = None):
     """The striking conditions at each range: the columns of armorpen-table's
     table by range that the shot alone decides (range, elevation,
     time_of_flight, angle_of_fall, max_ordinate and the striking velocity),
@@ -178,7 +193,7 @@ def by_range(range, muzzle_velocity=None, *, drag: Optional[str] = None,
              ballistic_coefficient=None, form_factor=None, range_table: Optional[str] = None,
              plate: Optional[str] = None, inclination=None, horizontal_angle=None,
              solve: Optional[str] = None, diameter=None, weight=None, thickness=None,
-             quality=None, elongation=None, units: str = "imperial", jobs: int = 1):
+             quality=None, elongation=None, units: str = "imperial", jobs: Optional[int] = None):
     """armorpen-table's table by range: at each range the striking velocity
     and the plate's obliquity (plate "side" or "deck"), and the model's
     figures for them; solve="thickness" gives the thickest plate penetrated

@@ -104,6 +104,7 @@ def test_range_table():
     (lambda: armorpen.by_range(100, 2600, form_factor=1, plate="roof"), "--plate"),
     (lambda: armorpen.immune_zone(2600, 3, 1), "needs one of"),
     (lambda: armorpen.trajectory(100, 2600, form_factor=1, units="furlongs"), "units must be"),
+    (lambda: armorpen.by_range(100, 2600, form_factor=1, jobs=0), "jobs must be"),
 ])
 def test_refused(call, words):
     with pytest.raises(ValueError, match=words):
@@ -118,7 +119,7 @@ def test_numbers_are_checked():
 def test_threads_at_once_give_the_rows_of_one():
     from concurrent.futures import ThreadPoolExecutor
     ranges = list(range(0, 12001, 500))
-    alone = armorpen.by_range(ranges, 2600, form_factor=1, solve="thickness")
+    alone = armorpen.by_range(ranges, 2600, form_factor=1, solve="thickness", jobs=1)
     with ThreadPoolExecutor(4) as pool:
         frames = list(pool.map(lambda _: armorpen.by_range(ranges, 2600, form_factor=1,
                                                             solve="thickness"), range(4)))
