@@ -713,6 +713,28 @@ Solution solveThickness(const RunInputs& in, UnitSystem units = UnitSystem::impe
 // The same for the obliquity, 0 to 80 degrees; its obliquity is ignored.
 Solution solveObliquity(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
 
+// The thickest plate defeated at each of many striking velocities, for a
+// chart of the thickness solution against the velocity. The candidates are
+// the plates the entry accepts in whole multiples of `step` thousandths of
+// an inch (1 to a million), each the float that typing it gives; the limit
+// does not depend on the velocity, so each candidate is run once, and a
+// velocity defeats the largest candidate that it completely penetrates.
+// With a step of 1 the plates are those solveThickness finds.
+struct DefeatedPlate {
+  float velocity;  // model units, as given
+  // Shown in `units` as kSolvedThickness; empty where no candidate is
+  // defeated.
+  std::optional<float> thickness;
+};
+
+// `in` holds the other inputs (model units); its thickness and velocity
+// are ignored. A velocity the entry refuses has no entry in the result; a
+// diameter or a step without candidates (or with more than two million)
+// gives none at all.
+std::vector<DefeatedPlate> thickestPlatesDefeated(const RunInputs& in,
+                                                  const std::vector<float>& velocities,
+                                                  double step, UnitSystem units);
+
 // ---------------------------------------------------------------------------
 // One row of a table: a run, or an inverse solution, with everything a
 // table, a page or a data frame shows of it. The table program, the Python
