@@ -199,10 +199,11 @@ std::string figureText(float value) {
   return std::string(text, writeFigure(text, value));
 }
 
-RowWriter::RowWriter(TableLayout layout)
-    : layout_(std::move(layout)), rowColumns_(rowColumns(layout_.units, layout_.solved)) {
+RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
   names_ = layout_.passThrough;
-  for (const RowColumn& column : rowColumns_) names_.push_back(column.name);
+  for (const RowColumn& column : rowColumns(layout_.units, layout_.solved)) {
+    names_.push_back(column.name);
+  }
   allNames_ = names_;
   if (!layout_.columns.empty()) {
     names_.clear();
@@ -299,54 +300,66 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
   out.commit(p);
 }
 
+namespace {
+
+// One field of a row, for the column in slot kSlot of kRowSlots; the
+// columns are written unrolled in that order, each its own code.
+template <std::size_t kSlot, class Emitter>
+void writeField(Emitter& f, const Row& row, bool solves) {
+  constexpr RowSlot slot = kRowSlots.slots[kSlot];
+  const bool accepted = row.accepted();
+  if constexpr (slot.kind == ColumnKind::solved) {
+    if (!solves) return;
+    if (row.solvedValue) {
+      f.figure(*row.solvedValue);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::input) {
+    f.figure(row.inputs.*kInputs[slot.index].member);
+  } else if constexpr (slot.kind == ColumnKind::mode) {
+    if (accepted) {
+      f.word(modeWord(row.results.mode), true);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::figure) {
+    if (const std::optional<float>& figure = row.figures[slot.index]) {
+      f.figure(*figure);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::complete) {
+    if (accepted) {
+      f.word(row.results.complete ? "true" : "false", false);
+    } else {
+      f.empty();
+    }
+  } else {
+    static_assert(slot.kind == ColumnKind::rejected);
+    if (accepted) {
+      f.empty();
+    } else {
+      f.text(row.refusal);
+    }
+  }
+}
+
+template <class Emitter, std::size_t... kSlots>
+void writeSlots(Emitter& f, const Row& row, bool solves, std::index_sequence<kSlots...>) {
+  (writeField<kSlots>(f, row, solves), ...);
+}
+
+}  // namespace
+
 template <class Emitter>
 char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
   if (line.passThrough != nullptr) {
     for (const std::string& value : *line.passThrough) f.text(value);
   }
   // The figures come in the table's units already.
-  const Row& row = *line.row;
-  const bool accepted = row.accepted();
-  for (const RowColumn& column : rowColumns_) {
-    switch (column.kind) {
-      case ColumnKind::solved:
-        if (row.solvedValue) {
-          f.figure(*row.solvedValue);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::input: f.figure(row.inputs.*kInputs[column.index].member); break;
-      case ColumnKind::mode:
-        if (accepted) {
-          f.word(modeWord(row.results.mode), true);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::figure:
-        if (const std::optional<float>& figure = row.figures[column.index]) {
-          f.figure(*figure);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::complete:
-        if (accepted) {
-          f.word(row.results.complete ? "true" : "false", false);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::rejected:
-        if (accepted) {
-          f.empty();
-        } else {
-          f.text(row.refusal);
-        }
-        break;
-    }
-  }
+  writeSlots(f, *line.row, layout_.solved != SolvedInput::none,
+             std::make_index_sequence<kRowSlotCount>());
   return f.end(lineEnd_);
 }
 

@@ -54,6 +54,7 @@
 // promise. The reason texts of InputProblem are meant for people and may be
 // reworded. The model's intermediate values are not part of the interface.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -853,6 +854,42 @@ enum class ColumnKind : int {
   rejected,  // the refusal
 };
 
+// A column's place in the one order of a row's columns.
+struct RowSlot {
+  ColumnKind kind;
+  int index;  // the input or the figure; 0 for the other kinds
+};
+
+// The columns of a row in their one order: the solved value (in a row that
+// solves), the inputs, the mode, the figures with `complete` before the
+// first that only a complete penetration has, and the refusal last.
+inline constexpr std::size_t kRowSlotCount = 1 + sizeof(kInputs) / sizeof(kInputs[0]) + 1 +
+                                             sizeof(kOutputs) / sizeof(kOutputs[0]) + 1 + 1;
+struct RowSlots {
+  RowSlot slots[kRowSlotCount];
+};
+constexpr RowSlots rowSlots() {
+  RowSlots order{};
+  std::size_t n = 0;
+  order.slots[n++] = {ColumnKind::solved, 0};
+  for (const InputDescriptor& input : kInputs) {
+    order.slots[n++] = {ColumnKind::input, static_cast<int>(input.field)};
+  }
+  order.slots[n++] = {ColumnKind::mode, 0};
+  bool complete = false;
+  for (const OutputDescriptor& output : kOutputs) {
+    if (output.onlyComplete && !complete) {
+      order.slots[n++] = {ColumnKind::complete, 0};
+      complete = true;
+    }
+    order.slots[n++] = {ColumnKind::figure, static_cast<int>(output.figure)};
+  }
+  if (!complete) order.slots[n++] = {ColumnKind::complete, 0};
+  order.slots[n++] = {ColumnKind::rejected, 0};
+  return order;
+}
+inline constexpr RowSlots kRowSlots = rowSlots();
+
 struct RowColumn {
   ColumnKind kind;
   int index;         // the input or the figure; 0 for the other kinds
@@ -870,9 +907,8 @@ std::string solveProblem(SolvedInput solved, const RunInputs& inputs, UnitSystem
 // metric units the unit's suffix where the unit changes ("velocity_m_s").
 std::string columnName(std::string_view base, const UnitDescriptor& unit, UnitSystem units);
 
-// The columns of a row in their one order: the solved value, the inputs,
-// the mode, the figures with `complete` before the first that only a
-// complete penetration has, and the refusal last.
+// The columns of a row of `solved` in `units`, named, in the order of
+// kRowSlots (the solved value only in a row that solves).
 std::vector<RowColumn> rowColumns(UnitSystem units, SolvedInput solved);
 
 }  // namespace armorpen
