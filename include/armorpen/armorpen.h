@@ -48,7 +48,9 @@
 // and limits of the descriptor tables, the limits checkInputs applies and
 // the figures evaluate returns for given inputs. Version 1.1 added the
 // descriptor tables, the unit conversions and the evaluation in metric
-// units; version 1.2 the table row (evaluateRow, RowEvaluator, rowColumns). A minor version may add declarations
+// units; version 1.2 the table row (evaluateRow, RowEvaluator, kRowSlots,
+// rowColumns, the splitting of rows among threads) and
+// thickestPlatesDefeated. A minor version may add declarations
 // (and fields at the end of a struct); such an addition needs a rebuild of
 // the calling code, since the sizes of the structs are not part of the
 // promise. The reason texts of InputProblem are meant for people and may be
