@@ -202,6 +202,9 @@ std::string figureText(float value) {
 RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
   names_ = layout_.passThrough;
   for (const RowColumn& column : rowColumns(layout_.units, layout_.solved)) {
+    if (layout_.byRange && column.kind == ColumnKind::input && column.index == 0) {
+      for (const std::string& name : rangeColumnNames(layout_.units)) names_.push_back(name);
+    }
     names_.push_back(column.name);
   }
   allNames_ = names_;
@@ -302,21 +305,45 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
 
 namespace {
 
+// What a row's fields depend on besides the row.
+struct RowContext {
+  bool solves;                  // the solved value has a column
+  bool byRange;                 // the range columns come before the inputs
+  const RangeFigures* range;    // their figures, in a table by range
+};
+
 // One field of a row, for the column in slot kSlot of kRowSlots; the
 // columns are written unrolled in that order, each its own code.
 template <std::size_t kSlot, class Emitter>
-void writeField(Emitter& f, const Row& row, bool solves) {
+void writeField(Emitter& f, const Row& row, const RowContext& context) {
   constexpr RowSlot slot = kRowSlots.slots[kSlot];
   const bool accepted = row.accepted();
   if constexpr (slot.kind == ColumnKind::solved) {
-    if (!solves) return;
+    if (!context.solves) return;
     if (row.solvedValue) {
       f.figure(*row.solvedValue);
     } else {
       f.empty();
     }
   } else if constexpr (slot.kind == ColumnKind::input) {
-    f.figure(row.inputs.*kInputs[slot.index].member);
+    if constexpr (slot.index == 0) {
+      if (context.byRange) {
+        for (std::size_t i = 0; i < RangeFigures{}.values.size(); ++i) {
+          const float value = context.range != nullptr ? context.range->values[i] : NAN;
+          if (std::isfinite(value)) {
+            f.figure(value);
+          } else {
+            f.empty();
+          }
+        }
+      }
+    }
+    const float value = row.inputs.*kInputs[slot.index].member;
+    if (std::isfinite(value) || !context.byRange) {
+      f.figure(value);
+    } else {
+      f.empty();
+    }
   } else if constexpr (slot.kind == ColumnKind::mode) {
     if (accepted) {
       f.word(modeWord(row.results.mode), true);
@@ -346,8 +373,9 @@ void writeField(Emitter& f, const Row& row, bool solves) {
 }
 
 template <class Emitter, std::size_t... kSlots>
-void writeSlots(Emitter& f, const Row& row, bool solves, std::index_sequence<kSlots...>) {
-  (writeField<kSlots>(f, row, solves), ...);
+void writeSlots(Emitter& f, const Row& row, const RowContext& context,
+                std::index_sequence<kSlots...>) {
+  (writeField<kSlots>(f, row, context), ...);
 }
 
 }  // namespace
@@ -358,8 +386,8 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
     for (const std::string& value : *line.passThrough) f.text(value);
   }
   // The figures come in the table's units already.
-  writeSlots(f, *line.row, layout_.solved != SolvedInput::none,
-             std::make_index_sequence<kRowSlotCount>());
+  const RowContext context{layout_.solved != SolvedInput::none, layout_.byRange, line.range};
+  writeSlots(f, *line.row, context, std::make_index_sequence<kRowSlotCount>());
   return f.end(lineEnd_);
 }
 
