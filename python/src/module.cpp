@@ -123,7 +123,7 @@ py::list modeNames() {
 
 RunInputs givenInputs(const std::vector<double>& values) {
   if (values.size() != static_cast<std::size_t>(kInputCount)) {
-    throw std::invalid_argument("seven inputs are needed");
+    throw std::invalid_argument(std::to_string(kInputCount) + " inputs are needed");
   }
   RunInputs given;
   for (const InputDescriptor& input : kInputs) {
@@ -169,7 +169,7 @@ py::list rowColumnList(int unitsCode, int solvedCode) {
 py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& inputs,
                std::size_t rows, int unitsCode, int solvedCode, unsigned jobs) {
   if (inputs.size() != static_cast<std::size_t>(kInputCount)) {
-    throw std::invalid_argument("seven inputs are needed");
+    throw std::invalid_argument(std::to_string(kInputCount) + " inputs are needed");
   }
   TableRequest request;
   request.rows = rows;
