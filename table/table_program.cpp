@@ -86,6 +86,11 @@ int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
   const ChartAxes axes{request.x, request.y, plan.solve, plan.units};
+  // A missing driver is found before any row is computed.
+  if (const std::string problem = chartDeviceProblem(request.path); !problem.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": no chart was drawn: " + problem);
+    return kExitWriteFailed;
+  }
   std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
   // Each row is taken by one worker only, into its own element.
   const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
