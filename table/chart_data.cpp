@@ -57,10 +57,25 @@ struct CurveDraft {
   std::string caseLabel;
   std::vector<float> values;  // of the labelled inputs, in their order
   ChartCurve curve;
+  bool allRejected = true;
 };
 
+// Why a curve has no point: its rows were rejected, or its figure is one
+// that such rows leave empty.
+std::string emptyCurveNote(const CurveDraft& draft, const ChartAxes& axes) {
+  for (double y : draft.curve.y) {
+    if (!std::isnan(y)) return "";
+  }
+  if (draft.allRejected) return "every row rejected";
+  if (axes.y.kind == FigureRef::Kind::solved) return "no solution";
+  if (axes.y.kind == FigureRef::Kind::result && kOutputs[axes.y.index].onlyComplete) {
+    return "no complete penetration";
+  }
+  return "no figure defined";
+}
+
 bool sameLine(const ChartCurve& a, const ChartCurve& b) {
-  if (a.x != b.x || a.y.size() != b.y.size()) return false;
+  if (a.x != b.x || a.y.size() != b.y.size() || a.note != b.note) return false;
   for (std::size_t i = 0; i < a.y.size(); ++i) {
     const bool gapA = std::isnan(a.y[i]);
     if (gapA != std::isnan(b.y[i]) || (!gapA && a.y[i] != b.y[i])) return false;
@@ -206,8 +221,12 @@ std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const Cas
     ChartCurve& curve = drafts[it->second].curve;
     curve.x.push_back(row.inputs[static_cast<std::size_t>(axes.x)]);
     curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
+    drafts[it->second].allRejected = drafts[it->second].allRejected && row.rejected;
   }
-  for (CurveDraft& draft : drafts) sortByX(draft.curve);
+  for (CurveDraft& draft : drafts) {
+    sortByX(draft.curve);
+    draft.curve.note = emptyCurveNote(draft, axes);
+  }
   return drafts;
 }
 

@@ -10,6 +10,8 @@
 // A curve's label names only what sets it apart from the other curves:
 // what all curves share goes in the subtitle.
 // Curves that come out identical are drawn once, with their labels joined.
+// A curve without a single point says why in the legend ("no complete
+// penetration").
 
 #include <array>
 #include <cstddef>
@@ -25,6 +27,7 @@ namespace armorpen::table {
 
 struct ChartCurve {
   std::string label;      // what sets this curve apart, for the legend
+  std::string note;       // why the curve has no point at all, for the legend; else empty
   std::vector<double> x;  // ascending
   std::vector<double> y;  // NaN for a gap
 };
@@ -44,6 +47,7 @@ struct ChartRow {
   std::size_t caseIndex = 0;      // into the case list
   std::array<float, 7> inputs{};  // as the row shows them
   float y = std::numeric_limits<float>::quiet_NaN();  // NaN: the field is empty
+  bool rejected = false;
 };
 
 struct ChartAxes {

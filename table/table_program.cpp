@@ -99,6 +99,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
     out.caseIndex = caseIndex;
     std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
     out.y = rowFigure(line, axes.y, axes.units);
+    out.rejected = line.results == nullptr;
   };
   const RowWriter writer(command.layout);
   NoBytes nowhere;

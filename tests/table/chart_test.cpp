@@ -146,6 +146,46 @@ TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
   EXPECT_FLOAT_EQ(static_cast<float>(extent.yLow), 1.1f);
 }
 
+TEST(ChartDataTest, ACurveWithoutAPointSaysWhyInTheLegend) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* figure;
+    SolvedInput solved;
+    bool rejected;  // the rows of the empty curve
+    const char* note;
+  } cases[] = {
+      {"remaining_velocity", SolvedInput::none, false, "no complete penetration"},
+      {"exit_angle", SolvedInput::none, false, "no complete penetration"},
+      {"energy_nbl", SolvedInput::none, false, "no figure defined"},
+      {"solved_thickness", SolvedInput::thickness, false, "no solution"},
+      {"remaining_velocity", SolvedInput::none, true, "every row rejected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure);
+    std::vector<ChartRow> rows;
+    for (float obliquity : {0.0f, 60.0f}) {
+      for (float velocity : {1000.0f, 2000.0f}) {
+        rows.push_back(chartRow({{kObliquity, obliquity}, {kVelocity, velocity}}, obliquity == 0 ? velocity / 2 : nan));
+        rows.back().rejected = obliquity != 0 && c.rejected;
+      }
+    }
+    const Chart chart = buildChart(rows, noCases(), axes(kVelocity, c.figure, c.solved));
+    ASSERT_EQ(chart.curves.size(), 2u);
+    EXPECT_EQ(chart.curves[0].note, "");
+    EXPECT_EQ(chart.curves[1].note, c.note);
+    EXPECT_EQ(chart.curves[1].label, "obliquity 60 degrees");
+    // The legend says it, however long the label.
+    Chart longLabel = chart;
+    longLabel.curves[1].label = std::string(400, 'W');
+    for (const Chart& drawn : {chart, longLabel}) {
+      const ChartLayout layout = layOutChart(drawn);
+      bool noted = false;
+      for (const PlacedText& t : layout.texts) noted = noted || t.text.ends_with(" (" + std::string(c.note) + ")");
+      EXPECT_TRUE(noted);
+    }
+  }
+}
+
 TEST(ChartDataTest, ACurveIsMarkedWhereItStopsBesideAGap) {
   const double gap = std::numeric_limits<double>::quiet_NaN();
   ChartCurve curve;
@@ -231,8 +271,31 @@ std::vector<Chart> crowdedCharts() {
   return charts;
 }
 
+// Charts whose tick labels crowd other texts: a lowest y tick at the very
+// bottom of the plot, beside the first x label; a last x label wider than
+// the margin right of the plot.
+std::vector<Chart> chartsWithCrowdedTicks() {
+  std::vector<Chart> charts;
+  Chart low;
+  low.xLabel = "Obliquity (degrees)";
+  low.yLabel = "Thickest plate penetrated (inches)";
+  ChartCurve curve;
+  for (int k = 0; k <= 70; ++k) {
+    curve.x.push_back(k);
+    curve.y.push_back(0.4 + 9.6 * k / 70.0);
+  }
+  low.curves = {curve};
+  charts.push_back(low);
+  Chart wide = low;
+  for (double& x : wide.curves[0].x) x *= 50000;
+  charts.push_back(wide);
+  return charts;
+}
+
 TEST(ChartLayoutTest, EveryTextInsideTheImageAndClearOfEveryOther) {
-  for (const Chart& chart : crowdedCharts()) {
+  std::vector<Chart> charts = crowdedCharts();
+  for (const Chart& chart : chartsWithCrowdedTicks()) charts.push_back(chart);
+  for (const Chart& chart : charts) {
     SCOPED_TRACE(chart.curves.size());
     const ChartLayout layout = layOutChart(chart);
     const auto& texts = layout.texts;
@@ -254,6 +317,23 @@ TEST(ChartLayoutTest, EveryTextInsideTheImageAndClearOfEveryOther) {
     EXPECT_GE(layout.y.values.size(), 3u);
     EXPECT_GT(layout.plot.right - layout.plot.left, 300);
     EXPECT_GT(layout.plot.bottom - layout.plot.top, 150);
+  }
+}
+
+TEST(ChartLayoutTest, EveryTickHasItsLabel) {
+  std::vector<Chart> charts = crowdedCharts();
+  for (const Chart& chart : chartsWithCrowdedTicks()) charts.push_back(chart);
+  for (const Chart& chart : charts) {
+    SCOPED_TRACE(chart.curves.size());
+    const ChartLayout layout = layOutChart(chart);
+    const auto labelled = [&](const std::string& text, bool xAxis) {
+      for (const PlacedText& t : layout.texts) {
+        if (t.text == text && (xAxis ? t.box.top > layout.plot.bottom : t.box.right < layout.plot.left)) return true;
+      }
+      return false;
+    };
+    for (double v : layout.x.values) EXPECT_TRUE(labelled(tickText(v, layout.x.step), true)) << "x " << v;
+    for (double v : layout.y.values) EXPECT_TRUE(labelled(tickText(v, layout.y.step), false)) << "y " << v;
   }
 }
 
