@@ -50,11 +50,22 @@ struct ChartRow {
   bool rejected = false;
 };
 
+// A column that names the curves, when the command chooses them: a
+// passed-through column of the case list, or an input.
+struct LabelColumn {
+  enum class Kind { passThrough, input } kind = Kind::input;
+  int index = 0;  // into the case list's passed-through columns, or the input
+};
+
 struct ChartAxes {
   int x = 0;  // the input along the horizontal axis
   FigureRef y;
   SolvedInput solved = SolvedInput::none;  // its input follows the solution: no curve of its own
   UnitSystem units = UnitSystem::imperial;
+  // What names each curve, in this order ("3-inch M7, velocity 2600
+  // ft/s"); empty: what sets it apart. Curves that these columns do not
+  // tell apart keep the label of what sets them apart.
+  std::vector<LabelColumn> label;
 };
 
 // Where a chart's points lie, before any margin: x over every row, with a

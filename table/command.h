@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chart_data.h"
 #include "row_plan.h"
 #include "row_writer.h"
 #include "table_program.h"
@@ -24,6 +26,7 @@ struct ChartRequest {
   std::string path;
   int x = 0;    // the input along the horizontal axis
   FigureRef y;  // the figure up the vertical one
+  std::vector<LabelColumn> label;  // what names the curves (--label)
 };
 
 struct Command {

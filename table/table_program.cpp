@@ -85,7 +85,7 @@ int writeRowsOut(const Command& command, const ProgramIo& io) {
 int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
-  const ChartAxes axes{request.x, request.y, plan.solve, plan.units};
+  const ChartAxes axes{request.x, request.y, plan.solve, plan.units, request.label};
   // A missing driver is found before any row is computed.
   if (const std::string problem = chartDeviceProblem(request.path); !problem.empty()) {
     writeLine(io.err, std::string(kProgramName) + ": no chart was drawn: " + problem);
