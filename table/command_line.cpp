@@ -91,7 +91,8 @@ constexpr const char* kHelpFooter =
     "output), 3 when every row was rejected (with --plot no chart is written).\n"
     "\n"
     "What each figure means, its units, rounding and limits, and what the model\n"
-    "leaves out: docs/model.md in the armorpen source.\n";
+    "leaves out: /usr/share/doc/armorpen/model.md (docs/model.md in the armorpen\n"
+    "source).\n";
 
 #if !ARMORPEN_HAVE_DOUBLE_TO_CHARS
 // The shortest text of `format` ("%.*e" or "%.*f") with a precision up to
