@@ -251,26 +251,30 @@ namespace {
 // terminal or read the program's piped input; it is given back after.
 class NoStandardInput {
  public:
-  NoStandardInput() : saved_(::dup(STDIN_FILENO)) {
+  NoStandardInput() : saved_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)) {
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (nothing >= 0) {
+    if (nothing < 0) return;
+    // Where standard input was closed, /dev/null takes its place itself.
+    if (nothing != STDIN_FILENO) {
       ::dup2(nothing, STDIN_FILENO);
       ::close(nothing);
     }
+    replaced_ = true;
   }
   NoStandardInput(const NoStandardInput&) = delete;
   NoStandardInput& operator=(const NoStandardInput&) = delete;
   ~NoStandardInput() {
-    if (saved_ >= 0) {
+    if (replaced_ && saved_ >= 0) {
       ::dup2(saved_, STDIN_FILENO);
-      ::close(saved_);
-    } else {
-      ::close(STDIN_FILENO);
+    } else if (replaced_) {
+      ::close(STDIN_FILENO);  // closed, as it was
     }
+    if (saved_ >= 0) ::close(saved_);
   }
 
  private:
   int saved_;
+  bool replaced_ = false;
 };
 
 }  // namespace
@@ -302,6 +306,7 @@ std::string drawChart(const Chart& chart, const std::string& path) {
   // would read as a pattern (%n) and, when it cannot open it, ask for
   // another at the terminal. Where the folder takes no new file, it goes
   // to the temporary folder and its bytes are copied.
+  const NoStandardInput guard;  // before the file is made: it must not become standard input
   std::string drawing;
   std::FILE* file = nullptr;
   for (int attempt = 0; file == nullptr; ++attempt) {
@@ -316,10 +321,7 @@ std::string drawChart(const Chart& chart, const std::string& path) {
       return std::strerror(errno);
     }
   }
-  {
-    const NoStandardInput guard;
-    plotInto(*pl, chart, device, file);  // PLplot closes the file
-  }
+  plotInto(*pl, chart, device, file);  // PLplot closes the file
   std::string problem;
   if (!endsComplete(drawing, device)) {
     problem = "the drawing was cut short (a full disk, or the file-size limit?)";

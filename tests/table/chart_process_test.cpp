@@ -73,10 +73,12 @@ TEST(ChartProcessTest, AChartGoesToExactlyTheNamedFile) {
   const struct {
     const char* folder;  // made first, when not empty
     const char* name;
+    const char* input = "</dev/null";
   } cases[] = {
       {"", "a%n.svg"},         {"", "100%.png"},      {"", "%s%d%n%%.pdf"},
       {"", "with space #1.svg"}, {"sub%n", "sub%n/c.png"}, {"", "\xc3\xbcnic\xc3\xb6" "de.svg"},
       {"", ".hidden.pdf"},
+      {"", "closed-input.png", "<&-"},  // the first file opened would be standard input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +89,7 @@ TEST(ChartProcessTest, AChartGoesToExactlyTheNamedFile) {
       expected.insert(c.folder);
     }
     const ProgramRun run = runIn(dir.file(""), "NAME='" + std::string(c.name) +
-                                            "' && \"$PROGRAM\" --velocity 500:3500:250 --plot \"$NAME\"");
+                                            "' && \"$PROGRAM\" --velocity 500:3500:250 --plot \"$NAME\" " + c.input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(filesUnder(dir.file("")), expected);
