@@ -397,9 +397,9 @@ fi
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [[ -n $suite ]] || fail "no release name in /etc/os-release"
 # The first Debian mirror of apt's sources (deb822 URIs: or a one-line deb).
-mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
   sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' -e 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\).*/\2/p' |
-  grep -v -- '-security' | head -n 1)
+  { grep -v -- '-security' || true; } | head -n 1)
 [[ -n $mirror ]] || fail "no Debian mirror in apt's sources"
 clean=$work/clean-system
 mkdir -p "$clean"
@@ -433,7 +433,9 @@ for doc in model.md python.md guns.csv; do
 done
 armorpen-table --cases /usr/share/doc/armorpen/guns.csv --no-header >/dev/null || fail "guns.csv is no case list"
 apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || fail "apt-get remove failed"
-apt-get purge -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || fail "apt-get purge failed"
+# Packages without configuration files are forgotten on removal; dpkg
+# purges whatever state is left.
+dpkg --purge armorpen libarmorpen-dev python3-armorpen >/dev/null 2>&1 || fail "dpkg --purge failed"
 left=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' 2>/dev/null | grep -E ' (armorpen|libarmorpen-dev|python3-armorpen)$' || true)
 [ -z "$left" ] || fail "dpkg still knows: $left"
 for path in /usr/bin/armorpen /usr/bin/armorpen-table /usr/share/doc/armorpen /usr/include/armorpen \
