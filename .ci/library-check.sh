@@ -35,9 +35,9 @@ fail() {
 # The build's own packages (compiler, CLI11, cairo, ...).
 scripts/ensure-deps.sh core numbers pdf table python
 # CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
-# manual page is checked with groff, mandoc and man. lintian is wanted but
-# not required.
-need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc)
+# manual page is checked with groff, mandoc and man; mmdebstrap makes the
+# clean system. lintian is wanted but not required.
+need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc mmdebstrap)
 missing=()
 for package in "${need[@]}" lintian; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
@@ -391,9 +391,7 @@ fi
 # nothing of them may be left. mmdebstrap sets the system up in a folder of
 # its own and leaves nothing behind (null format).
 echo "-- the packages on a clean Debian system"
-if ! command -v mmdebstrap >/dev/null; then
-  apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null || fail "mmdebstrap cannot be installed"
-fi
+command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed"
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [[ -n $suite ]] || fail "no release name in /etc/os-release"
 # The first Debian mirror of apt's sources (deb822 URIs: or a one-line deb).
