@@ -31,6 +31,15 @@ fail() {
   exit 1
 }
 
+# Other programs may hold the package manager's lock for a while (a fresh
+# machine's own updates at boot): apt waits for it, for ten minutes at most.
+apt_get() {
+  if fuser /var/lib/dpkg/lock-frontend >/dev/null 2>&1; then
+    echo "library-check: waiting for another program's apt or dpkg to finish" >&2
+  fi
+  apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
 # --- Tools ------------------------------------------------------------------
 # The build's own packages (compiler, CLI11, cairo, ...).
 scripts/ensure-deps.sh core numbers pdf table python
@@ -45,9 +54,9 @@ for package in "${need[@]}" lintian; do
 done
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
-    apt-get update -qq || true
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
-      apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+    apt_get update -qq || true
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+      apt_get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   else
     echo "library-check: missing packages ${missing[*]} (not root, not installing)" >&2
   fi
@@ -57,7 +66,7 @@ work=$(mktemp -d)
 package_installed=0
 cleanup() {
   if ((package_installed)); then
-    apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || true
+    apt_get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -347,7 +356,7 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 package_installed=1
-(cd "$build_dir" && apt-get install -y -qq "./$(basename "$program_deb")" \
+(cd "$build_dir" && apt_get install -y -qq "./$(basename "$program_deb")" \
   "./$(basename "$dev_deb")" "./$(basename "$python_deb")" >/dev/null)
 [[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
 [[ -x /usr/bin/armorpen-table ]] || fail "the package installed no /usr/bin/armorpen-table"
@@ -372,7 +381,7 @@ compare_all /usr/bin/armorpen
 echo "-- the Python module from the installed package"
 check_python "installed package" /usr/bin/armorpen-table
 
-apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null
+apt_get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null
 package_installed=0
 if (cd / && "$python" -c 'import armorpen' 2>/dev/null); then
   fail "apt-get remove left the Python module importable"
