@@ -252,18 +252,15 @@ def _rows(values, cross: bool):
 
 def _columns_of(raw, units: str, solved, with_rejected=True) -> Dict[str, np.ndarray]:
     """The raw columns of the extension, by column name in table order."""
-    cols = layout(units, solved)
-    by_name = {}
-    if solved is not None:
-        by_name[cols.solved[0]] = raw["solved"]
-    by_name.update(zip(cols.inputs, raw["inputs"]))
-    figure_names = [column_name(o.name, o.unit, units) for o in OUTPUTS]
-    by_name.update(zip(figure_names, raw["figures"]))
-    by_name["mode"] = raw["mode"]
-    by_name["complete"] = raw["complete"]
-    if with_rejected:
-        by_name["rejected"] = raw["rejected"]
-    return {name: by_name[name] for name in cols.names() if name in by_name}
+    columns = {}
+    for kind, index, name in layout(units, solved).columns:
+        if kind == "input":
+            columns[name] = raw["inputs"][index]
+        elif kind == "figure":
+            columns[name] = raw["figures"][index]
+        elif kind != "rejected" or with_rejected:
+            columns[name] = raw[kind]
+    return columns
 
 
 def _frame(raw, units: str, solved):
