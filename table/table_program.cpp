@@ -95,7 +95,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
     out.caseIndex = caseIndex;
     for (std::size_t i = 0; i < out.inputs.size(); ++i) out.inputs[i] = line.input(i);
     out.y = rowFigure(line, axes.y, axes.units);
-    out.rejected = line.results == nullptr;
+    out.rejected = !line.row->problems.empty();
   };
   const RowWriter writer(command.layout);
   NoBytes nowhere;
