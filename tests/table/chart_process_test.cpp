@@ -61,7 +61,7 @@ ProgramRun runIn(const std::string& work, const std::string& command) {
   TempDir logs;
   ProgramRun run;
   run.status = test_support::runShellCommand("cd '" + work + "' && PROGRAM='" ARMORPEN_TABLE_PROGRAM "' && " +
-                                             "export LSAN_OPTIONS=suppressions='" ARMORPEN_LSAN_SUPPRESSIONS "' && { " +
+                                             "export LSAN_OPTIONS=suppressions='" ARMORPEN_LSAN_SUPPRESSIONS "':print_suppressions=0 && { " +
                                              command + "; } >'" + logs.file("out") + "' 2>'" +
                                              logs.file("err") + "'");
   run.out = fileText(logs.file("out"));
@@ -118,7 +118,7 @@ ProgramRun runAtATerminal(const std::string& work, const std::vector<std::string
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment = {"PLPLOT_DRV_DIR=" + driversFolder, "PATH=/usr/bin:/bin",
-                                          "LSAN_OPTIONS=suppressions=" ARMORPEN_LSAN_SUPPRESSIONS};
+                                          "LSAN_OPTIONS=suppressions=" ARMORPEN_LSAN_SUPPRESSIONS ":print_suppressions=0"};
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
