@@ -49,7 +49,13 @@ mkdir -p "$build_dir"
 wine_started=$SECONDS
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the wine prefix $WINEPREFIX"
 echo "wine prefix ready in $((SECONDS - wine_started)) s"
-# The prefix's wineserver is this script's own: end it when done.
+# The prefix's wineserver is this script's own: kept running for the whole
+# check (otherwise it quits a few seconds after each moment with no wine
+# process, and hundreds of short test programs start it again and again),
+# and ended when done. The one wineboot started ends first (a second one
+# cannot start while it runs).
+wineserver -w
+wineserver -p || fail "wineserver could not be started for $WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "-- cross build"
