@@ -49,13 +49,9 @@ mkdir -p "$build_dir"
 wine_started=$SECONDS
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the wine prefix $WINEPREFIX"
 echo "wine prefix ready in $((SECONDS - wine_started)) s"
-# The prefix's wineserver is this script's own: kept running for the whole
-# check (otherwise it quits a few seconds after each moment with no wine
-# process, and hundreds of short test programs start it again and again),
-# and ended when done. The one wineboot started ends first (a second one
-# cannot start while it runs).
-wineserver -w
-wineserver -p || fail "wineserver could not be started for $WINEPREFIX"
+# The prefix's wineserver is this script's own: end it when done. (It is
+# not kept running with -p: the desktop process that the first drawing test
+# starts would then live on, holding that test's output pipe open.)
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # The first wine program starts wine's own services (services.exe,
 # winedevice.exe, ...), which then live as long as the server, holding

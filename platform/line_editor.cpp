@@ -243,7 +243,10 @@ void LineEditor::remove(std::size_t from, std::size_t to, std::string& display) 
   const std::size_t end = offsetOf(clusters_, to, text_.size());
   std::string line = text_.substr(0, begin) + text_.substr(end);
   std::vector<Cluster> clusters = graphemeClusters(line);
-  show(std::move(line), std::move(clusters), boundaryAtOrAfter(clusters, begin), display);
+  // Found before the clusters are moved: the order in which a call's
+  // arguments are made is the compiler's choice.
+  const std::size_t cursor = boundaryAtOrAfter(clusters, begin);
+  show(std::move(line), std::move(clusters), cursor, display);
 }
 
 LineEditor::Outcome LineEditor::press(std::string_view key, std::string& display) {

@@ -27,9 +27,9 @@ namespace armorpen::table {
 
 struct ChartCurve {
   std::string label;      // what sets this curve apart, for the legend
-  std::string note;       // why the curve has no point at all, for the legend; else empty
   std::vector<double> x;  // ascending
   std::vector<double> y;  // NaN for a gap
+  std::string note{};     // why the curve has no point at all, for the legend; else empty
 };
 
 struct Chart {
@@ -62,10 +62,13 @@ struct ChartAxes {
   FigureRef y;
   SolvedInput solved = SolvedInput::none;  // its input follows the solution: no curve of its own
   UnitSystem units = UnitSystem::imperial;
+  // Rows by range: the rows' obliquity and velocity slots hold the range
+  // and the muzzle velocity (by_range.h).
+  bool byRange = false;
   // What names each curve, in this order ("3-inch M7, velocity 2600
   // ft/s"); empty: what sets it apart. Curves that these columns do not
   // tell apart keep the label of what sets them apart.
-  std::vector<LabelColumn> label;
+  std::vector<LabelColumn> label{};
 };
 
 // Where a chart's points lie, before any margin: x over every row, with a

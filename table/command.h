@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_data.h"
+#include "immune_zone_table.h"
 #include "row_plan.h"
 #include "row_writer.h"
 #include "table_program.h"
@@ -26,7 +27,7 @@ struct ChartRequest {
   std::string path;
   int x = 0;    // the input along the horizontal axis
   FigureRef y;  // the figure up the vertical one
-  std::vector<LabelColumn> label;  // what names the curves (--label)
+  std::vector<LabelColumn> label{};  // what names the curves (--label)
 };
 
 struct Command {
@@ -34,8 +35,10 @@ struct Command {
   TableLayout layout;
   bool header = true;
   unsigned jobs = 1;
-  std::uint64_t evaluationsPerRow = 1;  // at most
+  std::uint64_t evaluationsPerRow = 1;  // about; sizes the chunks of rows
   std::optional<ChartRequest> chart;
+  std::optional<FitRequest> fit;  // --fit-form-factor: one row of the fit instead
+  std::optional<ImmuneRequest> immune;  // --immune-zone: one row per gun instead
 };
 
 // What the command line asks for: a command, a rejection (its message

@@ -47,12 +47,12 @@ ChartRow chartRow(std::initializer_list<std::pair<int, float>> inputs, float y,
 
 CaseList noCases() {
   CaseList cases;
-  cases.cases.emplace_back();
+  cases.add(Case{});
   return cases;
 }
 
 ChartAxes axes(int x, const char* y, SolvedInput solved = SolvedInput::none) {
-  return ChartAxes{x, *findFigure(y, solved), solved, UnitSystem::imperial, {}};
+  return ChartAxes{x, *findFigure(y, solved), solved, UnitSystem::imperial, false, {}};
 }
 
 std::string subtitleOf(const Chart& chart) {
@@ -108,9 +108,11 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
   // like the swept obliquity.
   CaseList cases;
   cases.passThroughNames = {"gun"};
-  cases.cases.resize(2);
-  cases.cases[0].passThrough = {"3-inch M7"};
-  cases.cases[1].passThrough = {"90 mm M3"};
+  for (const char* gun : {"3-inch M7", "90 mm M3"}) {
+    Case entry;
+    entry.passThrough = {gun};
+    cases.add(entry);
+  }
   std::vector<ChartRow> rows;
   for (std::size_t gun : {0u, 1u}) {
     for (float obliquity : {0.0f, 30.0f}) {
@@ -131,10 +133,12 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
 TEST(ChartDataTest, ChosenColumnsNameTheCurvesTheyTellApart) {
   CaseList cases;
   cases.passThroughNames = {"gun", "note"};
-  cases.cases.resize(3);
-  cases.cases[0].passThrough = {"3-inch M7", "US"};
-  cases.cases[1].passThrough = {"90 mm M3", "US"};
-  cases.cases[2].passThrough = {"76 mm M1, APC", ""};
+  for (const std::vector<std::string>& fields :
+       {std::vector<std::string>{"3-inch M7", "US"}, {"90 mm M3", "US"}, {"76 mm M1, APC", ""}}) {
+    Case entry;
+    entry.passThrough = fields;
+    cases.add(entry);
+  }
   std::vector<ChartRow> rows;
   for (std::size_t gun : {0u, 1u, 2u}) {
     for (float obliquity : {0.0f, 30.0f}) {
