@@ -6,6 +6,7 @@
 #include "case_columns.h"
 #include "csv_reader.h"
 #include "text/quoted.h"
+#include "text/utf8.h"
 #include "sweep.h"
 #include "typed_value.h"
 
@@ -47,6 +48,9 @@ class CaseListBuilder {
   bool readColumn(const CsvField& field, std::size_t c);
   bool addCase(const CsvRecord& record);
   bool readValue(const CsvField& field, std::size_t c, Case& entry);
+  // Whether a passed-through field (a cell, or a column's name) can be
+  // written in the table's format; refuses the list when not.
+  bool passThroughWritable(const CsvField& field, std::string_view column);
 
   std::string_view name_;
   const CaseListOptions& options_;
@@ -90,9 +94,7 @@ bool CaseListBuilder::readColumn(const CsvField& field, std::size_t c) {
     case CaseColumn::Kind::refused:
       return fail(where + " " + column.problem + "; " + understoodColumnNames());
     case CaseColumn::Kind::passThrough:
-      if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
-        return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
-      }
+      if (!passThroughWritable(field, "the column name")) return false;
       list.passThroughNames.push_back(field.text);
       return true;
     case CaseColumn::Kind::input: break;
@@ -128,13 +130,28 @@ bool CaseListBuilder::addCase(const CsvRecord& record) {
       if (!readValue(field, c, entry)) return false;
       continue;
     }
-    if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
-      return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
-    }
+    if (!passThroughWritable(field, header_[c])) return false;
     entry.passThrough.push_back(field.text);
   }
   result_.list.cases.push_back(std::move(entry));
   return true;
+}
+
+bool CaseListBuilder::passThroughWritable(const CsvField& field, std::string_view column) {
+  if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string::npos) {
+    return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
+  }
+  if (!options_.utf8Only) return true;
+  const std::size_t bad = text::utf8FirstInvalid(field.text);
+  if (bad == std::string::npos) return true;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(field.text[bad]);
+  const std::string hex = {'0', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  return fail(at(name_, field) + std::string(column) + ": " + text::quoteValue(field.text) +
+              " is not UTF-8 (byte " + std::to_string(bad + 1) + " is " + hex + "), and " +
+              std::string(options_.utf8Format) +
+              " holds only UTF-8: convert the list (iconv -f latin1 -t utf-8 for Latin-1), "
+              "or write CSV or TSV, which keep its bytes as they are");
 }
 
 bool CaseListBuilder::readValue(const CsvField& field, std::size_t c, Case& entry) {

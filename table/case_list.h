@@ -71,6 +71,11 @@ struct CaseListOptions {
   UnitSystem units = UnitSystem::imperial;  // the table's
   std::array<bool, 7> forbidden{};          // inputs that may not have a column (the solved one)
   bool tsv = false;  // no passed-through field may hold a tab or a line end
+  // Every passed-through field (and its column's name) must be well-formed
+  // UTF-8, as the output is (JSON Lines, a workbook); `utf8Format` names
+  // that output in the refusal. CSV and TSV keep the bytes as they come.
+  bool utf8Only = false;
+  std::string_view utf8Format;
   CaseValueCheck check;
   CaseListBounds bounds;
   char delimiter = 0;          // 0: a comma, or what the header line shows

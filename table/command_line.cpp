@@ -423,6 +423,8 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   const int solvedField = solvedFieldOf(plan.solve);
   if (solvedField >= 0) options.forbidden[static_cast<std::size_t>(solvedField)] = true;
   options.tsv = command.layout.format == RowFormat::tsv;
+  options.utf8Only = command.layout.format == RowFormat::jsonLines;
+  options.utf8Format = "JSON Lines";
   options.check = [&plan](int field, float value, UnitSystem valueUnits) {
     std::string problem = displayValueProblem(field, value, valueUnits);
     if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
