@@ -30,6 +30,7 @@ struct Command {
   RowPlan plan;
   TableLayout layout;
   bool header = true;
+  bool workbook = false;  // --format xlsx: the rows go into a workbook
   unsigned jobs = 1;
   std::uint64_t evaluationsPerRow = 1;  // at most
   std::optional<ChartRequest> chart;
