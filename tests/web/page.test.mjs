@@ -283,6 +283,14 @@ describe('honest states', () => {
   });
 });
 
+// The words of the command shown beside the swept table, unquoted.
+async function shownCommand(page) {
+  const text = await page.locator('#sweep-command').textContent();
+  const words = [...text.matchAll(/'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2]);
+  assert.equal(words.shift(), 'armorpen-table');
+  return words;
+}
+
 describe('the table in the browser', () => {
   // Each table: the entries typed (imperial unless `units`), the input
   // swept and its range. Together: every unit system, rows the model
@@ -310,15 +318,59 @@ describe('the table in the browser', () => {
       const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
       const csv = readFileSync(await download.path());
 
-      const args = FIELD_NAMES.flatMap((name, i) =>
+      // The command shown beside the table is the typed entries' sweep,
+      // with the answer's columns first.
+      const args = await shownCommand(page);
+      const inputs = FIELD_NAMES.flatMap((name, i) =>
         [`--${name}`, name === swept ? range.join(':') : entries[i].trim()]);
-      if (units === 'metric') args.push('--units', 'metric');
+      assert.deepEqual(args.filter((arg, i) => FIELD_NAMES.includes(arg.slice(2)) || FIELD_NAMES.includes(args[i - 1]?.slice(2))), inputs);
       const run = spawnSync(TABLE_PROGRAM, args);
       assert.ok(run.status === 0 || run.status === 3, `armorpen-table ${args.join(' ')}: ${run.stderr}`);
       assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
-      // The table shown has the CSV's header and rows.
+      // The table shown has the CSV's header and rows: the swept input,
+      // then the figures, then the inputs that stay.
       const header = await page.locator('#sweep-table th').allTextContents();
       assert.equal(header.join(','), run.stdout.toString().split('\n')[0]);
+      assert.match(header[0], new RegExp(`^${swept}`));
+      assert.deepEqual(header.slice(1, 3), ['mode', units === 'metric' ? 'nbl_m_s' : 'nbl']);
+      assert.equal(header.length, 21);
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
+  }
+
+  // The spreadsheet choices, and the columns chosen as --columns takes them.
+  const CHOICES = [
+    { delimiter: ';', options: ['--delimiter', ';'], separator: ';' },
+    { decimalComma: true, options: ['--decimal-comma'], separator: ';' },
+    { delimiter: 'tab', decimalComma: true, options: ['--delimiter', 'tab', '--decimal-comma'], separator: '\t' },
+    { columns: 'velocity,remaining_velocity,complete', options: ['--columns', 'velocity,remaining_velocity,complete'], separator: ',' },
+  ];
+  for (const { delimiter, decimalComma, columns, options, separator } of CHOICES) {
+    test(`the download takes ${options.join(' ')}, as armorpen-table writes it`, async () => {
+      const page = await openPage();
+      await page.locator('#sweep-input').selectOption('velocity');
+      // A decimal comma typed in the range, as a phone in a comma locale types it.
+      await page.locator('#sweep-step').fill('237,5');
+      if (columns) await page.locator('#sweep-columns').fill(columns);
+      if (delimiter) await page.locator('#sweep-delimiter').selectOption(delimiter);
+      if (decimalComma) await page.locator('#sweep-decimal-comma').check();
+      await page.locator('#sweep-make').click();
+      await page.locator('#sweep-download').waitFor({ state: 'visible' });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
+      const csv = readFileSync(await download.path());
+      const args = await shownCommand(page);
+      assert.ok(args.join(' ').includes(options.join(' ')), args.join(' '));
+      assert.equal(args[args.indexOf('--velocity') + 1], '500:3500:237.5');
+      const run = spawnSync(TABLE_PROGRAM, args);
+      assert.equal(run.status, 0, run.stderr.toString());
+      assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
+      const lines = run.stdout.toString().split('\n');
+      const header = await page.locator('#sweep-table th').allTextContents();
+      assert.equal(header.join(separator), lines[0]);
+      const first = await page.locator('#sweep-table tr:nth-child(2) td').allTextContents();
+      assert.equal(first.join(separator), lines[1]);
+      if (decimalComma) assert.match(lines[2], /^737,5[;\t]/);
       assert.deepEqual(page.errors, []);
       await page.closeAll();
     });

@@ -13,6 +13,7 @@ import { drawObliquityChart, drawThicknessChart } from './charts.js';
 import { summaryTexts } from './summary.js';
 import { thicknessLimitLines } from './thickness_limits.js';
 import { createSweepTable } from './sweep_table.js';
+import { withDecimalPoint } from './entry_text.js';
 
 const CHART_DELAY_MS = 120;
 
@@ -133,7 +134,7 @@ function compute() {
   const texts = entryTexts();
   const typed = {};
   for (const field of FIELDS) {
-    const entered = model.readEntry(texts[field.name]);
+    const entered = model.readEntry(withDecimalPoint(texts[field.name]));
     typed[field.name] = toModelUnits(entered, field.quantity, state.units);
   }
   state.typed = typed;
@@ -305,7 +306,8 @@ paperChoice.value = paperOfLocale(navigator.languages?.length ? navigator.langua
 const printList = createPrintList(document.getElementById('sheet-list'),
   document.getElementById('print-pages'), model,
   [document.getElementById('print'), document.getElementById('clear-sheets')],
-  document.getElementById('page-style'), paperChoice.value, document.getElementById('add-sheet'));
+  document.getElementById('page-style'), paperChoice.value, document.getElementById('add-sheet'),
+  FIELDS.map((field) => field.name));
 paperChoice.addEventListener('change', () => printList.setPaper(paperChoice.value));
 
 document.getElementById('inputs').addEventListener('input', (event) => {
