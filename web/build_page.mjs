@@ -8,9 +8,10 @@
 //
 // The
 // seven fields with their initial values and notes come from the page's
-// own field table and the model, and so does the summary of the initial
-// values, so that the page stands complete before its scripts and the
-// model arrive and nothing moves when they do. Every module the page
+// own field table and the model, and so do the summary and the results
+// screen of the initial values, so that the page stands complete, its
+// first figures in its HTML, before its scripts and the model arrive, and
+// nothing moves when they do. Every module the page
 // imports is named for preloading, so that all of them and the model come
 // in one round trip after the page.
 
@@ -55,6 +56,7 @@ const { model } = await siteModule('js/model.js');
 const { FIELDS, fieldLimitNote, fieldUnit } = await siteModule('js/fields.js');
 const { summaryTexts } = await siteModule('js/summary.js');
 const { thicknessLimitLines } = await siteModule('js/thickness_limits.js');
+const { lineMarkup, lineText } = await siteModule('js/report_lines.js');
 
 const format = (value) => model.formatFigure(value);
 const units = 'imperial';
@@ -105,6 +107,14 @@ const slot = (id) => `id="${id}">&#8203;<`;
 replace(slot('verdict'), `id="verdict">${escape(summary.verdict)}<`);
 for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
   replace(slot(`summary-${key}`), `id="summary-${key}">${escape(summary[key])}<`);
+}
+// The results screen, line for line as the page's script writes it.
+const screen = model.screenLines(outcome.inputs, units);
+replace('aria-labelledby="screen-heading" tabindex="0"></div>', `aria-labelledby="screen-heading" tabindex="0" data-text="${escape(screen.map(lineText).join('\n'))}">${
+  screen.map((line) => lineMarkup(line, escape)).join('')}</div>`);
+for (const [name, value] of [['mode', outcome.results.mode], ['complete', String(outcome.results.complete)]]) {
+  replace(`<data data-field="${name}" value="" hidden></data>`,
+    `<data data-field="${name}" value="${escape(value)}" hidden>${escape(value)}</data>`);
 }
 replace(slot('compact-summary'), `id="compact-summary">${summary.compact.map(escape).join('<br>')}<`);
 page = page.replaceAll('%ASSETS%', assetsPath);

@@ -197,6 +197,12 @@ describe('loading', () => {
     // The summary of the initial values is there too, as the scripts write it.
     const summary = (p) => p.locator('#summary').innerText();
     assert.equal(await summary(bare), await summary(page));
+    // And the results screen, its first figures in the page's HTML.
+    const screen = (p) => p.locator('#screen').evaluate((e) => ({ html: e.innerHTML, text: e.dataset.text }));
+    const bareScreen = await screen(bare);
+    assert.deepEqual(bareScreen, await screen(page));
+    assert.match(bareScreen.text, /Navy Ballistic Limit = 1583 feet\/second/);
+    assert.equal(await bare.locator('[data-field="nbl"]').textContent(), '1583');
     await context.close();
     await page.closeAll();
   });
