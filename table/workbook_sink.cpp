@@ -1,7 +1,6 @@
 #include "workbook_sink.h"
 
 #include <cassert>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -13,6 +12,7 @@
 #endif
 
 #include "csv_reader.h"
+#include "sweep.h"
 #include "units.h"
 
 namespace armorpen::table {
@@ -155,10 +155,11 @@ bool WorkbookSink::State::writeRecord(const CsvRecord& record) {
       case CellKind::text: error = worksheet_write_string(sheet, row, col, text.c_str(), nullptr); break;
       case CellKind::boolean: error = worksheet_write_boolean(sheet, row, col, text == "true", nullptr); break;
       case CellKind::number: {
+        // The figure's text read as the table reads numbers; one that is not
+        // finite ("inf", "nan") has no number: an empty cell.
         double value = 0;
-        const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-        // A figure that is not finite ("inf", "nan") has no number: an empty cell.
-        if (code != std::errc() || end != text.data() + text.size()) break;
+        std::string unread;
+        if (!parseNumber(text, value, unread)) break;
         error = worksheet_write_number(sheet, row, col, value, nullptr);
         break;
       }
