@@ -278,7 +278,7 @@ for deb in "${debs[@]}"; do
     sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
 done
 info=$(dpkg-deb --info "$program_deb")
-for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core; do
+for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core libxlsxwriter4; do
   grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "armorpen does not depend on $dependency"
 done
 in_package "$program_deb" ./usr/bin/armorpen ./usr/bin/armorpen-table \
