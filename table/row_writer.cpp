@@ -64,6 +64,27 @@ struct FieldStyle {
   bool decimalComma = false;
 };
 
+// A text as a JSON string, for the keys of JSON Lines (a passed-through
+// column's name may hold quotes, backslashes and control characters).
+std::string jsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
 FieldStyle styleOf(const TableLayout& layout) { return {layout.separator, layout.decimalComma}; }
 
 // A figure's text in [first, last) with its decimal point as a comma.
@@ -258,10 +279,11 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
       case RowFormat::csv: keys_.push_back(i == 0 ? "" : std::string(1, layout_.separator)); break;
       case RowFormat::tsv: keys_.push_back(i == 0 ? "" : "\t"); break;
       case RowFormat::jsonLines:
-        keys_.push_back((i == 0 ? "{\"" : ",\"") + names_[i] + "\":");
+        keys_.push_back((i == 0 ? "{" : ",") + jsonString(names_[i]) + ":");
         break;
     }
   }
+  for (const std::string& key : keys_) keysSize_ += key.size();
   lineEnd_ = layout_.format == RowFormat::jsonLines ? "}\n"
              : layout_.format == RowFormat::csv && layout_.crlf ? "\r\n"
                                                                 : "\n";
@@ -284,7 +306,9 @@ void RowWriter::writeHeader(RowText& out) const {
 }
 
 void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) const {
-  std::size_t room = kRowRoom + 6 * row.rejected.size();
+  // The keys of JSON Lines hold the column names, which a case list may
+  // make long.
+  std::size_t room = kRowRoom + keysSize_ + 6 * row.rejected.size();
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }

@@ -166,6 +166,7 @@ class RowWriter {
   std::vector<std::string> names_;
   std::vector<std::string> allNames_;
   std::vector<std::string> keys_;  // what comes before each field
+  std::size_t keysSize_ = 0;       // their bytes, all together
   std::string lineEnd_;
 };
 

@@ -258,6 +258,30 @@ TEST(CaseListTest, PassedThroughBytesKeepTheirEncoding) {
   }
 }
 
+// A passed-through column's name is a JSON key: a string, escaped as any
+// other, and as long as the list makes it.
+TEST(CaseListTest, ColumnNamesAreJsonStrings) {
+  const std::string longName(20000, 'g');
+  const struct {
+    std::string csvName;
+    std::string key;
+  } cases[] = {
+      {"\"gun\"\"x\\y\"", "\"gun\\\"x\\\\y\""},
+      {"\"gun\tname\"", "\"gun\\u0009name\""},
+      {longName, "\"" + longName + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csvName.substr(0, 40));
+    const CaseRun run = runWithCases(c.csvName + ",diameter\nM7,3\nM8,4\n", {"--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = test_support::split(run.out, "\n");
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : {lines[0], lines[1]}) {
+      EXPECT_EQ(line.rfind("{" + c.key + ":\"M", 0), 0u) << line.substr(0, 60);
+    }
+  }
+}
+
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
   const test_support::ProgramRun run = test_support::runTable({"--cases", "/nonexistent/cases\n.csv"});
   EXPECT_EQ(run.status, kExitUsage);
