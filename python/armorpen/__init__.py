@@ -150,9 +150,15 @@ def _real_array(name: str, value: _Any) -> _np.ndarray:
     if isinstance(value, (str, bytes)):
         raise TypeError(f"{name} must be a real number ({_REAL_KINDS}), "
                         f"not {type(value).__name__} {value!r}")
+    own = getattr(value, "dtype", None)
+    if own is not None and not isinstance(own, _np.dtype) and hasattr(value, "to_numpy") \
+            and getattr(own, "kind", None) in ("i", "u", "f"):
+        # pandas' nullable numbers (Int64, Float64): a missing value becomes
+        # NaN, whose row the library rejects as not a number.
+        return value.to_numpy(dtype=_np.float64, na_value=_np.nan)
     array = _np.asarray(value)
     if array.dtype.kind not in "iuf":
-        what = f"dtype {array.dtype}"
+        what = f"dtype {own if own is not None else array.dtype}"
         if not isinstance(value, (_np.ndarray, _np.generic)) and array.ndim == 0:
             what = f"{type(value).__name__} (dtype {array.dtype})"
         raise TypeError(f"{name} must be real numbers ({_REAL_KINDS}), not {what}")

@@ -5,6 +5,7 @@ cast into a number it does not state."""
 import datetime
 
 import numpy as np
+import pandas
 import pytest
 
 import armorpen
@@ -66,6 +67,15 @@ def test_integer_arrays_give_the_rows_of_the_same_floats():
     ints = armorpen.table(velocity=np.arange(1000, 3001, 500, dtype=np.uint16))
     floats = armorpen.table(velocity=np.arange(1000.0, 3001.0, 500.0))
     assert ints.equals(floats)
+
+
+def test_pandas_nullable_numbers_are_taken_and_a_missing_value_rejects_its_row():
+    frame = armorpen.table(velocity=pandas.Series([1500, None, 2000], dtype="Int64"))
+    assert frame.rejected[0] == frame.rejected[2] == ""
+    assert frame.rejected[1].endswith(" is not a number")
+    assert frame.velocity[0] == 1500 and frame.nbl.isna().tolist() == [False, True, False]
+    with pytest.raises(TypeError, match=r"not dtype boolean$"):
+        armorpen.table(velocity=pandas.Series([True, None], dtype="boolean"))
 
 
 def test_a_python_int_beyond_floats_is_refused_as_infinite_not_an_overflow():
