@@ -87,25 +87,40 @@ function showThicknessLimits(diameter) {
 
 // --- Results --------------------------------------------------------------
 
+// Sets an element's text only when it changes: text put back as it was
+// would be painted anew (and, at load, make the page's first figures count
+// as late as the script).
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 function renderResults() {
   const { inputs } = state.accepted;
   const lines = model.screenLines(inputs, state.units);
   const screen = document.getElementById('screen');
-  screen.replaceChildren(...lines.map(lineElement));
-  screen.dataset.text = lines.map(lineText).join('\n');
+  const text = lines.map(lineText).join('\n');
+  // The page comes with the initial values' screen in its HTML.
+  if (screen.dataset.text !== text || screen.childElementCount !== lines.length) {
+    screen.replaceChildren(...lines.map(lineElement));
+    screen.dataset.text = text;
+  }
   // The answer in words, from the same figures in the same units.
   const results = model.checkAndEvaluate(inputs, state.units).results;
   const summary = summaryTexts(results, state.units, format);
-  document.getElementById('verdict').textContent = summary.verdict;
+  setText(document.getElementById('verdict'), summary.verdict);
   for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
-    document.getElementById(`summary-${key}`).textContent = summary[key];
+    setText(document.getElementById(`summary-${key}`), summary[key]);
   }
   const compact = document.getElementById('compact-summary');
-  compact.replaceChildren(summary.compact[0], document.createElement('br'), summary.compact[1]);
+  const [first, , second] = compact.childNodes;
+  if (compact.childNodes.length !== 3 || first.textContent !== summary.compact[0] ||
+      second.textContent !== summary.compact[1]) {
+    compact.replaceChildren(summary.compact[0], document.createElement('br'), summary.compact[1]);
+  }
   for (const [name, value] of [['mode', results.mode], ['complete', String(results.complete)]]) {
     const data = document.querySelector(`[data-field="${name}"]`);
     data.value = value;
-    data.textContent = value;
+    setText(data, value);
   }
 }
 
