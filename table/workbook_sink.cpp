@@ -205,7 +205,7 @@ std::string WorkbookSink::finish(ByteSink& out) {
   for (;;) {
     const std::size_t count = std::fread(piece.data(), 1, piece.size(), file);
     if (count > 0 && !out.write(piece.data(), count)) {
-      problem = "it could not be written completely";
+      problem = "standard output did not take it whole (a full disk, the file-size limit?)";
       break;
     }
     if (count < piece.size()) {

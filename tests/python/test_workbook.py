@@ -86,3 +86,12 @@ def test_workbooks_refuse_what_they_cannot_hold(args, message):
                           text=True, check=False)
     assert done.returncode == 2 and done.stdout == ""
     assert message in done.stderr, done.stderr
+
+
+def test_a_workbook_that_cannot_be_written_whole_fails_with_status_one():
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run([table_program(), "--format", "xlsx"], stdout=full, stderr=subprocess.PIPE,
+                              text=True, check=False)
+    assert done.returncode == 1
+    assert done.stderr == ("armorpen-table: the workbook could not be written: standard output did not "
+                           "take it whole (a full disk, the file-size limit?)\n")
