@@ -9,6 +9,7 @@
 #include "model/coefficient_tables.h"
 #include "model/exit_results.h"
 #include "model/input_check.h"
+#include "model/record_figures.h"
 #include "model/run_model.h"
 #include "model/run_records.h"
 
@@ -32,30 +33,23 @@ const char* modeName(PenetrationMode mode) noexcept {
   return "unknown";
 }
 
+void fillRunResults(const RunRecord& r, RunResults& out) {
+  out.mode = r.mode;
+  out.complete = isCompletePenetration(r);
+  out.vsRounded = r.vsRounded;
+  out.obliquityRounded = r.obliquityRounded;
+  // A figure the run does not have is 0; the record may hold an earlier
+  // run's value there (the energy ratio outside its modes).
+  for (const OutputDescriptor& output : kOutputs) {
+    out.*output.member = definesFigure(output, out.mode, out.complete)
+                             ? r.*recordFigureOf(output.figure).shown
+                             : 0.0f;
+  }
+}
+
 RunResults toRunResults(const RunRecord& r) {
   RunResults out;
-  out.nbl = r.nbl;
-  out.vsRounded = r.vsRounded;
-  out.nblNoseFirst = r.nblNoseFirst;
-  out.noseFirstRatio = r.noseFirstRatio;
-  out.velocityRatio = r.velocityRatio;
-  out.energyDensity = r.energyDensity;
-  out.normalEnergyDensity = r.normalEnergyDensity;
-  out.energyNbl = r.energyNbl;
-  // Only these two modes show the energy ratio; the record may hold an
-  // earlier run's value otherwise.
-  if (r.mode == PenetrationMode::alwaysNoseFirst ||
-      r.mode == PenetrationMode::noseFirstByVelocity) {
-    out.energyRatio = r.energyRatio;
-  }
-  out.complete = isCompletePenetration(r);
-  if (out.complete) {
-    out.exitAngle = r.exitAngle;
-    out.deflection = r.deflection;
-    out.remainingVelocity = r.remainingVelocity;
-  }
-  out.obliquityRounded = r.obliquityRounded;
-  out.mode = r.mode;
+  fillRunResults(r, out);
   return out;
 }
 
@@ -64,23 +58,24 @@ namespace {
 // The figures of a record in `units`. In metric units each figure whose unit
 // changes is the record's unrounded figure converted and rounded in the
 // metric unit; the others are the imperial ones.
-RunResults toRunResults(const RunRecord& r, const RunInputs& in, UnitSystem units) {
-  RunResults out = toRunResults(r);
-  if (units == UnitSystem::imperial) return out;
-  const auto metric = [](OutputFigure figure, float unrounded) {
-    return shownFigure(outputOf(figure), unrounded, UnitSystem::metric);
-  };
-  out.nbl = metric(OutputFigure::nbl, r.nblExact);
-  out.nblNoseFirst = metric(OutputFigure::nblNoseFirst, r.nblNoseFirstExact);
-  out.energyDensity = metric(OutputFigure::energyDensity, r.energyDensityExact);
-  out.normalEnergyDensity = metric(OutputFigure::normalEnergyDensity, r.normalEnergyDensityExact);
-  out.energyNbl = metric(OutputFigure::energyNbl, r.energyNblExact);
-  if (out.complete) {
-    out.remainingVelocity = metric(OutputFigure::remainingVelocity, r.remainingVelocityExact);
+void fillRunResults(const RunRecord& r, const RunInputs& in, UnitSystem units, RunResults& out) {
+  fillRunResults(r, out);
+  if (units == UnitSystem::imperial) return;
+  for (const OutputDescriptor& output : kOutputs) {
+    if (!output.unit.changesWithSystem() || !definesFigure(output, out.mode, out.complete)) {
+      continue;
+    }
+    out.*output.member =
+        shownFigure(output, r.*recordFigureOf(output.figure).unrounded, UnitSystem::metric);
   }
   // The striking velocity as given, in whole m/s like the limits.
   out.vsRounded = roundFigure(fromModelUnits(in.strikingVelocity, Quantity::velocity, units),
                               outputOf(OutputFigure::nbl).metricPerUnit);
+}
+
+RunResults toRunResults(const RunRecord& r, const RunInputs& in, UnitSystem units) {
+  RunResults out;
+  fillRunResults(r, in, units, out);
   return out;
 }
 
@@ -122,8 +117,8 @@ bool RunEvaluator::run(const RunInputs& inputs, RunResults& results, UnitSystem 
     if (!check.accepted()) return false;
   }
   // As in evaluate: the run computes from the inputs as checked.
-  results = toRunResults(state_->runner.run(check.inputs, coefficientTables()), check.inputs,
-                         units);
+  fillRunResults(state_->runner.run(check.inputs, coefficientTables()), check.inputs, units,
+                 results);
   return true;
 }
 

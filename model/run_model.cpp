@@ -16,10 +16,11 @@ namespace {
 bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameExceptVelocity(const RunInputs& a, const RunInputs& b) {
-  return sameFloat(a.diameter, b.diameter) && sameFloat(a.weight, b.weight) &&
-         sameFloat(a.thickness, b.thickness) && sameFloat(a.qualityFactor, b.qualityFactor) &&
-         sameFloat(a.obliquity, b.obliquity) &&
-         sameFloat(a.percentElongation, b.percentElongation);
+  for (const InputDescriptor& input : kInputs) {
+    if (input.field == InputField::strikingVelocity) continue;
+    if (!sameFloat(a.*input.member, b.*input.member)) return false;
+  }
+  return true;
 }
 
 }  // namespace

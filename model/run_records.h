@@ -70,6 +70,9 @@ struct RunRecord {
 
 // The shown figures of a record, as the library hands them out.
 RunResults toRunResults(const RunRecord& record);
+// The same into `out`, every field written (a figure the run does not have
+// as 0), whatever `out` held before.
+void fillRunResults(const RunRecord& record, RunResults& out);
 
 }  // namespace armorpen
 

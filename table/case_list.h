@@ -26,13 +26,13 @@
 namespace armorpen::table {
 
 struct Case {
-  std::array<float, 7> values{};         // the given inputs, in the table's units
-  std::array<float, 7> modelValues{};    // the same as the model takes them
+  std::array<float, kInputCount> values{};         // the given inputs, in the table's units
+  std::array<float, kInputCount> modelValues{};    // the same as the model takes them
   std::vector<std::string> passThrough;  // one per passed-through column
 };
 
 struct CaseList {
-  std::array<bool, 7> given{};  // which inputs have a column
+  std::array<bool, kInputCount> given{};  // which inputs have a column
   std::vector<std::string> passThroughNames;
   // A deque: a list of millions of cases grows without being copied to
   // twice its size on the way, so it takes the memory of its cases only.
@@ -69,7 +69,7 @@ struct CaseListBounds {
 // How a list is read.
 struct CaseListOptions {
   UnitSystem units = UnitSystem::imperial;  // the table's
-  std::array<bool, 7> forbidden{};          // inputs that may not have a column (the solved one)
+  std::array<bool, kInputCount> forbidden{};          // inputs that may not have a column (the solved one)
   bool tsv = false;  // no passed-through field may hold a tab or a line end
   // Every passed-through field (and its column's name) must be well-formed
   // UTF-8, as the output is (JSON Lines, a workbook); `utf8Format` names

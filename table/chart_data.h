@@ -42,7 +42,7 @@ struct Chart {
 // What one row gives a chart.
 struct ChartRow {
   std::size_t caseIndex = 0;      // into the case list
-  std::array<float, 7> inputs{};  // as the row shows them
+  std::array<float, kInputCount> inputs{};  // as the row shows them
   float y = std::numeric_limits<float>::quiet_NaN();  // NaN: the field is empty
 };
 

@@ -158,25 +158,12 @@ std::string displayValueProblem(int field, float value, UnitSystem units) {
   return valueProblem(field, toModelUnits(value, kInputs[field].unit.quantity, units), units);
 }
 
-// The most model runs one row of a solution may take at `diameter` (model
-// units); 0 when the diameter leaves no candidate.
-std::uint64_t scanLength(SolvedInput solve, float diameter) {
-  if (solve == SolvedInput::obliquity) return 801;
-  return thicknessCandidates(diameter).count();
-}
-
-// Judges a diameter for --solve thickness; empty when fine.
-std::string solveDiameterProblem(float diameter) {
-  const ThicknessCandidates candidates = thicknessCandidates(diameter);
-  if (candidates.empty()) {
-    return "leaves no plate of whole thousandths of an inch " +
-           limitText(InputField::thickness, UnitSystem::imperial) + " for --solve thickness";
-  }
-  if (candidates.count() > kMaxThicknessScan) {
-    return "is too large for --solve thickness (more than " + std::to_string(kMaxThicknessScan) +
-           " plates to scan)";
-  }
-  return "";
+// Judges a diameter (model units) for a solution, as a row would; empty
+// when fine. Rows refuse it with the same reason.
+std::string solveDiameterProblem(SolvedInput solve, float diameter, UnitSystem units) {
+  RunInputs in;
+  in.diameter = diameter;
+  return solveProblem(solve, in, units);
 }
 
 // The bytes of the case list at `path`: standard input for "-".
@@ -439,7 +426,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   options.check = [&plan](int field, float value, UnitSystem valueUnits) {
     std::string problem = displayValueProblem(field, value, valueUnits);
     if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
-      problem = solveDiameterProblem(toModelUnits(value, Quantity::length, valueUnits));
+      problem = solveDiameterProblem(plan.solve, toModelUnits(value, Quantity::length, valueUnits), valueUnits);
     }
     return problem;
   };
@@ -505,7 +492,7 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
       std::string problem = displayValueProblem(i, value, plan.units);
       if (!problem.empty()) return optionName(i) + ": " + numberText(typed) + " " + problem;
       if (i == kDiameter && plan.solve == SolvedInput::thickness) {
-        problem = solveDiameterProblem(toModelUnits(value, Quantity::length, plan.units));
+        problem = solveDiameterProblem(plan.solve, toModelUnits(value, Quantity::length, plan.units), plan.units);
         if (!problem.empty()) return optionName(i) + ": " + figureText(value) + " " + problem;
       }
     }
@@ -549,7 +536,7 @@ std::string checkScans(const OptionTexts& t, std::uint64_t maxRows, Command& com
   if (plan.solve == SolvedInput::none) return "";
   std::uint64_t longest = 0;
   const auto consider = [&](float modelDiameter) {
-    longest = std::max(longest, scanLength(plan.solve, modelDiameter));
+    longest = std::max(longest, rowRunsAtMost(plan.solve, modelDiameter));
   };
   if (plan.cases.given[kDiameter]) {
     for (const Case& entry : plan.cases.cases) consider(entry.modelValues[kDiameter]);

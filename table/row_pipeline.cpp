@@ -1,5 +1,7 @@
 #include "row_pipeline.h"
 
+#include <armorpen/armorpen.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -31,8 +33,7 @@ PipelineOutcome runRowPipeline(std::uint64_t rowCount, std::uint64_t chunkRows, 
   PipelineOutcome outcome;
   if (rowCount == 0) return outcome;
   chunkRows = std::max<std::uint64_t>(chunkRows, 1);
-  jobs = std::max(jobs, 1u);
-  jobs = static_cast<unsigned>(std::min<std::uint64_t>(jobs, (rowCount - 1) / chunkRows + 1));
+  jobs = rowJobs(rowCount, chunkRows, jobs);
   // Chunk c lives in slot c % slots; a worker may run ahead of the writer
   // by at most that many chunks.
   const std::size_t slotCount = 2 * static_cast<std::size_t>(jobs) + 1;

@@ -28,7 +28,7 @@ struct RowPlan {
   UnitSystem units = UnitSystem::imperial;
   SolvedInput solve = SolvedInput::none;
   CaseList cases;                 // at least one case
-  std::array<Sweep, 7> sweeps;    // the inputs the cases do not give, in the table's units
+  std::array<Sweep, kInputCount> sweeps;    // the inputs the cases do not give, in the table's units
   std::uint64_t crossCount = 1;   // rows per case
   std::uint64_t rowCount = 1;
 };
@@ -52,31 +52,31 @@ class RowMaker {
 
  private:
   // The inputs of row i as given (in the table's units).
-  std::array<float, 7> rowInputs(std::uint64_t row) const;
+  std::array<float, kInputCount> rowInputs(std::uint64_t row) const;
 
   // Rows one after another: where the walk stands and the inputs there.
   struct Walk {
     std::uint64_t caseIndex = 0;
-    std::array<std::uint64_t, 7> index{};  // into each swept input
-    std::array<float, 7> given{};          // in the table's units
-    std::array<float, 7> model{};          // in the model's units
+    std::array<std::uint64_t, kInputCount> index{};  // into each swept input
+    std::array<float, kInputCount> given{};          // in the table's units
+    std::array<float, kInputCount> model{};          // in the model's units
   };
   Walk startAt(std::uint64_t row) const;
   void step(Walk& walk) const;
   void setInput(Walk& walk, std::size_t field, float value) const;
 
-  // Computes the row the walk stands at into `line` (its results in
-  // `results`); returns false for a rejected row.
-  bool makeRow(const Walk& walk, RowOutput& line, RunResults& results, Counts& counts);
+  // Computes the row the walk stands at into row_ and `line`; returns
+  // false for a rejected row.
+  bool makeRow(const Walk& walk, RowOutput& line, Counts& counts);
 
   template <class Emit>
   Counts makeRows(std::uint64_t first, std::uint64_t count, Emit emit);
 
   const RowPlan& plan_;
   const RowWriter& writer_;
-  std::string reason_;
   FigureMemo memo_;
-  RunEvaluator evaluator_;  // rows without --solve
+  RowEvaluator evaluator_;
+  Row row_;  // the last row made
 };
 
 }  // namespace armorpen::table

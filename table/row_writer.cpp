@@ -32,14 +32,6 @@ constexpr ColumnInfo kSolvedColumns[2] = {
     {kSolvedThickness.column, kSolvedThickness.unit.quantity, kSolvedThickness.title},
     {kSolvedObliquity.column, kSolvedObliquity.unit.quantity, kSolvedObliquity.title}};
 
-// The "complete" column sits before the first figure that only a complete
-// penetration has.
-constexpr bool completeColumnBefore(const OutputDescriptor& output) {
-  return &output == &outputOf(OutputFigure::exitAngle);
-}
-static_assert(outputOf(OutputFigure::exitAngle).onlyComplete &&
-              !outputOf(OutputFigure::energyRatio).onlyComplete);
-
 // The names of the modes, measured once.
 std::string_view modeWord(PenetrationMode mode) {
   static const std::string_view words[] = {
@@ -249,22 +241,10 @@ std::string figureText(float value) {
   return std::string(text, writeFigure(text, value));
 }
 
-RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
-  const UnitSystem units = layout_.units;
+RowWriter::RowWriter(TableLayout layout)
+    : layout_(std::move(layout)), rowColumns_(rowColumns(layout_.units, layout_.solved)) {
   names_ = layout_.passThrough;
-  if (layout_.solved != SolvedInput::none) {
-    const ColumnInfo& solved = kSolvedColumns[layout_.solved == SolvedInput::thickness ? 0 : 1];
-    names_.push_back(columnName(solved.base, solved.quantity, units));
-  }
-  for (const ColumnInfo& column : kInputColumns) {
-    names_.push_back(columnName(column.base, column.quantity, units));
-  }
-  names_.push_back("mode");
-  for (const OutputDescriptor& output : kOutputs) {
-    if (completeColumnBefore(output)) names_.push_back("complete");
-    names_.push_back(columnName(output.column, output.unit.quantity, units));
-  }
-  names_.push_back("rejected");
+  for (const RowColumn& column : rowColumns_) names_.push_back(column.name);
   allNames_ = names_;
   if (!layout_.columns.empty()) {
     names_.clear();
@@ -308,7 +288,7 @@ void RowWriter::writeHeader(RowText& out) const {
 void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) const {
   // The keys of JSON Lines hold the column names, which a case list may
   // make long.
-  std::size_t room = kRowRoom + keysSize_ + 6 * row.rejected.size();
+  std::size_t room = kRowRoom + keysSize_ + 6 * row.row->refusal.size();
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }
@@ -365,35 +345,52 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
 }
 
 template <class Emitter>
-char* RowWriter::writeFields(Emitter f, const RowOutput& row) const {
-  if (row.passThrough != nullptr) {
-    for (const std::string& value : *row.passThrough) f.text(value);
+char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
+  if (line.passThrough != nullptr) {
+    for (const std::string& value : *line.passThrough) f.text(value);
   }
-  if (layout_.solved != SolvedInput::none) {
-    if (row.solvedFound) {
-      f.figure(row.solved);
-    } else {
-      f.empty();
+  // The figures come in the table's units already.
+  const Row& row = *line.row;
+  const bool accepted = row.accepted();
+  for (const RowColumn& column : rowColumns_) {
+    switch (column.kind) {
+      case ColumnKind::solved:
+        if (row.solvedValue) {
+          f.figure(*row.solvedValue);
+        } else {
+          f.empty();
+        }
+        break;
+      case ColumnKind::input: f.figure(row.inputs.*kInputs[column.index].member); break;
+      case ColumnKind::mode:
+        if (accepted) {
+          f.word(modeWord(row.results.mode), true);
+        } else {
+          f.empty();
+        }
+        break;
+      case ColumnKind::figure:
+        if (const std::optional<float>& figure = row.figures[column.index]) {
+          f.figure(*figure);
+        } else {
+          f.empty();
+        }
+        break;
+      case ColumnKind::complete:
+        if (accepted) {
+          f.word(row.results.complete ? "true" : "false", false);
+        } else {
+          f.empty();
+        }
+        break;
+      case ColumnKind::rejected:
+        if (accepted) {
+          f.empty();
+        } else {
+          f.text(row.refusal);
+        }
+        break;
     }
-  }
-  for (float value : row.inputs) f.figure(value);
-
-  if (row.results == nullptr) {
-    for (int i = 0; i < kOutputCount + 2; ++i) f.empty();
-    f.text(row.rejected);
-  } else {
-    // The figures come in the table's units already.
-    const RunResults& r = *row.results;
-    f.word(modeWord(r.mode), true);
-    for (const OutputDescriptor& output : kOutputs) {
-      if (completeColumnBefore(output)) f.word(r.complete ? "true" : "false", false);
-      if (definesFigure(output, r.mode, r.complete)) {
-        f.figure(r.*output.member);
-      } else {
-        f.empty();
-      }
-    }
-    f.empty();
   }
   return f.end(lineEnd_);
 }
@@ -440,18 +437,16 @@ const ColumnInfo& figureColumn(FigureRef ref, SolvedInput solved) {
   return kSolvedColumns[solved == SolvedInput::thickness ? 0 : 1];
 }
 
-float rowFigure(const RowOutput& row, FigureRef ref, UnitSystem /*units: the row's already*/) {
+float rowFigure(const RowOutput& line, FigureRef ref, UnitSystem /*units: the row's already*/) {
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+  const Row& row = *line.row;
   switch (ref.kind) {
-    case FigureRef::Kind::input: return row.inputs[ref.index];
-    case FigureRef::Kind::solved: return row.solvedFound ? row.solved : kNone;
+    case FigureRef::Kind::input: return line.input(static_cast<std::size_t>(ref.index));
+    case FigureRef::Kind::solved: return row.solvedValue.value_or(kNone);
     case FigureRef::Kind::result: break;
   }
-  if (row.results == nullptr) return kNone;
   assert(ref.index >= 0 && ref.index < kOutputCount);
-  const OutputDescriptor& output = kOutputs[ref.index];
-  const RunResults& r = *row.results;
-  return definesFigure(output, r.mode, r.complete) ? r.*output.member : kNone;
+  return row.figures[ref.index].value_or(kNone);
 }
 
 }  // namespace armorpen::table

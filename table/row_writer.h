@@ -51,17 +51,10 @@ namespace armorpen::table {
 
 enum class RowFormat { csv, tsv, jsonLines };
 
-// The input whose largest penetrated value a row gives, if any.
-enum class SolvedInput { none, thickness, obliquity };
-
 // The input a solution searches, as an index of kInputs; -1 for none.
 inline int solvedFieldOf(SolvedInput solved) {
-  switch (solved) {
-    case SolvedInput::thickness: return static_cast<int>(InputField::thickness);
-    case SolvedInput::obliquity: return static_cast<int>(InputField::obliquity);
-    case SolvedInput::none: break;
-  }
-  return -1;
+  const InputDescriptor* input = solvedInputOf(solved);
+  return input == nullptr ? -1 : static_cast<int>(input->field);
 }
 
 struct TableLayout {
@@ -95,14 +88,14 @@ const ColumnInfo* findFigureColumn(std::string_view base);
 // The figure of a value as a row shows it.
 std::string figureText(float value);
 
-// What one row shows. Figures are in the table's units.
+// What one row shows: the library's row (figures in the table's units)
+// and the case's passed-through fields.
 struct RowOutput {
   const std::vector<std::string>* passThrough = nullptr;  // one per layout column
-  bool solvedFound = false;
-  float solved = 0;
-  float inputs[7] = {};
-  const RunResults* results = nullptr;  // null for a rejected row
-  std::string_view rejected;
+  const Row* row = nullptr;
+
+  // Input i as the row shows it.
+  float input(std::size_t i) const { return row->inputs.*kInputs[i].member; }
 };
 
 // The texts of the figures in the previous row, column by column: in a
@@ -163,6 +156,7 @@ class RowWriter {
   void writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo, std::size_t room) const;
 
   TableLayout layout_;
+  std::vector<RowColumn> rowColumns_;  // the library's columns of a row, in order
   std::vector<std::string> names_;
   std::vector<std::string> allNames_;
   std::vector<std::string> keys_;  // what comes before each field

@@ -28,9 +28,6 @@ void writeLine(ByteSink& sink, const std::string& text) {
   sink.write(line.data(), line.size());
 }
 
-// Rows per chunk of work: about this many model runs.
-constexpr std::uint64_t kRunsPerChunk = 4096;
-
 const char* const kWriteFailed = ": the table could not be written completely";
 
 std::string rowCountText(std::uint64_t rejected, std::uint64_t rows) {
@@ -55,8 +52,7 @@ PipelineOutcome runRows(const Command& command, const ProgramIo& io, const RowWr
       return ChunkCounts{counts.rejected, counts.evaluations};
     };
   };
-  const std::uint64_t chunkRows =
-      std::max<std::uint64_t>(1, kRunsPerChunk / command.evaluationsPerRow);
+  const std::uint64_t chunkRows = rowsPerChunk(command.evaluationsPerRow);
   return runRowPipeline(plan.rowCount, chunkRows, command.jobs, makers, sink, progress);
 }
 
@@ -104,7 +100,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
                                       const RowOutput& line) {
     ChartRow& out = rows[static_cast<std::size_t>(row)];
     out.caseIndex = caseIndex;
-    std::copy(std::begin(line.inputs), std::end(line.inputs), out.inputs.begin());
+    for (std::size_t i = 0; i < out.inputs.size(); ++i) out.inputs[i] = line.input(i);
     out.y = rowFigure(line, axes.y, axes.units);
   };
   const RowWriter writer(command.layout);

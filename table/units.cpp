@@ -3,9 +3,7 @@
 namespace armorpen::table {
 
 std::string columnName(std::string_view base, Quantity quantity, UnitSystem units) {
-  std::string name(base);
-  if (units == UnitSystem::metric) name += unitOf(quantity).metricColumnSuffix;
-  return name;
+  return armorpen::columnName(base, unitOf(quantity), units);
 }
 
 std::string_view unitLabel(Quantity quantity, UnitSystem units) {

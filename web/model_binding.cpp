@@ -1,8 +1,12 @@
 // The JavaScript face of the model for the web page: the library's public
-// interface, turned into plain JavaScript objects with embind. Nothing here
-// computes a figure; every value comes from the library as it is, and the
-// page takes the names, labels, units and limits of the inputs from the
-// library's tables through inputs(), outputs(), units() and limitText().
+// interface, turned into plain JavaScript objects with embind. A run or a
+// row is the library's (evaluateRow, RowEvaluator): its figures, refusals
+// and reasons are copied as they are. What this file works out itself is
+// only what the page's two charts ask for: the runs along the obliquity and
+// the thickest plate defeated at each striking velocity, each point a run
+// of the library. The page takes the names, labels, units and limits of the
+// inputs from the library's tables through inputs(), outputs(), units() and
+// limitText().
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,22 +60,11 @@ val inputsToObject(const armorpen::RunInputs& inputs) {
 val resultsToObject(const armorpen::RunResults& r) {
   val object = val::object();
   // The figures by their RunResults names, as the page's reports name them.
-  const std::pair<const char*, float> figures[] = {
-      {"nbl", r.nbl},
-      {"vsRounded", r.vsRounded},
-      {"nblNoseFirst", r.nblNoseFirst},
-      {"noseFirstRatio", r.noseFirstRatio},
-      {"velocityRatio", r.velocityRatio},
-      {"energyDensity", r.energyDensity},
-      {"normalEnergyDensity", r.normalEnergyDensity},
-      {"energyNbl", r.energyNbl},
-      {"energyRatio", r.energyRatio},
-      {"exitAngle", r.exitAngle},
-      {"deflection", r.deflection},
-      {"remainingVelocity", r.remainingVelocity},
-      {"obliquityRounded", r.obliquityRounded},
-  };
-  for (const auto& [name, value] : figures) object.set(name, value);
+  for (const armorpen::OutputDescriptor& output : armorpen::kOutputs) {
+    object.set(text(output.fieldName), r.*output.member);
+  }
+  object.set("vsRounded", r.vsRounded);
+  object.set("obliquityRounded", r.obliquityRounded);
   object.set("mode", std::string(armorpen::modeName(r.mode)));
   object.set("complete", r.complete);
   return object;
@@ -205,29 +199,89 @@ float readEntry(const std::string& text) { return armorpen::entryToNumber(text);
 
 std::string formatFigure(float value) { return armorpen::formatFigure(value); }
 
-// Checks the seven inputs (model units) as the dialogue would accept them
-// typed and, when all are accepted, evaluates the run, with the reasons and
-// the figures in `units`:
-//   { accepted, problems: [{ field, reason }], inputs, results }
-// `inputs` are the values as the model uses them (after the clamps, model
-// units); `results` is present only when every input was accepted.
-val checkAndEvaluate(const val& typed, const std::string& units) {
-  const armorpen::UnitSystem system = unitSystem(units);
-  const armorpen::InputCheck check = armorpen::checkInputs(inputsFromObject(typed), system);
+armorpen::SolvedInput solvedNamed(const std::string& name) {
+  if (name == armorpen::inputOf(armorpen::InputField::thickness).name) {
+    return armorpen::SolvedInput::thickness;
+  }
+  if (name == armorpen::inputOf(armorpen::InputField::obliquity).name) {
+    return armorpen::SolvedInput::obliquity;
+  }
+  return armorpen::SolvedInput::none;
+}
+
+val problemsArray(const armorpen::Row& row) {
   val problems = val::array();
-  for (const armorpen::InputProblem& problem : check.problems) {
+  for (const armorpen::InputProblem& problem : row.problems) {
     val entry = val::object();
     entry.set("field", text(armorpen::inputOf(problem.field).name));
     entry.set("reason", problem.reason);
     problems.call<void>("push", entry);
   }
-  val outcome = val::object();
-  outcome.set("accepted", check.accepted());
-  outcome.set("problems", problems);
-  outcome.set("inputs", inputsToObject(check.inputs));
-  if (check.accepted()) {
-    outcome.set("results", resultsToObject(armorpen::evaluate(check.inputs, system)));
+  return problems;
+}
+
+// Checks the seven inputs (model units) as the dialogue would accept them
+// typed and, when all are accepted, evaluates the run, with the reasons and
+// the figures in `units`: the library's row of these inputs.
+//   { accepted, problems: [{ field, reason }], inputs, results }
+// `inputs` are the values as the model uses them (after the clamps, model
+// units); `results` is present only when every input was accepted.
+val checkAndEvaluate(const val& typed, const std::string& units) {
+  const armorpen::UnitSystem system = unitSystem(units);
+  const armorpen::RunInputs model = inputsFromObject(typed);
+  armorpen::RunInputs given;
+  for (const armorpen::InputDescriptor& input : armorpen::kInputs) {
+    given.*input.member = armorpen::fromModelUnits(model.*input.member, input.unit.quantity, system);
   }
+  armorpen::Row row;
+  armorpen::RowEvaluator().run(given, model, system, armorpen::SolvedInput::none, row);
+  val outcome = val::object();
+  outcome.set("accepted", row.accepted());
+  outcome.set("problems", problemsArray(row));
+  outcome.set("inputs", inputsToObject(row.modelInputs));
+  if (row.accepted()) outcome.set("results", resultsToObject(row.results));
+  return outcome;
+}
+
+// One table row of inputs given in `units` (by their names), solving for
+// the input named `solved` ("" for none), as the table program writes it:
+// the columns in their order, each [name, text] with the text as the table
+// writes the field (null where the field is empty).
+val tableRow(const val& given, const std::string& units, const std::string& solved) {
+  const armorpen::UnitSystem system = unitSystem(units);
+  const armorpen::SolvedInput solve = solvedNamed(solved);
+  const armorpen::Row row = armorpen::evaluateRow(inputsFromObject(given), system, solve);
+  const auto figure = [](const std::optional<float>& value) {
+    return value ? val(armorpen::formatFigure(*value, armorpen::FigureStyle::table)) : val::null();
+  };
+  val columns = val::array();
+  for (const armorpen::RowColumn& column : armorpen::rowColumns(system, solve)) {
+    val field = val::null();
+    switch (column.kind) {
+      case armorpen::ColumnKind::solved: field = figure(row.solvedValue); break;
+      case armorpen::ColumnKind::input:
+        field = figure(row.inputs.*armorpen::kInputs[column.index].member);
+        break;
+      case armorpen::ColumnKind::mode:
+        if (row.accepted()) field = val(std::string(armorpen::modeName(row.results.mode)));
+        break;
+      case armorpen::ColumnKind::figure: field = figure(row.figures[column.index]); break;
+      case armorpen::ColumnKind::complete:
+        if (row.accepted()) field = val(std::string(row.results.complete ? "true" : "false"));
+        break;
+      case armorpen::ColumnKind::rejected:
+        if (!row.accepted()) field = val(row.refusal);
+        break;
+    }
+    val pair = val::array();
+    pair.call<void>("push", column.name);
+    pair.call<void>("push", field);
+    columns.call<void>("push", pair);
+  }
+  val outcome = val::object();
+  outcome.set("accepted", row.accepted());
+  outcome.set("problems", problemsArray(row));
+  outcome.set("columns", columns);
   return outcome;
 }
 
@@ -353,6 +407,7 @@ EMSCRIPTEN_BINDINGS(armorpen_model) {
   emscripten::function("readEntry", &readEntry);
   emscripten::function("formatFigure", &formatFigure);
   emscripten::function("checkAndEvaluate", &checkAndEvaluate);
+  emscripten::function("tableRow", &tableRow);
   emscripten::function("obliquitySweep", &obliquitySweep);
   emscripten::function("thicknessDefeated", &thicknessDefeated);
   emscripten::function("version", &libraryVersion);

@@ -48,7 +48,7 @@
 // and limits of the descriptor tables, the limits checkInputs applies and
 // the figures evaluate returns for given inputs. Version 1.1 added the
 // descriptor tables, the unit conversions and the evaluation in metric
-// units. A minor version may add declarations
+// units; version 1.2 the table row (evaluateRow, RowEvaluator, rowColumns). A minor version may add declarations
 // (and fields at the end of a struct); such an addition needs a rebuild of
 // the calling code, since the sizes of the structs are not part of the
 // promise. The reason texts of InputProblem are meant for people and may be
@@ -64,7 +64,7 @@
 
 // The library version. armorpen::version() gives the same as a text.
 #define ARMORPEN_VERSION_MAJOR 1
-#define ARMORPEN_VERSION_MINOR 1
+#define ARMORPEN_VERSION_MINOR 2
 #define ARMORPEN_VERSION_PATCH 0
 
 namespace armorpen {
@@ -309,7 +309,7 @@ inline constexpr InputDescriptor kInputs[] = {
      kNoBound, kNoClamp},
 };
 
-inline constexpr int kInputCount = 7;
+inline constexpr int kInputCount = static_cast<int>(sizeof(kInputs) / sizeof(kInputs[0]));
 
 constexpr const InputDescriptor& inputOf(InputField field) {
   return kInputs[static_cast<int>(field)];
@@ -388,6 +388,9 @@ struct OutputDescriptor {
   // The modes in which a run has the figure at all; RunResults holds 0 in
   // the others, and the table program leaves the field empty.
   unsigned definedModes;
+  // The RunResults member's name ("nblNoseFirst"); empty for a figure that
+  // is not in RunResults.
+  std::string_view fieldName = {};
 
   constexpr int perUnit(UnitSystem units) const {
     return units == UnitSystem::metric ? metricPerUnit : imperialPerUnit;
@@ -402,31 +405,31 @@ inline constexpr unsigned kNoseFirstLimitModes =
 // The figures in the order of OutputFigure.
 inline constexpr OutputDescriptor kOutputs[] = {
     {OutputFigure::nbl, &RunResults::nbl, "nbl", "Navy ballistic limit",
-     unitOf(Quantity::velocity), 1, 1, kAllModes, false, kAllModes},
+     unitOf(Quantity::velocity), 1, 1, kAllModes, false, kAllModes, "nbl"},
     {OutputFigure::nblNoseFirst, &RunResults::nblNoseFirst, "nbl_nose_first",
-     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false, kAllModes},
+     "Nose-first ballistic limit", unitOf(Quantity::velocity), 1, 1, kNoseFirstLimitModes, false, kAllModes, "nblNoseFirst"},
     {OutputFigure::noseFirstRatio, &RunResults::noseFirstRatio, "nose_first_ratio",
-     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
+     "NBL(N.F.) / NBL", unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes, "noseFirstRatio"},
     {OutputFigure::velocityRatio, &RunResults::velocityRatio, "velocity_ratio", "VS / NBL",
-     unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes},
+     unitOf(Quantity::none), 10000, 10000, kAllModes, false, kAllModes, "velocityRatio"},
     {OutputFigure::energyDensity, &RunResults::energyDensity, "energy_density", "Energy density",
-     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false, kAllModes},
+     unitOf(Quantity::energyDensity), 1, 1, kAllModes, false, kAllModes, "energyDensity"},
     {OutputFigure::normalEnergyDensity, &RunResults::normalEnergyDensity,
      "normal_energy_density", "Normal energy density", unitOf(Quantity::energyDensity), 1, 1,
-     kAllModes, false, kAllModes},
+     kAllModes, false, kAllModes, "normalEnergyDensity"},
     {OutputFigure::energyNbl, &RunResults::energyNbl, "energy_nbl", "Energy NBL",
-     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false, kAllModes},
+     unitOf(Quantity::velocity), 1, 1, kEnergyLimitModes, false, kAllModes, "energyNbl"},
     {OutputFigure::energyRatio, &RunResults::energyRatio, "energy_ratio", "Energy NBL / NBL",
-     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false, kEnergyLimitModes},
+     unitOf(Quantity::none), 10000, 10000, kEnergyLimitModes, false, kEnergyLimitModes, "energyRatio"},
     {OutputFigure::exitAngle, &RunResults::exitAngle, "exit_angle", "Exit angle",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes, "exitAngle"},
     {OutputFigure::deflection, &RunResults::deflection, "deflection", "Deflection",
-     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes},
+     unitOf(Quantity::angle), 10, 10, kAllModes, true, kAllModes, "deflection"},
     {OutputFigure::remainingVelocity, &RunResults::remainingVelocity, "remaining_velocity",
-     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true, kAllModes},
+     "Remaining velocity", unitOf(Quantity::velocity), 1, 1, kAllModes, true, kAllModes, "remainingVelocity"},
 };
 
-inline constexpr int kOutputCount = 11;
+inline constexpr int kOutputCount = static_cast<int>(sizeof(kOutputs) / sizeof(kOutputs[0]));
 
 constexpr const OutputDescriptor& outputOf(OutputFigure figure) {
   return kOutputs[static_cast<int>(figure)];
@@ -446,10 +449,10 @@ constexpr const OutputDescriptor* findOutput(std::string_view column) {
 // tenths of a degree. They are no RunResults members (member is nullptr).
 inline constexpr OutputDescriptor kSolvedThickness{
     OutputFigure::nbl, nullptr, "solved_thickness", "Thickest plate penetrated",
-    unitOf(Quantity::length), 1000, 10, 0, false, kAllModes};
+    unitOf(Quantity::length), 1000, 10, 0, false, kAllModes, ""};
 inline constexpr OutputDescriptor kSolvedObliquity{
     OutputFigure::nbl, nullptr, "solved_obliquity", "Largest obliquity penetrated",
-    unitOf(Quantity::angle), 10, 10, 0, false, kAllModes};
+    unitOf(Quantity::angle), 10, 10, 0, false, kAllModes, ""};
 
 // Whether a run of `mode` has the figure, complete or not.
 constexpr bool definesFigure(const OutputDescriptor& output, PenetrationMode mode,
@@ -468,13 +471,14 @@ constexpr bool inputsInFieldOrder() {
   for (int i = 0; i < kInputCount; ++i) {
     if (static_cast<int>(kInputs[i].field) != i) return false;
   }
-  return sizeof(kInputs) / sizeof(kInputs[0]) == kInputCount;
+  return true;
 }
 constexpr bool outputsInFigureOrder() {
   for (int i = 0; i < kOutputCount; ++i) {
     if (static_cast<int>(kOutputs[i].figure) != i) return false;
+    if (kOutputs[i].member == nullptr || kOutputs[i].fieldName.empty()) return false;
   }
-  return sizeof(kOutputs) / sizeof(kOutputs[0]) == kOutputCount;
+  return true;
 }
 constexpr bool unitsInQuantityOrder() {
   for (int i = 0; i < static_cast<int>(sizeof(kUnits) / sizeof(kUnits[0])); ++i) {
@@ -484,7 +488,8 @@ constexpr bool unitsInQuantityOrder() {
 }
 }  // namespace descriptor_checks
 static_assert(descriptor_checks::inputsInFieldOrder(), "kInputs follows InputField");
-static_assert(descriptor_checks::outputsInFigureOrder(), "kOutputs follows OutputFigure");
+static_assert(descriptor_checks::outputsInFigureOrder(),
+              "kOutputs follows OutputFigure, each figure with its RunResults member and name");
 static_assert(descriptor_checks::unitsInQuantityOrder(), "kUnits follows Quantity");
 
 // One input that the dialogue would not accept.
@@ -707,6 +712,146 @@ Solution solveThickness(const RunInputs& in, UnitSystem units = UnitSystem::impe
 
 // The same for the obliquity, 0 to 80 degrees; its obliquity is ignored.
 Solution solveObliquity(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
+
+// ---------------------------------------------------------------------------
+// One row of a table: a run, or an inverse solution, with everything a
+// table, a page or a data frame shows of it. The table program, the Python
+// module and the web page all take their rows from here, so the same inputs
+// give the same row, the same refusals and the same texts everywhere.
+
+// The input a row solves for: nothing (a plain run), the thickness or the
+// obliquity (solveThickness, solveObliquity).
+enum class SolvedInput : int { none, thickness, obliquity };
+
+// The input a solution searches; nullptr for none.
+constexpr const InputDescriptor* solvedInputOf(SolvedInput solved) {
+  return solved == SolvedInput::thickness   ? &inputOf(InputField::thickness)
+         : solved == SolvedInput::obliquity ? &inputOf(InputField::obliquity)
+                                            : nullptr;
+}
+
+// The figure of a solution's value (kSolvedThickness, kSolvedObliquity);
+// nullptr for none.
+constexpr const OutputDescriptor* solvedFigureOf(SolvedInput solved) {
+  return solved == SolvedInput::thickness   ? &kSolvedThickness
+         : solved == SolvedInput::obliquity ? &kSolvedObliquity
+                                            : nullptr;
+}
+
+// One evaluated row. Values are in the row's units unless said otherwise.
+struct Row {
+  UnitSystem units = UnitSystem::imperial;
+  SolvedInput solved = SolvedInput::none;
+  // The inputs as the row shows them: as given, except where the model used
+  // another value (a clamp of the entry, the solved input), which the row
+  // shows instead. A rejected row shows them as given.
+  RunInputs inputs;
+  // The same inputs in model units, as the model used them (as given,
+  // converted, in a rejected row).
+  RunInputs modelInputs;
+  // Every input the row refuses, in question order; empty when accepted.
+  // A row that solves for the thickness also refuses a diameter that leaves
+  // no plate, or too many, to scan.
+  std::vector<InputProblem> problems;
+  // The problems on one line: each as "name reason" with the input's name
+  // of kInputs ("velocity must be greater than 0 ..."), joined by "; ".
+  // Empty when accepted.
+  std::string refusal;
+  // The solved value as shown (in the steps of solvedFigureOf); empty when
+  // the row does not solve, is refused or no candidate penetrates.
+  std::optional<float> solvedValue;
+  // The figures of the run (at the solution, or the smallest candidate when
+  // none penetrates); all 0 in a rejected row.
+  RunResults results;
+  // The figures of kOutputs, in its order: empty where the row does not
+  // have the figure (a rejected row, a figure its mode or an incomplete
+  // penetration does not define).
+  std::optional<float> figures[kOutputCount];
+  // Model runs the row took.
+  std::uint64_t evaluations = 0;
+
+  bool accepted() const noexcept { return problems.empty(); }
+  const std::optional<float>& figure(OutputFigure f) const { return figures[static_cast<int>(f)]; }
+};
+
+// Evaluates one row: `given` holds the inputs in `units` (a solved input's
+// value is ignored). Rejected inputs give a rejected row, never an
+// exception.
+Row evaluateRow(const RunInputs& given, UnitSystem units = UnitSystem::imperial,
+                SolvedInput solved = SolvedInput::none);
+
+// Rows one after another, for tables: each row is the one evaluateRow
+// gives, and rows that differ from the one before in the striking velocity
+// alone cost less (RunEvaluator). One per thread.
+class RowEvaluator {
+ public:
+  RowEvaluator();
+  ~RowEvaluator();
+  RowEvaluator(const RowEvaluator&) = delete;
+  RowEvaluator& operator=(const RowEvaluator&) = delete;
+
+  // evaluateRow(given, units, solved) into `row`.
+  void run(const RunInputs& given, UnitSystem units, SolvedInput solved, Row& row);
+  // The same where the model-unit inputs are known already: `model` holds
+  // the inputs as the model takes them (given in other units, or
+  // toModelUnits(given, units)), `given` the same values as the row shows
+  // them in `units`.
+  void run(const RunInputs& given, const RunInputs& model, UnitSystem units, SolvedInput solved,
+           Row& row);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Rows shared among threads: each thread takes the next chunk of rows
+// until none is left, so that rows of unequal cost (the scans of a
+// solution) spread evenly. Rows are independent, so any split gives the
+// same rows.
+
+// The most model runs one row takes: 1 for a run, the candidates a
+// solution scans for a diameter in model units (at least 1).
+std::uint64_t rowRunsAtMost(SolvedInput solved, float diameter) noexcept;
+
+// The rows of one chunk, for rows of at most `runsPerRow` model runs each:
+// enough work that taking a chunk costs little beside it, at least a row.
+std::uint64_t rowsPerChunk(std::uint64_t runsPerRow) noexcept;
+
+// The threads worth starting for `rows` rows in chunks of `chunkRows`:
+// `jobs`, but no more than there are chunks, and at least 1.
+unsigned rowJobs(std::uint64_t rows, std::uint64_t chunkRows, unsigned jobs) noexcept;
+
+// What a column of a row holds.
+enum class ColumnKind : int {
+  solved,    // the solved value (only in a row that solves)
+  input,     // an input; index: its InputField
+  mode,      // the penetration mode by name
+  figure,    // a figure of kOutputs; index: its OutputFigure
+  complete,  // whether the penetration is complete
+  rejected,  // the refusal
+};
+
+struct RowColumn {
+  ColumnKind kind;
+  int index;         // the input or the figure; 0 for the other kinds
+  std::string name;  // the column name in the row's units ("nbl_m_s")
+};
+
+// Why a row solving for `solved` refuses the diameter of `inputs` (model
+// units), with the limits in `units`: it leaves no plate of whole
+// thousandths of an inch to scan, or more than kMaxThicknessScan. Empty
+// when the diameter serves (always for a row that does not solve for the
+// thickness).
+std::string solveProblem(SolvedInput solved, const RunInputs& inputs, UnitSystem units);
+
+// The name of a column measuring `unit` in `units`: the base name, and in
+// metric units the unit's suffix where the unit changes ("velocity_m_s").
+std::string columnName(std::string_view base, const UnitDescriptor& unit, UnitSystem units);
+
+// The columns of a row in their one order: the solved value, the inputs,
+// the mode, the figures with `complete` before the first that only a
+// complete penetration has, and the refusal last.
+std::vector<RowColumn> rowColumns(UnitSystem units, SolvedInput solved);
 
 }  // namespace armorpen
 

@@ -23,7 +23,6 @@ inputs, the figures and the penetration modes.
 # API, the names of __all__.
 import functools as _functools
 import inspect as _inspect
-import numbers as _numbers
 import os as _os
 from typing import Any as _Any, Dict as _Dict, List as _List, NamedTuple as _NamedTuple
 from typing import Optional as _Optional
@@ -314,18 +313,15 @@ def _rows(values, cross: bool):
 
 def _columns_of(raw, units: str, solved, with_rejected=True) -> _Dict[str, _np.ndarray]:
     """The raw columns of the extension, by column name in table order."""
-    cols = _layout(units, solved)
-    by_name = {}
-    if solved is not None:
-        by_name[cols.solved[0]] = raw["solved"]
-    by_name.update(zip(cols.inputs, raw["inputs"]))
-    figure_names = [_column_name(o.name, o.unit, units) for o in OUTPUTS]
-    by_name.update(zip(figure_names, raw["figures"]))
-    by_name["mode"] = raw["mode"]
-    by_name["complete"] = raw["complete"]
-    if with_rejected:
-        by_name["rejected"] = raw["rejected"]
-    return {name: by_name[name] for name in cols.names() if name in by_name}
+    columns = {}
+    for kind, index, name in _layout(units, solved).columns:
+        if kind == "input":
+            columns[name] = raw["inputs"][index]
+        elif kind == "figure":
+            columns[name] = raw["figures"][index]
+        elif kind != "rejected" or with_rejected:
+            columns[name] = raw[kind]
+    return columns
 
 
 def _frame(raw, units: str, solved):

@@ -97,23 +97,26 @@ class Layout(NamedTuple):
     inputs: Tuple[str, ...]        # the seven inputs
     before_complete: Tuple[str, ...]
     after_complete: Tuple[str, ...]
+    # Every column in the library's order, as (kind, index, name): kind is
+    # "solved", "input", "mode", "figure", "complete" or "rejected", index
+    # the place of an input in INPUTS or of a figure in OUTPUTS.
+    columns: Tuple[Tuple[str, int, str], ...]
 
     def names(self) -> Tuple[str, ...]:
-        return (self.solved + self.inputs + ("mode",) + self.before_complete
-                + ("complete",) + self.after_complete + ("rejected",))
+        return tuple(name for _, _, name in self.columns)
 
 
 def layout(units: str, solved=None) -> Layout:
-    """The table program's columns: the solved value, the inputs, the mode,
-    the figures, with `complete` before the figures that only a complete
-    penetration has, and `rejected` last."""
-    solved_column = ()
-    if solved is not None:
-        figure = SOLVED_OUTPUTS[SOLVABLE.index(solved) - 1]
-        solved_column = (column_name(figure.name, figure.unit, units),)
+    """The table program's columns, as the library orders them: the solved
+    value, the inputs, the mode, the figures, with `complete` before the
+    figures that only a complete penetration has, and `rejected` last."""
+    columns = tuple(_core.row_columns(UNIT_SYSTEMS.index(units), SOLVABLE.index(solved)))
+    kinds = [kind for kind, _, _ in columns]
+    complete = kinds.index("complete")
     return Layout(
-        solved_column,
-        tuple(column_name(i.name, i.unit, units) for i in INPUTS),
-        tuple(column_name(o.name, o.unit, units) for o in OUTPUTS if not o.only_complete),
-        tuple(column_name(o.name, o.unit, units) for o in OUTPUTS if o.only_complete),
+        tuple(name for kind, _, name in columns if kind == "solved"),
+        tuple(name for kind, _, name in columns if kind == "input"),
+        tuple(name for i, (kind, _, name) in enumerate(columns) if kind == "figure" and i < complete),
+        tuple(name for i, (kind, _, name) in enumerate(columns) if kind == "figure" and i > complete),
+        columns,
     )

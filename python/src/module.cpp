@@ -136,20 +136,32 @@ RunInputs givenInputs(const std::vector<double>& values) {
 // in question order, empty when every input is accepted.
 std::vector<std::pair<int, std::string>> checkGiven(const std::vector<double>& values,
                                                      int unitsCode, int solvedCode) {
-  const UnitSystem units = unitSystem(unitsCode);
-  RunInputs model = toModelUnits(givenInputs(values), units);
-  const Solved solved = solvedInput(solvedCode);
-  if (solved == Solved::thickness) model.thickness = model.diameter;
-  if (solved == Solved::obliquity) model.obliquity = 0;
+  const Row row = evaluateRow(givenInputs(values), unitSystem(unitsCode), solvedInput(solvedCode));
   std::vector<std::pair<int, std::string>> problems;
-  for (const InputProblem& problem : checkInputs(model, units).problems) {
+  for (const InputProblem& problem : row.problems) {
     problems.emplace_back(static_cast<int>(problem.field), problem.reason);
   }
-  if (problems.empty()) {
-    std::string reason = solveProblem(solved, model);
-    if (!reason.empty()) problems.emplace_back(static_cast<int>(InputField::diameter), reason);
-  }
   return problems;
+}
+
+// The columns of a table's rows in their order, as (kind, index, name):
+// kind is "solved", "input", "mode", "figure", "complete" or "rejected";
+// index is the input's or the figure's place in INPUTS or OUTPUTS.
+py::list rowColumnList(int unitsCode, int solvedCode) {
+  py::list list;
+  for (const RowColumn& column : rowColumns(unitSystem(unitsCode), solvedInput(solvedCode))) {
+    const char* kind = "";
+    switch (column.kind) {
+      case ColumnKind::solved: kind = "solved"; break;
+      case ColumnKind::input: kind = "input"; break;
+      case ColumnKind::mode: kind = "mode"; break;
+      case ColumnKind::figure: kind = "figure"; break;
+      case ColumnKind::complete: kind = "complete"; break;
+      case ColumnKind::rejected: kind = "rejected"; break;
+    }
+    list.append(py::make_tuple(kind, column.index, column.name));
+  }
+  return list;
 }
 
 // The rows of a table. `inputs` holds seven one-dimensional float64 arrays,
@@ -263,6 +275,8 @@ PYBIND11_MODULE(_armorpen, m) {
   m.def("mode_names", &modeNames, "The penetration modes' names in the order of their codes.");
   m.def("check", &checkGiven, py::arg("values"), py::arg("units"), py::arg("solved"),
         "The problems of seven inputs given in a unit system, as (input, reason) pairs.");
+  m.def("row_columns", &rowColumnList, py::arg("units"), py::arg("solved"),
+        "The columns of a table's rows in order, as (kind, index, name).");
   m.def("table", &table, py::arg("inputs"), py::arg("rows"), py::arg("units"),
         py::arg("solved"), py::arg("jobs"), "The columns of a table's rows.");
   m.def("format_figure", [](double value) {

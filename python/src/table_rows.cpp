@@ -21,11 +21,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The solved input's figure.
-const OutputDescriptor& solvedFigure(Solved solved) {
-  return solved == Solved::thickness ? kSolvedThickness : kSolvedObliquity;
-}
-
 // The shown values of the previous row, column by column: in a sweep most
 // columns repeat from row to row, and a repeated figure is copied instead
 // of converted again.
@@ -97,94 +92,37 @@ class RowWorker {
 
  private:
   void runRow(std::size_t row) {
-    const UnitSystem units = request_.units;
     RunInputs given;
     for (const InputDescriptor& input : kInputs) {
       const InputColumn& column = request_.inputs[static_cast<int>(input.field)];
       given.*input.member = enteredValue(column.values[row * column.step]);
     }
-    RunInputs converted;
-    if (units != UnitSystem::imperial) converted = toModelUnits(given, units);
-    const RunInputs& model = units == UnitSystem::imperial ? given : converted;
-
-    RunResults results;
-    RunInputs used;
-    std::string problem;
-    bool solvedFound = false;
-    float solved = 0;
-    if (request_.solved == Solved::none) {
-      if (evaluator_.run(model, results, units)) {
-        used = evaluator_.check().inputs;
-      } else {
-        problem = problemsText(evaluator_.check());  // the reasons in `units`
-      }
-    } else {
-      // The searched input takes an accepted value for the check.
-      RunInputs checked = model;
-      if (request_.solved == Solved::thickness) checked.thickness = checked.diameter;
-      if (request_.solved == Solved::obliquity) checked.obliquity = 0;
-      const InputCheck check = checkInputs(checked, units);
-      if (!check.accepted()) {
-        problem = problemsText(check);
-      } else if (std::string reason = solveProblem(request_.solved, model); !reason.empty()) {
-        problem = problemsText(InputCheck{model, {{InputField::diameter, std::move(reason)}}});
-      }
-      if (problem.empty()) {
-        const Solution solution = request_.solved == Solved::thickness
-                                             ? solveThickness(model, units)
-                                             : solveObliquity(model, units);
-        used = solution.inputs;
-        results = solution.results;
-        solvedFound = solution.value.has_value();
-        if (solvedFound) {
-          const OutputDescriptor& figure = solvedFigure(request_.solved);
-          solved = shownFigure(figure, *solution.value, units);
-        }
-      }
+    evaluator_.run(given, request_.units, request_.solved, row_);
+    const bool accepted = row_.accepted();
+    if (!accepted) ++rejectedRows_;
+    if (out_.solved != nullptr) {
+      out_.solved[row] = row_.solvedValue ? shown_(kSolvedMemo, *row_.solvedValue) : kNaN;
     }
-
-    if (!problem.empty()) {
-      reject(row, given, problem);
-      return;
-    }
-    if (out_.solved != nullptr) out_.solved[row] = solvedFound ? shown_(kSolvedMemo, solved) : kNaN;
-    // Where the model used another value than the one given (a clamp, the
-    // searched input), the row shows that value.
-    for (const InputDescriptor& input : kInputs) {
-      float shown = given.*input.member;
-      if (used.*input.member != model.*input.member) {
-        shown = fromModelUnits(used.*input.member, input.unit.quantity, units);
-      }
-      out_.inputs[static_cast<int>(input.field)][row] = shown_(inputMemo(input.field), shown);
-    }
-    for (const OutputDescriptor& output : kOutputs) {
-      out_.figures[static_cast<int>(output.figure)][row] =
-          definesFigure(output, results.mode, results.complete) ? shown_(figureMemo(output.figure), results.*output.member)
-                                       : kNaN;
-    }
-    out_.mode[row] = modeCode(results.mode);
-    out_.complete[row] = results.complete ? 1 : 0;
-    out_.rejected[row] = 0;
-  }
-
-  void reject(std::size_t row, const RunInputs& given, const std::string& problem) {
-    ++rejectedRows_;
-    if (out_.solved != nullptr) out_.solved[row] = kNaN;
     for (const InputDescriptor& input : kInputs) {
       out_.inputs[static_cast<int>(input.field)][row] =
-          shown_(inputMemo(input.field), given.*input.member);
+          shown_(inputMemo(input.field), row_.inputs.*input.member);
     }
-    for (double* figure : out_.figures) figure[row] = kNaN;
-    out_.mode[row] = kNoMode;
-    out_.complete[row] = 0;
-    out_.rejected[row] = reasons_.number(problem);
+    for (const OutputDescriptor& output : kOutputs) {
+      const std::optional<float>& figure = row_.figure(output.figure);
+      out_.figures[static_cast<int>(output.figure)][row] =
+          figure ? shown_(figureMemo(output.figure), *figure) : kNaN;
+    }
+    out_.mode[row] = accepted ? modeCode(row_.results.mode) : kNoMode;
+    out_.complete[row] = accepted && row_.results.complete ? 1 : 0;
+    out_.rejected[row] = accepted ? 0 : reasons_.number(row_.refusal);
   }
 
   const TableRequest& request_;
   const OutputColumns& out_;
   ReasonList& reasons_;
   const std::atomic<bool>& stop_;
-  RunEvaluator evaluator_;
+  RowEvaluator evaluator_;
+  Row row_;  // the last row made
   ShownMemo shown_;
   std::uint64_t rejectedRows_ = 0;
 };
@@ -195,28 +133,22 @@ std::int8_t modeCode(PenetrationMode mode) {
   return static_cast<std::int8_t>(static_cast<int>(mode) + 2);
 }
 
-std::string solveProblem(Solved solved, const RunInputs& inputs) {
-  if (solved != Solved::thickness) return "";
-  const ThicknessCandidates candidates = thicknessCandidates(inputs.diameter);
-  if (candidates.empty()) {
-    return "leaves no plate of whole thousandths of an inch within the thickness limits";
-  }
-  if (candidates.count() > kMaxThicknessScan) {
-    return "is too large to solve for the thickness (more than " +
-           std::to_string(kMaxThicknessScan) + " plates to scan)";
-  }
-  return "";
-}
-
 TableRun computeTable(const TableRequest& request, const OutputColumns& out) {
   assert(request.jobs >= 1);
   assert((request.solved == Solved::none) == (out.solved == nullptr));
-  // The threads take the rows in chunks, the next free one each time, so
-  // that rows of unequal cost (the scans of a solution) spread evenly. A
-  // chunk is enough work that taking it costs little beside it.
-  const std::size_t chunk = request.solved == Solved::none ? 4096 : 4;
-  const std::size_t chunks = (request.rows + chunk - 1) / chunk;
-  const std::size_t jobs = std::max<std::size_t>(1, std::min<std::size_t>(request.jobs, chunks));
+  // The threads take the rows in chunks, the next free one each time, as
+  // the table program's do: chunks of the same size for the same rows.
+  std::uint64_t runsPerRow = 1;
+  if (request.solved != Solved::none) {
+    const InputColumn& diameters = request.inputs[static_cast<int>(InputField::diameter)];
+    const std::size_t given = diameters.step == 0 ? 1 : request.rows;
+    for (std::size_t row = 0; row < given; ++row) {
+      const float diameter = toModelUnits(enteredValue(diameters.values[row]), Quantity::length, request.units);
+      runsPerRow = std::max(runsPerRow, rowRunsAtMost(request.solved, diameter));
+    }
+  }
+  const std::size_t chunk = static_cast<std::size_t>(rowsPerChunk(runsPerRow));
+  const std::size_t jobs = rowJobs(request.rows, chunk, request.jobs);
 
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> nextChunk{0};

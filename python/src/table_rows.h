@@ -19,7 +19,7 @@
 namespace armorpen::python {
 
 // Which input a table solves for, as the table program's --solve.
-enum class Solved : int { none, thickness, obliquity };
+using Solved = SolvedInput;
 
 // One input's values: `values[row * step]`, step 0 for one value that every
 // row shares, 1 for a value per row.
@@ -69,12 +69,6 @@ struct TableRun {
 // Fills `out` with the rows of `request`. Throws std::system_error when no
 // thread can be started.
 TableRun computeTable(const TableRequest& request, const OutputColumns& out);
-
-// Why a table that solves cannot take the diameter of these inputs (model
-// units), though every input is acceptable: it leaves no plate to try, or
-// too many. The reason is worded as those of InputProblem ("is too large
-// ..."); empty when the diameter serves.
-std::string solveProblem(Solved solved, const RunInputs& inputs);
 
 }  // namespace armorpen::python
 

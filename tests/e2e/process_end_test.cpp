@@ -712,7 +712,7 @@ TEST(ArgumentTest, HelpAndVersionPrintAnythingElseIsAnError) {
   } cases[] = {
       {{"--help"}, 0, "Interactive armour penetration calculator", ""},
       {{"-h"}, 0, "Interactive armour penetration calculator", ""},
-      {{"--version"}, 0, "armorpen 1.1.0\n", ""},
+      {{"--version"}, 0, "armorpen 1.2.0\n", ""},
       {{"extra"}, 2, "", "armorpen: "},
       {{"--help", "extra"}, 2, "", "armorpen: "},
       {{"-x"}, 2, "", "armorpen: "},

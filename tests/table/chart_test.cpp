@@ -171,22 +171,25 @@ TEST(ChartDataTest, ACurveIsMarkedWhereItStopsBesideAGap) {
 }
 
 TEST(RowFigureTest, FieldsARowLeavesEmptyAreNaN) {
-  RunResults low;  // below the limit, at low obliquity
-  low.mode = PenetrationMode::noseFirstAtLowObliquity;
-  low.complete = false;
-  low.nbl = 1583;
-  low.energyRatio = 0.5f;
+  // Below the limit at low obliquity: no energy ratio, no exit figures.
+  RunInputs slow;
+  slow.strikingVelocity = 1000;
+  Row low = evaluateRow(slow);
+  ASSERT_TRUE(low.accepted());
   RowOutput row;
-  row.results = &low;
+  row.row = &low;
   const auto figure = [&](const char* name) {
     return rowFigure(row, *findFigure(name, SolvedInput::thickness), UnitSystem::imperial);
   };
   EXPECT_EQ(figure("nbl"), 1583);
+  EXPECT_EQ(figure("velocity"), 1000);
   EXPECT_TRUE(std::isnan(figure("energy_ratio")));
   EXPECT_TRUE(std::isnan(figure("remaining_velocity")));
   EXPECT_TRUE(std::isnan(figure("solved_thickness")));
   EXPECT_FALSE(findFigure("solved_obliquity", SolvedInput::thickness).has_value());
-  row.results = nullptr;  // rejected
+  slow.weight = 0;
+  Row rejected = evaluateRow(slow);
+  row.row = &rejected;
   EXPECT_TRUE(std::isnan(figure("nbl")));
 }
 

@@ -244,7 +244,7 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--solve", "thickness", "--thickness", "2"}, "--thickness: cannot be given with --solve"},
       {{"--solve", "obliquity", "--obliquity", "2"}, "--obliquity: cannot be given with --solve"},
       {{"--solve", "thickness", "--diameter", "0.0001"}, "--diameter: 0.0001 leaves no plate"},
-      {{"--solve", "thickness", "--diameter", "2000"}, "--diameter: 2000 is too large for"},
+      {{"--solve", "thickness", "--diameter", "2000"}, "--diameter: 2000 is too large to solve for the thickness"},
       {{"--speed", "3"}, "--speed"},
       {{"3"}, "not expected: 3"},
       {{"--velocity"}, "--velocity"},

@@ -277,6 +277,47 @@ describe('decimal commas', () => {
   });
 });
 
+describe('rows', () => {
+  // The rows at the edges every surface is compared on: the page's model
+  // gives armorpen-table's record for the same inputs, field by field, and
+  // a value the table program refuses on its own is refused with the same
+  // input name and reason.
+  const EDGE_ROWS = readFileSync(new URL('../support/edge_rows.tsv', import.meta.url), 'utf8')
+    .split('\n').filter((line) => line && !line.startsWith('#')).map((line) => {
+      const [units, solved, ...given] = line.split('\t');
+      return { line, units, solved: solved === 'none' ? '' : solved,
+        given: Object.fromEntries(given.map((g) => g.split('='))) };
+    });
+
+  test('the model\'s table rows are the table program\'s', async () => {
+    const page = await openPage();
+    const rows = await page.evaluate(async (edges) => {
+      const script = [...document.scripts].find((s) => s.type === 'module' && s.src);
+      const { model } = await import(new URL('model.js', script.src).href);
+      const initial = Object.fromEntries(model.inputs().map((i) => [i.name, i.initial]));
+      return edges.map(({ units, solved, given }) => model.tableRow(
+        { ...initial, ...Object.fromEntries(Object.entries(given).map(([n, v]) => [n, Number(v)])) },
+        units, solved));
+    }, EDGE_ROWS);
+    EDGE_ROWS.forEach(({ line, units, solved, given }, i) => {
+      const args = ['--units', units, ...(solved ? ['--solve', solved] : []),
+        ...Object.entries(given).flatMap(([n, v]) => [`--${n}`, v])];
+      const run = spawnSync(TABLE_PROGRAM, args);
+      const row = rows[i];
+      if (run.status === 2) {
+        assert.equal(row.accepted, false, line);
+        const { field, reason } = row.problems[0];
+        assert.equal(run.stderr.toString(), `armorpen-table: --${field}: ${given[field]} ${reason}\n`, line);
+        return;
+      }
+      const [header, record] = run.stdout.toString().trim().split('\n').map((l) => l.split(','));
+      assert.deepEqual(row.columns.map(([name]) => name), header, line);
+      assert.deepEqual(row.columns.map(([, text]) => text ?? ''), record, line);
+    });
+    await page.close();
+  });
+});
+
 describe('URL and history', () => {
   test('the URL holds the entries and reproduces the calculation', async () => {
     const page = await openPage();
