@@ -11,9 +11,10 @@
 // own field table and the model, and so do the summary and the results
 // screen of the initial values, so that the page stands complete, its
 // first figures in its HTML, before its scripts and the model arrive, and
-// nothing moves when they do. Every module the page
-// imports is named for preloading, so that all of them and the model come
-// in one round trip after the page.
+// nothing moves when they do. Every module the page imports is named on
+// its script element, which preloads them all, and the model, in one round
+// trip once the page has been painted: preloaded from the page's head they
+// would be compiled before its first paint.
 
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
@@ -89,10 +90,10 @@ const outcome = model.checkAndEvaluate(initial, units);
 if (!outcome.accepted) throw new Error('the model refuses the initial values');
 const summary = summaryTexts(outcome.results, units, format);
 
-const preloads = [
-  ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js')).sort().map((f) => `js/${f}`),
+const modules = [
+  ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js') && f !== 'main.js').sort().map((f) => `js/${f}`),
   'armorpen-model.mjs',
-].map((href) => `<link rel="modulepreload" href="%ASSETS%/${href}">`);
+];
 
 let page = readFileSync(join(site, 'index.html'), 'utf8');
 function replace(marker, text) {
@@ -100,7 +101,8 @@ function replace(marker, text) {
   page = page.replace(marker, () => text);
 }
 replace('<!-- fields -->', FIELDS.map(fieldMarkup).join('\n'));
-replace('<!-- modulepreload -->', preloads.join('\n'));
+replace('<script type="module" src="%ASSETS%/js/main.js">',
+  `<script type="module" src="%ASSETS%/js/main.js" data-modules="${escape(modules.join(' '))}">`);
 replace('<!-- sweep options -->', FIELDS.map((f, i) =>
   `<option value="${f.name}"${i === 0 ? ' selected' : ''}>${escape(f.label)}</option>`).join('\n'));
 const slot = (id) => `id="${id}">&#8203;<`;
