@@ -12,7 +12,7 @@ build_dir=${1:-$root/build-libcxx}
 jobs=${ARMORPEN_BUILD_JOBS:-$(nproc)}
 
 # The native build's packages, clang and libc++, and the tests' locale.
-"$root/scripts/ensure-deps.sh" core numbers pdf table clang test-locale
+"$root/scripts/ensure-deps.sh" core numbers pdf table clang test-locale test-terminal
 
 echo "clang/libc++ check: building in $build_dir"
 # CMake passes CMAKE_CXX_FLAGS to the linker as well. (GoogleTest declares C

@@ -17,6 +17,9 @@
 # pages; each page shows the words of its text page, the top sheet above the
 # middle and the bottom sheet below it (.ci/check-pdf-page.pl).
 #
+# Last, the real lp against a print scheduler that never answers (the
+# platform test of that name, with its own stopped scheduler).
+#
 # Leaves the system as it found it (queues removed, scheduler stopped if
 # this script started it), so it can run again.
 #
@@ -183,4 +186,18 @@ for paper in a4 letter; do
   done
   echo "spooler check: document queue on $paper passed ($pdf_jobs PDF jobs and a $pdf_pages-page PDF file, each page its text, each sheet in its half)"
 done
+# A print scheduler that takes connections and never answers (a frozen
+# one): the real lp against a scheduler of the test's own, stopped with
+# SIGSTOP, must be a printer fault at the printer's stated time. The
+# platform test of that name skips where lp is missing; here it is not.
+tests_program=$(dirname "$program")/../tests/platform/platform_tests
+if [ ! -x "$tests_program" ]; then
+  BUILD_DIR=$(cd "$(dirname "$program")/.." && pwd) "$here/../scripts/build.sh" platform_tests
+fi
+frozen_filter='SpoolerPrinterTest.TheRealLpWithAFrozenSchedulerIsAFaultAtTheStatedTime'
+frozen_output=$("$tests_program" --gtest_filter="$frozen_filter" 2>&1) ||
+  fail "the real lp with a frozen scheduler: $(printf '%s\n' "$frozen_output" | tail -20)"
+printf '%s\n' "$frozen_output" | grep -q '^\[  PASSED  \] 1 test' ||
+  fail "the frozen scheduler test did not run: $(printf '%s\n' "$frozen_output" | tail -5)"
+echo "spooler check: a frozen scheduler is a printer fault in the stated time"
 echo "spooler check: passed"

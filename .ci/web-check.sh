@@ -4,7 +4,8 @@
 #     programs the tests compare it with (console, table, reference);
 #  2. serve it with scripts/web.sh and fetch the page and the model module;
 #  3. install playwright-core from the lockfile (npm ci) and run the browser
-#     tests in headless Chromium.
+#     tests in headless Chromium, with the server's own tests (conditional
+#     requests) before them.
 # Runs from the repository root; needs Debian's apt and the npm registry.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -89,7 +90,7 @@ output=$root/build-web/test-output
 mkdir -p "$output"
 (cd tests/web &&
   ARMORPEN_WEB_SITE=$site ARMORPEN_NATIVE_BUILD=$native ARMORPEN_WEB_OUTPUT=$output \
-    timeout 900 node --test --test-concurrency=1 --test-reporter=spec browser.test.mjs page.test.mjs)
+    timeout 900 node --test --test-concurrency=1 --test-reporter=spec serve.test.mjs browser.test.mjs page.test.mjs)
 # --- The web benchmarks, once on a tiny size, so that they keep running ----
 ARMORPEN_BENCH_TINY=1 node bench/web_model_bench.mjs "$site"
 ARMORPEN_BENCH_TINY=1 bench/web_lighthouse.sh "$output/lighthouse"

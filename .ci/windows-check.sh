@@ -49,7 +49,9 @@ mkdir -p "$build_dir"
 wine_started=$SECONDS
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the wine prefix $WINEPREFIX"
 echo "wine prefix ready in $((SECONDS - wine_started)) s"
-# The prefix's wineserver is this script's own: end it when done.
+# The prefix's wineserver is this script's own: end it when done. (It is
+# not kept running with -p: the desktop process that the first drawing test
+# starts would then live on, holding that test's output pipe open.)
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "-- cross build"

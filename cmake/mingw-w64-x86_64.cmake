@@ -50,6 +50,8 @@ if(ARMORPEN_WINE)
     set(armorpen_default_wineprefix ${CMAKE_BINARY_DIR}/wineprefix)
   endif()
   set(ARMORPEN_WINEPREFIX ${armorpen_default_wineprefix} CACHE PATH "wine prefix for running the programs")
+  # Through a script that tells wine's own ends (killed, crashed while
+  # starting) from the program's failures, and says so (see the script).
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEPREFIX=${ARMORPEN_WINEPREFIX} ${ARMORPEN_WINE})
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${ARMORPEN_WINEPREFIX} ${ARMORPEN_WINE})
 endif()

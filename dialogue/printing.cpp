@@ -9,19 +9,18 @@ using platform::OutputDevice;
 
 void printResultSheet(platform::Devices& devices, const RunInputs& inputs, const RunResults& results,
                       PrinterPageState& page) {
-  const bool onTop = page.pageHalf == 1;
+  const PageRegion half = page.nextSheet;
   {
     // Each sheet reaches the printer in one piece.
-    const platform::PrinterPiece piece(devices, onTop ? PageRegion::top : PageRegion::bottom);
-    writeReportLines(devices, OutputDevice::printer,
-                     sheetLines(inputs, results, onTop ? SheetHalf::top : SheetHalf::bottom));
-    if (!onTop) ejectPage(devices);
+    const platform::PrinterPiece piece(devices, half);
+    writeReportLines(devices, OutputDevice::printer, sheetLines(inputs, results, half));
+    if (half == PageRegion::bottom) ejectPage(devices);
   }
-  page.pageHalf = onTop ? -1 : 1;
+  page.nextSheet = half == PageRegion::top ? PageRegion::bottom : PageRegion::top;
 }
 
 void printIntroductionPage(platform::Devices& devices, const PrinterPageState& page) {
-  const platform::PrinterPiece piece(devices, page.pageHalf == 1 ? PageRegion::whole : PageRegion::bottom);
+  const platform::PrinterPiece piece(devices, page.topHalfWaits() ? PageRegion::bottom : PageRegion::whole);
   writeReportLines(devices, OutputDevice::printer, introductionLines());
   ejectPage(devices);
 }

@@ -4,17 +4,21 @@
 #include <armorpen/armorpen.h>
 
 #include "platform/devices.h"
+#include "report/page_region.h"
 
 namespace armorpen {
 
-// Which half of the printer page the next result sheet goes on:
-// 1 = top of a new page, -1 = bottom half below a printed top half.
+// Which half of the printer page the next result sheet goes on: the top of
+// a new page, or the bottom half below a printed top half (never whole).
 struct PrinterPageState {
-  int pageHalf = 1;
+  PageRegion nextSheet = PageRegion::top;
+
+  // Whether a top half has been printed and waits for its bottom half.
+  bool topHalfWaits() const { return nextSheet == PageRegion::bottom; }
 };
 
-// Prints the run's result sheet on the half page that pageHalf names and
-// moves pageHalf on: a top half gets the page header and ends with the
+// Prints the run's result sheet on the half page that nextSheet names and
+// moves nextSheet on: a top half gets the page header and ends with the
 // separator block, a bottom half is ejected with a form feed.
 void printResultSheet(platform::Devices& devices, const RunInputs& inputs, const RunResults& results,
                       PrinterPageState& page);

@@ -45,9 +45,10 @@ void writeStartUp(Devices& devices) {
 // One run; returns whether another run follows.
 bool performRun(Devices& devices, ProgramState& state) {
   enterParameters(devices, state.inputs);
-  // The entries are accepted as they were typed, clamps and all, so the
-  // library takes them as they stand.
-  state.results = evaluate(state.inputs);
+  // The entry has stored every value where it belongs, clamps and all: the
+  // figures come from those values as they stand, with no clamp of the
+  // library's (a kept plate of exactly 6 calibres stays 6 calibres).
+  state.results = evaluateEntered(state.inputs);
   writeResultsReport(devices, state.results);
 
   if (askYesNo(devices, "Print Copy of Results on Printer (Y or N)? ")) {
@@ -56,11 +57,11 @@ bool performRun(Devices& devices, ProgramState& state) {
   if (askYesNo(devices, "Print A Header-Only Introduction Page on Printer (Y or N)? ")) {
     printIntroductionPage(devices, state.page);
   }
-  if (state.page.pageHalf == -1 &&
+  if (state.page.topHalfWaits() &&
       askYesNo(devices,
                "Only Top Half of Page Sent to Printer. Print It by Itself Now? (Y or N) ")) {
     devices.writeLine(kConsole, "Resetting Printer Page to Top for Next Run.");
-    state.page.pageHalf = 1;
+    state.page.nextSheet = PageRegion::top;
     ejectPage(devices);
   }
 
@@ -71,7 +72,7 @@ bool performRun(Devices& devices, ProgramState& state) {
 // The end of the program: a top half waiting on the printer is ejected, so
 // no printed sheet is left behind in the printer.
 void endProgram(Devices& devices, ProgramState& state) {
-  if (state.page.pageHalf == -1) {
+  if (state.page.topHalfWaits()) {
     devices.writeLine(kConsole, "Printing Out Last Unprinted Top Half Page Results to Printer.");
     ejectPage(devices);
   }

@@ -1,5 +1,8 @@
 #include "dialogue/report_writing.h"
 
+#include <string>
+#include <string_view>
+
 namespace armorpen {
 
 void writeReportLines(platform::Devices& devices, platform::OutputDevice device, const ReportLines& lines) {
@@ -11,16 +14,12 @@ void writeReportLines(platform::Devices& devices, platform::OutputDevice device,
     for (std::size_t i = 0; i < line.size(); ++i) {
       const ReportPiece& piece = line[i];
       const bool last = i + 1 == line.size();
-      if (piece.kind == ReportPiece::Kind::figure) {
-        if (last) {
-          devices.writeNumberLine(device, piece.value);
-        } else {
-          devices.writeNumber(device, piece.value);
-        }
-      } else if (last) {
-        devices.writeLine(device, piece.text);
+      const std::string figure = piece.kind == ReportPiece::Kind::figure ? numberForm(piece.value) : std::string();
+      const std::string_view text = piece.kind == ReportPiece::Kind::figure ? std::string_view(figure) : piece.text;
+      if (last) {
+        devices.writeLine(device, text);
       } else {
-        devices.writeText(device, piece.text);
+        devices.writeText(device, text);
       }
     }
   }

@@ -2,9 +2,19 @@
 
 #include <dlfcn.h>
 
+#include "loader/library_file.h"
+
 namespace armorpen::loader {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
+  // A file cut short would be mapped and then fault when touched; it is
+  // refused before dlopen sees it.
+  if (const std::string file = libraryFile(soname); !file.empty()) {
+    if (std::string reason = damagedLibraryReason(file); !reason.empty()) {
+      error_ = "cannot load " + soname_ + ": " + reason;
+      return;
+    }
+  }
   // Every symbol resolved now, so a library that does not fit fails here
   // rather than in the middle of a page; kept to this library's users.
   handle_ = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);

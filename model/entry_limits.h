@@ -25,8 +25,8 @@ constexpr bool meetsUpper(const InputBound& bound, double value) {
 
 // Whether `value` passes the limits of `input`; `diameter` is the one an
 // input in calibres is judged against. A kept entry (the value of the run
-// before) must also lie at or below the clamp's start, for it is not
-// clamped.
+// before) must also lie at or below the clamp's start: a kept thickness is
+// tested against 6 calibres, not against the typed tolerance above it.
 inline bool acceptsValue(const InputDescriptor& input, float value, float diameter,
                          EntryKind kind = EntryKind::typed) {
   if (!std::isfinite(value)) return false;
@@ -35,54 +35,23 @@ inline bool acceptsValue(const InputDescriptor& input, float value, float diamet
   return kind == EntryKind::typed || !input.clamp.present || limited <= input.clamp.from;
 }
 
-// An accepted typed value as the model stores it: moved to the clamp's
-// value at or above its start.
-inline float clampValue(const InputDescriptor& input, float value, float diameter) {
-  if (!input.clamp.present || !(limitedValue(input, value, diameter) >= input.clamp.from)) {
+// An accepted value as the entry stores it: moved to the clamp's value at
+// or above its start, a kept value only by a clamp that moves kept values.
+inline float clampValue(const InputDescriptor& input, float value, float diameter,
+                        EntryKind kind = EntryKind::typed) {
+  if (!input.clamp.present || (kind == EntryKind::kept && !input.clamp.kept) ||
+      !(limitedValue(input, value, diameter) >= input.clamp.from)) {
     return value;
   }
   if (!input.inCalibres) return input.clamp.to;
   return stored(static_cast<double>(input.clamp.to) * static_cast<double>(diameter));
 }
 
-// The tests of the dialogue's questions, one per input.
-inline bool acceptsDiameter(float value) {
-  return acceptsValue(inputOf(InputField::diameter), value, 0.0f);
-}
-inline bool acceptsWeight(float value) {
-  return acceptsValue(inputOf(InputField::weight), value, 0.0f);
-}
-inline bool acceptsQualityFactor(float value) {
-  return acceptsValue(inputOf(InputField::qualityFactor), value, 0.0f);
-}
-inline bool acceptsObliquity(float value) {
-  return acceptsValue(inputOf(InputField::obliquity), value, 0.0f);
-}
-inline bool acceptsStrikingVelocity(float value) {
-  return acceptsValue(inputOf(InputField::strikingVelocity), value, 0.0f);
-}
-inline bool acceptsPercentElongation(float value) {
-  return acceptsValue(inputOf(InputField::percentElongation), value, 0.0f);
-}
-
-// A kept thickness must lie within 0.001 to 6 calibres of the diameter.
-inline bool acceptsKeptThickness(float thickness, float diameter) {
-  return acceptsValue(inputOf(InputField::thickness), thickness, diameter, EntryKind::kept);
-}
-
-// A typed thickness may reach 6.00001 calibres.
-inline bool acceptsTypedThickness(float thickness, float diameter) {
-  return acceptsValue(inputOf(InputField::thickness), thickness, diameter);
-}
-
-// An accepted typed thickness of 6 calibres or more becomes 5.99999 D.
-inline float clampTypedThickness(float thickness, float diameter) {
-  return clampValue(inputOf(InputField::thickness), thickness, diameter);
-}
-
-// An obliquity of exactly 80 degrees becomes 79.9999.
-inline float clampObliquity(float obliquity) {
-  return clampValue(inputOf(InputField::obliquity), obliquity, 0.0f);
+// Whether `value` is one the entry can have stored: a kept entry passes it
+// and leaves it as it is.
+inline bool isStoredEntry(const InputDescriptor& input, float value, float diameter) {
+  return acceptsValue(input, value, diameter, EntryKind::kept) &&
+         clampValue(input, value, diameter, EntryKind::kept) == value;
 }
 
 // The thinnest and the thickest plate the dialogue states for `diameter`:

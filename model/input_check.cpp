@@ -107,8 +107,9 @@ float thinnestTypedThickness(const InputDescriptor& input, float diameter) {
 // plate a little beyond it is moved to it. In inches the thinnest plate is
 // written with seven digits, which may name a thickness just below it
 // (0.003 for a 3-inch shot): then it is "above" that figure too, otherwise
-// "at least". In metric units the two plates are the exact products in mm
-// to seven digits, with the relations they have when typed.
+// "at least". In metric units the two plates are the exact products of the
+// calibres and the diameter in mm, to seven digits, with the relations they
+// have when typed.
 std::string calibreLimitText(const InputDescriptor& input) {
   const std::string lowest = figure(static_cast<float>(input.lower.value));
   const EntryReading lowestReading = readEntry(lowest);
@@ -130,9 +131,11 @@ std::string calibreLimitText(const InputDescriptor& input, UnitSystem units, flo
            " and at most " + figure(thickestStatedThickness(diameter)) + " " +
            std::string(input.unit.imperial.plural) + ")";
   }
-  const double d = static_cast<double>(diameter);
-  const std::string thinnest = metricFigure(input.lower.value * d, input.unit);
-  const std::string thickest = metricFigure(input.clamp.from * d, input.unit);
+  // The products with the diameter as the user gave it in millimetres (the
+  // model's diameter shown in mm), so a 152.4 mm shot states 914.4 mm.
+  const double d = static_cast<double>(fromModelUnits(diameter, input.unit.quantity, units));
+  const std::string thinnest = formatSevenDigits(input.lower.value * d, FigureStyle::table);
+  const std::string thickest = formatSevenDigits(input.clamp.from * d, FigureStyle::table);
   return text + (acceptsTypedText(input, thinnest, units, diameter) ? "at least " : "above ") +
          thinnest + " and " +
          (acceptsTypedText(input, thickest, units, diameter) ? "at most " : "below ") + thickest +
@@ -176,6 +179,10 @@ bool acceptsEntry(InputField field, float value, float diameter, EntryKind kind)
 
 float clampedEntry(InputField field, float value, float diameter) noexcept {
   return clampValue(inputOf(field), value, diameter);
+}
+
+float clampedEntry(InputField field, float value, float diameter, EntryKind kind) noexcept {
+  return clampValue(inputOf(field), value, diameter, kind);
 }
 
 std::string limitText(InputField field, UnitSystem units) {

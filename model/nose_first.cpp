@@ -68,9 +68,4 @@ void computeVelocityRatio(RunRecord& out) {
   out.velocityRatio = roundedRatio(stored(double{out.vsRounded} / out.nbl));
 }
 
-void computeLimitRatios(const RunInputs& /*in*/, RunRecord& out) {
-  computeNoseFirstRatio(out);
-  computeVelocityRatio(out);
-}
-
 }  // namespace armorpen

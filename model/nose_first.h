@@ -12,9 +12,6 @@ void computeNoseFirstLimit(const RunInputs& in, RunRecord& out, const Coefficien
 // mode.
 void classifyPenetration(const RunInputs& in, RunRecord& out);
 
-// noseFirstRatio and velocityRatio: the two below.
-void computeLimitRatios(const RunInputs& in, RunRecord& out);
-
 // noseFirstRatio, from the two limits (no striking velocity in it).
 void computeNoseFirstRatio(RunRecord& out);
 

@@ -1,7 +1,5 @@
 #include "platform/devices.h"
 
-#include "platform/number_form.h"
-
 namespace armorpen::platform {
 
 Devices::Devices(Console& console, Printer& printer, SessionEnd& end)
@@ -32,14 +30,6 @@ void Devices::writeLine(OutputDevice device, std::string_view text) {
   std::string line(text);
   line += '\n';
   writeText(device, line);
-}
-
-void Devices::writeNumber(OutputDevice device, float value) {
-  writeText(device, formatNumber(value));
-}
-
-void Devices::writeNumberLine(OutputDevice device, float value) {
-  writeLine(device, formatNumber(value));
 }
 
 std::string Devices::readEntryLine(std::string_view prompt) {

@@ -38,8 +38,6 @@ class Devices : private PrinterNotices {
   void clearScreen();
   void writeText(OutputDevice device, std::string_view text);
   void writeLine(OutputDevice device, std::string_view text);
-  void writeNumber(OutputDevice device, float value);
-  void writeNumberLine(OutputDevice device, float value);
   std::string readEntryLine(std::string_view prompt);
   std::string readKey();
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/grapheme_text.h"
+
 namespace armorpen::platform {
 
 // The entries typed so far, one list per question (keyed by its prompt),
@@ -22,9 +24,23 @@ class EntryHistory {
   std::map<std::string, std::vector<std::string>, std::less<>> entries_;
 };
 
+// What the terminal is sent to move its cursor and to clear, as its own
+// capabilities give them. Carriage return is "\r" on every terminal.
+class CursorControls {
+ public:
+  virtual ~CursorControls() = default;
+  // Up `rows` rows (at least 1), in the same column.
+  virtual std::string up(std::size_t rows) const = 0;
+  // Right or left `columns` columns (at least 1), on the same row.
+  virtual std::string right(std::size_t columns) const = 0;
+  virtual std::string left(std::size_t columns) const = 0;
+  // Erases from the cursor to the end of the screen.
+  virtual std::string clearToEnd() const = 0;
+};
+
 // One entry line typed at a terminal, edited as a shell edits its command
-// line. It takes key texts as the terminal console reads them (a character,
-// a control byte, or a named key such as "<Left>") and says what to send the
+// line. It takes key texts as the key decoder gives them (a character, a
+// control byte, or a named key such as "<Left>") and says what to send the
 // terminal so that the screen shows the line with the cursor in its place.
 //
 //   Left, Right, Ctrl-B, Ctrl-F     one character back or forward
@@ -38,13 +54,19 @@ class EntryHistory {
 //   Up, Down, Ctrl-P, Ctrl-N        earlier and later entries of the question
 //   Enter                           ends the line
 // Every other key, named or not, changes nothing and sends nothing, so an
-// escape sequence never enters the line.
+// escape sequence never enters the line. A character is a grapheme cluster
+// (graphemeClusters): the cursor stands only between clusters, and each key
+// above moves over or removes whole clusters. A typed key that is not a
+// typable character (typableCharacter) changes nothing; nor does one that
+// would leave a cluster of no width in the line (a combining mark with
+// nothing before it to combine with).
 //
-// The screen: the line starts at column `startColumn` of a terminal
-// `width` columns wide (0 when unknown: no wrapping is assumed), and each
-// character takes one column. The cursor moves with backspaces on its own
-// row, with cursor-up and carriage return across rows, and forward by
-// writing the characters it passes over.
+// The screen: the line follows `prefix`, the text on the screen since the
+// last line end (the prompt), on a terminal `width` columns wide (0 when
+// unknown: no wrapping is assumed). Each cluster takes its width in
+// columns; a wide one that does not fit at the end of a row starts the
+// next. The cursor moves left on its own row, with cursor-up and carriage
+// return across rows, and forward by writing the characters it passes over.
 class LineEditor {
  public:
   // The longest line, in bytes: what Linux's canonical mode holds.
@@ -52,36 +74,73 @@ class LineEditor {
 
   enum class Outcome { editing, entered, endOfInput };
 
-  LineEditor(const std::vector<std::string>& history, std::size_t startColumn, std::size_t width);
+  LineEditor(const std::vector<std::string>& history, const CursorControls& controls, std::string_view prefix,
+             std::size_t width);
 
   // Applies one key; appends the bytes for the terminal to `display`.
   Outcome press(std::string_view key, std::string& display);
 
+  // The terminal is now `width` columns wide. Draws the prefix and the line
+  // again from the row where the prefix starts, as far as that can be known:
+  // a terminal that re-wraps its rows to the new width keeps that row on
+  // widening, one that does not keeps it on narrowing; of the two the row
+  // nearer the cursor is taken, so nothing above the prefix is erased.
+  void resize(std::size_t width, std::string& display);
+
+  // Draws the prefix and the line again from the start of the cursor's row
+  // (after the terminal was handed to another program and back).
+  void redraw(std::string& display);
+
   const std::string& text() const { return text_; }
-  // The cursor as a byte offset into text(), at a character's start.
-  std::size_t cursor() const { return cursor_; }
+  // The cursor as a byte offset into text(), at a cluster's start.
+  std::size_t cursor() const;
+  // The cursor's place as the row below the prefix's row (0 for that row)
+  // and the column.
+  std::size_t cursorRow() const;
+  std::size_t cursorColumn() const;
 
  private:
-  // Replaces the line and cursor, sending what changes on the screen.
-  void show(std::string text, std::size_t cursor, std::string& display);
-  void moveCursor(std::size_t fromColumn, std::size_t toColumn, std::string_view passed, std::string& display) const;
+  // A place on the screen, as a cell number counted along the rows from the
+  // start of the prefix's last row.
+  using Cell = std::size_t;
+
+  // Replaces the line and cursor (a cluster index of `clusters`), sending
+  // what changes on the screen.
+  void show(std::string text, std::vector<Cluster> clusters, std::size_t cursor, std::string& display);
+  // Where each cluster boundary of the line stands.
+  std::vector<Cell> layout(std::string_view text, const std::vector<Cluster>& clusters) const;
+  // Moves a place on the screen (row, column) past a cluster of `text`, as
+  // the terminal places it; with `display`, appends what draws it there.
+  void advance(std::string_view text, const Cluster& cluster, std::size_t& row, std::size_t& column,
+               std::string* display) const;
+  void moveBack(Cell from, Cell to, std::string& display) const;
+  // Writes clusters [from, to) of a line laid out at `cells`.
+  void draw(std::string_view text, const std::vector<Cluster>& clusters, const std::vector<Cell>& cells,
+            std::size_t from, std::size_t to, std::string& display) const;
+  // Draws the prefix and the whole line from the start of the current row.
+  void drawAll(std::string& display);
   void recall(std::size_t index, std::string& display);
-  std::size_t previousCharacter(std::size_t offset) const;
-  std::size_t nextCharacter(std::size_t offset) const;
+  void insert(std::string_view key, std::string& display);
+  // Removes clusters [from, to); the cursor stands where they were.
+  void remove(std::size_t from, std::size_t to, std::string& display);
 
   const std::vector<std::string>& history_;
-  std::size_t startColumn_;
+  const CursorControls& controls_;
+  std::string prefix_;
   std::size_t width_;
+  // Where the line starts: the prefix's width on its last row, and how many
+  // rows above that the prefix starts.
+  std::size_t startColumn_ = 0;
+  std::size_t prefixRows_ = 0;
   std::string text_;
-  std::size_t cursor_ = 0;
+  std::vector<Cluster> clusters_;
+  std::vector<Cell> cells_;
+  std::size_t cursor_ = 0;  // a cluster boundary: 0 to clusters_.size()
   // The history entry shown (history_.size() for the line being typed), and
   // that line kept while an earlier entry is shown.
   std::size_t recalled_;
   std::string typed_;
 };
-
-// How many characters (columns) the UTF-8 text takes.
-std::size_t characterCount(std::string_view text);
 
 }  // namespace armorpen::platform
 

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "text/utf8.h"
 
 namespace armorpen {
 
 namespace {
-
-// Characters, not bytes, decide a line's width.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 // The height that `count` lines take, from the top of the first to the
 // bottom of the last, per point of font size. Blank lines at the end take
@@ -90,7 +85,7 @@ PageLayout layOutPage(const PrintedPage& page, const PaperSize& paper, const Fon
   const double printableWidth = layout.right - layout.left;
 
   std::size_t widest = 0;
-  for (const PlacedLine& line : layout.lines) widest = std::max(widest, characterCount(line.text));
+  for (const PlacedLine& line : layout.lines) widest = std::max(widest, text::utf8CharacterCount(line.text));
   const std::size_t columns = std::max(widest, kPrinterColumns);
 
   double size = std::min(kLargestFontSize, printableWidth / (static_cast<double>(columns) * font.advance));

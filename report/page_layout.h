@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/page_region.h"
+
 namespace armorpen {
 
 // A paper size in PostScript points (1/72 inch), portrait.
@@ -35,13 +37,6 @@ struct FontMetrics {
 // for a renderer that cannot measure it.
 inline constexpr std::string_view kPageFontFamily = "DejaVu Sans Mono";
 inline constexpr FontMetrics kPageFontMeasures{1233.0 / 2048, 1901.0 / 2048, 483.0 / 2048, 2384.0 / 2048};
-
-// Which part of the paper printer text goes on. A page with a result sheet
-// is cut across the middle: the top sheet stands above the cut, the bottom
-// sheet (or an introduction page printed below a top sheet) below it. A
-// page without a result sheet at its top (the introduction page) uses the
-// whole paper.
-enum class PageRegion { top, bottom, whole };
 
 // One printer page as a value: its lines, each exactly as the printer got
 // it without its line end (blank lines kept, the form feed left out), in

@@ -13,6 +13,8 @@
 
 #include <armorpen/armorpen.h>
 
+#include "report/page_region.h"
+
 namespace armorpen {
 
 struct ReportPiece {
@@ -48,17 +50,12 @@ std::string lineText(const ReportLine& line);
 // (the dialogue's are imperial): the unit words are those of `units`.
 ReportLines screenLines(const RunResults& results, UnitSystem units = UnitSystem::imperial);
 
-// Which half of a printer page a result sheet fills.
-enum class SheetHalf {
-  top,     // under the page header, ending with the separator block
-  bottom,  // below a top sheet; the page is ejected after it
-};
-
 // One result sheet, in the model's units as the printer prints them: the
-// inputs (rounded as the sheet shows them) and the run's figures. A top
-// sheet opens with the page header and ends with the separator block. The
-// eject after a bottom sheet is the printer's business, not a line.
-ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, SheetHalf half);
+// inputs (rounded as the sheet shows them) and the run's figures, on the
+// top or the bottom half of a page. A top sheet opens with the page header
+// and ends with the separator block. The eject after a bottom sheet is the
+// printer's business, not a line.
+ReportLines sheetLines(const RunInputs& inputs, const RunResults& results, PageRegion half);
 
 // The introduction page, without the eject that ends it.
 ReportLines introductionLines();

@@ -15,6 +15,6 @@ jobs=${ARMORPEN_BUILD_JOBS:-$(nproc)}
 # The tests' own needs beyond the build's: a decimal-comma locale, and the
 # Python module with pytest (installed first, so that the configure step
 # finds them and builds the module).
-"$root/scripts/ensure-deps.sh" test-locale python
+"$root/scripts/ensure-deps.sh" test-locale python test-terminal
 BUILD_DIR=$build_dir "$root/scripts/build.sh" all
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -91,7 +91,7 @@ val thicknessLimitLines(float diameter, const std::string& units) {
 val sheetLines(const val& inputs, bool onTopHalf) {
   const armorpen::RunInputs runInputs = inputsFromObject(inputs);
   return linesToArray(armorpen::sheetLines(runInputs, armorpen::evaluate(runInputs),
-                                           onTopHalf ? armorpen::SheetHalf::top : armorpen::SheetHalf::bottom));
+                                           onTopHalf ? armorpen::PageRegion::top : armorpen::PageRegion::bottom));
 }
 
 std::vector<std::string> stringsOf(const val& array) {

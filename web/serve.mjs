@@ -69,6 +69,18 @@ function chooseEncoding(accepted = '') {
   return ['br', 'gzip'].find((name) => offered.includes(name)) ?? null;
 }
 
+// Whether an If-None-Match header names the current entity `tag`, so the
+// answer is Not Modified: "*" names any entity; otherwise the entity tags
+// are compared weakly (W/"x" matches "x" and W/"x"), as a GET asks for.
+// Entity tags are taken whole, quotes and all, so a comma inside one does
+// not split it.
+function noneMatchHolds(header, tag) {
+  if (header === undefined) return false;
+  if (header.trim() === '*') return true;
+  const opaque = tag.replace(/^W\//, '');
+  return (header.match(/(?:W\/)?"[^"]*"/g) ?? []).some((listed) => listed.replace(/^W\//, '') === opaque);
+}
+
 export function serveSite(root, port = 0, host = '127.0.0.1') {
   const base = resolve(root);
   const server = createServer(async (request, response) => {
@@ -96,7 +108,7 @@ export function serveSite(root, port = 0, host = '127.0.0.1') {
       const encoding = compressible ? chooseEncoding(request.headers['accept-encoding']) : null;
       // Each encoding of the file is an entity of its own.
       if (encoding) headers.ETag = entry.tag.replace(/"$/, `-${encoding}"`);
-      if (request.headers['if-none-match']?.split(',').map((t) => t.trim()).includes(headers.ETag)) {
+      if (noneMatchHolds(request.headers['if-none-match'], headers.ETag)) {
         response.writeHead(304, headers);
         response.end();
         return;

@@ -253,6 +253,8 @@ struct InputClamp {
   bool present;
   double from;  // an accepted value at or above this (in the terms of the bounds)
   float to;     // is stored as this (times the diameter for calibres)
+  // Whether a kept value (an empty entry) at or above `from` is moved too.
+  bool kept = false;
 };
 
 // One of the seven inputs.
@@ -270,8 +272,9 @@ struct InputDescriptor {
   bool inCalibres;
   InputBound lower;
   InputBound upper;
-  // A value kept from the run before (an empty entry) is not clamped; for an
-  // input with a clamp it must also stay at or below clamp.from.
+  // A value kept from the run before (an empty entry) is clamped only where
+  // clamp.kept says so; for an input with a clamp it must also stay at or
+  // below clamp.from.
   InputClamp clamp;
 };
 
@@ -295,11 +298,12 @@ inline constexpr InputDescriptor kInputs[] = {
     {InputField::qualityFactor, &RunInputs::qualityFactor, "qualityFactor", "quality",
      "Plate quality factor", "Plate quality factor", unitOf(Quantity::none),
      RunInputs{}.qualityFactor, false, {true, 0.0, false}, kNoBound, kNoClamp},
-    // The obliquity tables end at 80 degrees; 80 itself is kept just inside,
-    // so that an interpolation never needs a row beyond the last.
+    // The obliquity tables end at 80 degrees; 80 itself, typed or kept, is
+    // moved just inside, so that an interpolation never needs a row beyond
+    // the last.
     {InputField::obliquity, &RunInputs::obliquity, "obliquity", "obliquity", "Obliquity",
      "Obliquity", unitOf(Quantity::angle), RunInputs{}.obliquity, false, {true, 0.0, true},
-     {true, 80.0, true}, {true, 80.0, 79.9999f}},
+     {true, 80.0, true}, {true, 80.0, 79.9999f, true}},
     {InputField::strikingVelocity, &RunInputs::strikingVelocity, "strikingVelocity", "velocity",
      "Striking velocity", "Striking velocity", unitOf(Quantity::velocity),
      RunInputs{}.strikingVelocity, false, {true, 0.0, false}, {true, 3500.0, true}, kNoClamp},
@@ -341,6 +345,10 @@ bool acceptsEntry(InputField field, float value, float diameter,
 // The value an accepted typed entry is stored as: the value itself, or
 // its clamp.
 float clampedEntry(InputField field, float value, float diameter) noexcept;
+// The value an accepted entry of `kind` is stored as: a kept value is moved
+// only by a clamp that moves kept values (an obliquity of 80, never a
+// thickness of exactly 6 calibres).
+float clampedEntry(InputField field, float value, float diameter, EntryKind kind) noexcept;
 
 // ---------------------------------------------------------------------------
 // The figures of a run as data.
@@ -550,7 +558,8 @@ std::string limitText(InputField field, UnitSystem units, const RunInputs& input
 // computes every result from the inputs as checked (so a thickness of
 // 6 calibres or an obliquity of 80 is clamped first, as typed in the
 // dialogue). The results are the figures the program's results screen and
-// result sheet show for the same entries. Throws std::invalid_argument,
+// result sheet show for the same entries typed (evaluateEntered gives them
+// for the values a dialogue has stored). Throws std::invalid_argument,
 // naming the first rejected input and its reason, when an input is out of
 // range.
 RunResults evaluate(const RunInputs& inputs);
@@ -564,6 +573,16 @@ RunResults evaluate(const RunInputs& inputs);
 // (energyRatio, the exit figures, complete) is the model's own decision
 // and the same in both systems. In imperial units this is evaluate(inputs).
 RunResults evaluate(const RunInputs& inputs, UnitSystem units);
+
+// Evaluates a run from inputs as the program's dialogue stores them, with
+// no clamp of its own: the dialogue has already moved each entry where it
+// belongs (a typed thickness of 6 calibres to 5.99999, an obliquity of 80
+// to 79.9999), and a thickness kept from the run before at exactly 6
+// calibres of a new diameter stays 6 calibres. Each value must be one a
+// kept entry passes unchanged: the limits of kInputs, a thickness of at
+// most 6 calibres, an obliquity below 80. Throws std::invalid_argument,
+// naming the first input that is not, otherwise.
+RunResults evaluateEntered(const RunInputs& inputs);
 
 // Runs many sets of inputs one after another, for tables and sweeps: each
 // call checks its inputs once, as checkInputs does, and when they are

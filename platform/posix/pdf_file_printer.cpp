@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -18,6 +19,28 @@ namespace {
 
 // How far the series of numbered names goes before giving up.
 constexpr int kLastNumber = 9999;
+
+// How much of the file's start and end is kept to compare before a page is
+// added (the end holds the last update's cross-reference section, which the
+// next update points back to).
+constexpr off_t kHeadBytes = 1024;
+constexpr off_t kTailBytes = 8192;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// `length` bytes at `offset`, or fewer where the file ends.
+std::string bytesAt(int fd, off_t offset, off_t length) {
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t count = ::pread(fd, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  bytes.resize(got);
+  return bytes;
+}
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -93,7 +116,28 @@ bool PdfFilePrinter::stillOurs() const {
   if (::stat(target_.c_str(), &named) != 0 || ::fstat(fd_, &ours) != 0) return false;
   if (named.st_dev != ours.st_dev || named.st_ino != ours.st_ino) return false;
   // Written to by someone else meanwhile: no longer only this session's.
-  return !growing_ || static_cast<std::size_t>(ours.st_size) == growth_.size();
+  if (growing_ && static_cast<std::size_t>(ours.st_size) != growth_.size()) return false;
+  if (ours.st_size != written_.size || !sameTime(ours.st_mtim, written_.modified) ||
+      !sameTime(ours.st_ctim, written_.changed)) {
+    return false;
+  }
+  return bytesAt(fd_, 0, kHeadBytes) == written_.head &&
+         bytesAt(fd_, std::max<off_t>(0, ours.st_size - kTailBytes), kTailBytes) == written_.tail;
+}
+
+void PdfFilePrinter::rememberWritten() {
+  struct stat ours {};
+  if (::fstat(fd_, &ours) != 0) {
+    // Unknown: the next page finds the file changed and starts a new one.
+    written_ = Written{};
+    written_.size = -1;
+    return;
+  }
+  written_.size = ours.st_size;
+  written_.modified = ours.st_mtim;
+  written_.changed = ours.st_ctim;
+  written_.head = bytesAt(fd_, 0, kHeadBytes);
+  written_.tail = bytesAt(fd_, std::max<off_t>(0, ours.st_size - kTailBytes), kTailBytes);
 }
 
 PrinterReport PdfFilePrinter::writeDocument() {
@@ -146,10 +190,13 @@ PrinterReport PdfFilePrinter::appendPages() {
   if (error != 0) {
     while (::ftruncate(fd_, end) != 0 && errno == EINTR) {
     }
+    // The file is as it was, with this session's new times.
+    rememberWritten();
     return writeFailure(target_, error);
   }
   growth_.appended();
   pagesInFile_ = pages_.size();
+  rememberWritten();
   return {};
 }
 
@@ -194,6 +241,7 @@ PrinterReport PdfFilePrinter::writeWhole() {
   fd_ = fd;
   growing_ = growth_.begin(document.bytes);
   pagesInFile_ = pages_.size();
+  rememberWritten();
   return placed;
 }
 

@@ -1,6 +1,9 @@
 #ifndef ARMORPEN_PLATFORM_POSIX_PDF_FILE_PRINTER_H
 #define ARMORPEN_PLATFORM_POSIX_PDF_FILE_PRINTER_H
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +60,8 @@ class PdfFilePrinter : public Printer {
   PrinterReport placeFirstTime(const std::string& written);
   // Whether target_ is still the file this session made and wrote.
   bool stillOurs() const;
+  // Notes what the file is like as this session left it, for stillOurs.
+  void rememberWritten();
   void closeFile();
 
   std::string path_;
@@ -74,6 +79,18 @@ class PdfFilePrinter : public Printer {
   // Whether pages are added as updates (else the file is written anew).
   bool growing_ = false;
   std::size_t pagesInFile_ = 0;
+  // The file as this session last left it: another program that writes to
+  // it, even in place and keeping its size, changes its modification
+  // times or these bytes (its start, and its end, where the latest
+  // cross-reference section and trailer stand).
+  struct Written {
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::string head;
+    std::string tail;
+  };
+  Written written_;
 };
 
 // The name after `path` in the series sheets.pdf, sheets-2.pdf, ...: the

@@ -49,7 +49,8 @@ SessionPlatform openSessionPlatform() {
   platform.end = std::make_unique<SessionEnd>(processSignals());
   SessionEnd* end = platform.end.get();
   if (::isatty(STDIN_FILENO) == 1) {
-    platform.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, end);
+    platform.console =
+        std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, readTerminalCapabilities(), end);
   } else {
     platform.console = std::make_unique<PipedConsole>(*end);
   }

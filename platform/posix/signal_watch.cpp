@@ -14,10 +14,10 @@ namespace armorpen::platform {
 namespace {
 
 // The signals the program handles (see signal_watch.h), in the order of
-// SignalWatch::previous_. The last two only with job control. SIGQUIT (Ctrl-\) ends the session in
+// SignalWatch::previous_. The last three only with job control. SIGQUIT (Ctrl-\) ends the session in
 // order like SIGINT, so that it too leaves the terminal as it was; it is
 // raised again afterwards, with its core dump where the user allows one.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGCONT};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH};
 static_assert(std::size(kSignals) == kSignalWatchCount);
 
 // The state shared with the signal handler: written there, read by waits.
@@ -26,6 +26,11 @@ int wakeWrite = -1;
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+
+bool onlyWithJobControl(int signalNumber) {
+  return signalNumber == SIGTSTP || signalNumber == SIGCONT || signalNumber == SIGWINCH;
+}
 
 extern "C" void onSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -33,6 +38,8 @@ extern "C" void onSignal(int signalNumber) {
     stopRequested = 1;
   } else if (signalNumber == SIGCONT) {
     continued = 1;
+  } else if (signalNumber == SIGWINCH) {
+    resized = 1;
   } else if (endSignal == 0) {
     // The first ending signal decides how the program ends.
     endSignal = signalNumber;
@@ -95,6 +102,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
   endSignal = 0;
   stopRequested = 0;
   continued = 0;
+  resized = 0;
 
   struct sigaction action {};
   action.sa_handler = onSignal;
@@ -104,7 +112,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
   action.sa_flags = 0;
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
-    if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
+    if (!jobControl_ && onlyWithJobControl(signalNumber)) continue;
     ::sigaction(signalNumber, nullptr, &previous_[i]);
     // A signal ignored from the start stays ignored, as whoever started the
     // program asked (nohup, or a background job of a script for SIGINT).
@@ -116,7 +124,7 @@ SignalWatch::SignalWatch(bool jobControl) : jobControl_(jobControl) {
 SignalWatch::~SignalWatch() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     const int signalNumber = kSignals[i];
-    if (!jobControl_ && (signalNumber == SIGTSTP || signalNumber == SIGCONT)) continue;
+    if (!jobControl_ && onlyWithJobControl(signalNumber)) continue;
     // SIGPIPE and SIGXFSZ stay ignored: a printer may still be written
     // after this.
     if (signalNumber == SIGPIPE || signalNumber == SIGXFSZ) continue;
@@ -144,6 +152,11 @@ bool SignalWatch::waitReadable(int fd, int timeoutMs, JobControlHooks* hooks) {
       // whoever had the terminal meanwhile may have changed it.
       continued = 0;
       if (hooks != nullptr) hooks->afterContinue();
+      continue;
+    }
+    if (resized != 0) {
+      resized = 0;
+      if (hooks != nullptr) hooks->afterResize();
       continue;
     }
     struct pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};

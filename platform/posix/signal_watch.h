@@ -14,8 +14,10 @@ namespace armorpen::platform {
 //   SIGXFSZ likewise, so a write past the file-size limit (ulimit -f)
 //     fails with EFBIG instead of killing the program mid-sheet;
 //   SIGTSTP, SIGCONT (with job control) hand the terminal back and forth;
+//   SIGWINCH (with job control too: a terminal's session) has the entry line
+//     drawn again at the terminal's new width;
 //   SIGCHLD is put back to its default where it was ignored.
-inline constexpr int kSignalWatchCount = 8;
+inline constexpr int kSignalWatchCount = 9;
 
 // What a console does around a job-control stop: hand the terminal back
 // before it, take it again after it.
@@ -24,6 +26,8 @@ class JobControlHooks {
   virtual ~JobControlHooks() = default;
   virtual void beforeStop() = 0;
   virtual void afterContinue() = 0;
+  // The terminal's size changed (SIGWINCH).
+  virtual void afterResize() {}
 };
 
 // The session's signal handling, for as long as it lives (one at a time).
@@ -32,7 +36,8 @@ class JobControlHooks {
 // the wait then throws SessionEnded, so the program unwinds and ends in
 // order. SIGPIPE and SIGXFSZ are ignored (ignoreBrokenPipes).
 // With job control, SIGTSTP and SIGCONT are caught the same way: the wait
-// runs the hooks around stopping the process with the default SIGTSTP.
+// runs the hooks around stopping the process with the default SIGTSTP; and
+// SIGWINCH, for which the wait runs the resize hook.
 // A signal that is ignored when the watch starts is left ignored.
 class SignalWatch {
  public:

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/posix/signal_watch.h"
+#include "platform/printer_choice.h"
 #include "text/quoted.h"
 
 extern char** environ;
@@ -48,6 +49,18 @@ constexpr std::chrono::milliseconds kExitPollInterval{20};
 constexpr std::chrono::milliseconds kDrainAfterExit{200};
 
 using Clock = std::chrono::steady_clock;
+
+// "30 seconds", "1 second", "0.5 seconds".
+std::string secondsText(std::chrono::milliseconds wait) {
+  const auto ms = wait.count();
+  std::string number = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    number += "." + fraction;
+  }
+  return number + (ms == 1000 ? " second" : " seconds");
+}
 
 int millisecondsUntil(Clock::time_point until, Clock::time_point now) {
   if (until <= now) return 0;
@@ -175,17 +188,55 @@ PrinterReport SpoolerPrinter::write(std::string_view text) {
 }
 
 PrinterReport SpoolerPrinter::finish() {
-  if (pages_.empty()) return {};
-  return send(pages_.takeRest());
+  if (pages_.empty()) return submitKept(true);
+  return send(pages_.takeRest(), true);
 }
 
-PrinterReport SpoolerPrinter::send(CollectedPage page) {
+PrinterReport SpoolerPrinter::send(CollectedPage page, bool last) {
   std::string job = std::move(page.text);
   PrinterReport message;
   if (prepare_) message = prepare_(job, page.page);
-  if (job.empty()) return message;
-  message.add(submit(job));
+  if (!job.empty()) kept_.push_back(std::move(job));
+  if (kept_.empty()) return message;
+  message.add(submitKept(last));
   return message;
+}
+
+PrinterReport SpoolerPrinter::submitKept(bool last) {
+  PrinterReport result;
+  while (!kept_.empty()) {
+    unanswered_ = false;
+    PrinterReport report = submit(kept_.front());
+    if (!unanswered_) {
+      // Sent, or failed in a way that sending it again would not mend.
+      kept_.erase(kept_.begin());
+      const bool gaveUp = report.hasFault() && end_ != nullptr && end_->mustEnd();
+      result.add(std::move(report));
+      if (gaveUp && !kept_.empty()) {
+        // The session is ending and lp did not finish in time: the pages
+        // still kept would each wait as long again.
+        const bool one = kept_.size() == 1;
+        result.add(PrinterReport::fault(std::to_string(kept_.size()) + (one ? " page" : " pages") + " kept for " +
+                                        command_.front() + (one ? " was" : " were") + " not printed"));
+        kept_.clear();
+      }
+      continue;
+    }
+    std::string line = command_.front() + " did not answer within " + secondsText(waits_.answer) + "; ";
+    const bool ending = last || (end_ != nullptr && end_->mustEnd());
+    if (ending) {
+      line += kept_.size() == 1 ? "the page was not printed"
+                                : std::to_string(kept_.size()) + " pages were not printed";
+      kept_.clear();
+    } else {
+      line += kept_.size() == 1 ? "the page is kept and sent again with the next page"
+                                : std::to_string(kept_.size()) +
+                                      " pages not yet printed are kept and sent again with the next page";
+    }
+    result.add(PrinterReport::fault(std::move(line)));
+    break;
+  }
+  return result;
 }
 
 PrinterReport SpoolerPrinter::submit(std::string_view job) {
@@ -195,7 +246,8 @@ PrinterReport SpoolerPrinter::submit(std::string_view job) {
   }
   Ending ending;
   if (PrinterReport failure = exchange(child, job, ending)) return failure;
-  return outcomeMessage(command_.front(), ending);
+  if (unanswered_) return {};
+  return outcomeMessage(command_.front(), ending, hinted_);
 }
 
 PrinterReport SpoolerPrinter::exchange(Child& child, std::string_view job, Ending& ending) {
@@ -231,17 +283,23 @@ PrinterReport SpoolerPrinter::exchange(Child& child, std::string_view job, Endin
     if (!drainUntil) {
       if (!giveUpAt && end_ != nullptr && end_->mustEnd()) giveUpAt = now + waits_.ending;
       if (giveUpAt && now >= *giveUpAt) return giveUp(child);
+      if (!giveUpAt && now - started >= waits_.answer) {
+        unanswered_ = true;
+        stopUnanswered(child);
+        return {};
+      }
       if (!noticed && !giveUpAt && now - started >= waits_.slowNotice) {
         noticed = true;
-        notice(program + " has not finished with the page yet; waiting for it");
+        notice(program + " has not finished with the page yet; waiting for it up to " +
+               secondsText(waits_.answer));
       }
     }
 
     // Sleep until something happens or the next moment above comes. lp's
     // exit wakes no descriptor, so once the page is handed over it is
     // looked for every little while.
-    Clock::time_point until = giveUpAt ? *giveUpAt : started + waits_.slowNotice;
-    if (noticed && !giveUpAt) until = Clock::time_point::max();
+    Clock::time_point until = giveUpAt ? *giveUpAt : started + waits_.answer;
+    if (!noticed && !giveUpAt) until = std::min(until, started + waits_.slowNotice);
     if (drainUntil) {
       until = *drainUntil;
     } else if (child.input < 0) {
@@ -286,7 +344,7 @@ void SpoolerPrinter::collectMessages(Child& child, Ending& ending) {
   }
 }
 
-PrinterReport SpoolerPrinter::outcomeMessage(const std::string& program, const Ending& ending) {
+PrinterReport SpoolerPrinter::outcomeMessage(const std::string& program, const Ending& ending, bool& hinted) {
   const std::string said = oneLine(ending.messages);
   const int status = ending.status;
   if (WIFSIGNALED(status)) {
@@ -296,7 +354,14 @@ PrinterReport SpoolerPrinter::outcomeMessage(const std::string& program, const E
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     std::string message = program + " failed with exit status " + std::to_string(WEXITSTATUS(status));
     if (!said.empty()) message += ": " + said;
-    return PrinterReport::fault(std::move(message));
+    PrinterReport report = PrinterReport::fault(std::move(message));
+    // With no queue to print to, the way to print to a file instead, once.
+    if (!hinted && ending.messages.find("No default destination") != std::string::npos) {
+      hinted = true;
+      report.add(PrinterReport::notice(std::string("to print to a file instead, set ") + kPrinterVariable +
+                                       "=sheets.pdf (or another file name)"));
+    }
+    return report;
   }
   if (ending.pageCut) {
     std::string message = program + " ended before taking the whole page";
@@ -304,6 +369,22 @@ PrinterReport SpoolerPrinter::outcomeMessage(const std::string& program, const E
     return PrinterReport::fault(std::move(message));
   }
   return {};
+}
+
+void SpoolerPrinter::stopUnanswered(Child& child) {
+  // All of lp's group, continued in case it was stopped; killed outright if
+  // a termination does not end it at once.
+  ::kill(-child.pid, SIGTERM);
+  ::kill(-child.pid, SIGCONT);
+  child.closePipes();
+  int status = 0;
+  for (int i = 0; i < 20; ++i) {
+    if (::waitpid(child.pid, &status, WNOHANG) != 0) return;
+    ::poll(nullptr, 0, 5);
+  }
+  ::kill(-child.pid, SIGKILL);
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 PrinterReport SpoolerPrinter::giveUp(Child& child, PrinterReport why) {

@@ -25,6 +25,11 @@ struct SpoolerWaits {
   // printed), a console line says the page may not have been printed, and
   // the program goes on ending.
   std::chrono::milliseconds ending{3000};
+  // A page whose lp has not finished after this (a print scheduler that
+  // does not answer) is a printer fault: lp is stopped, so it cannot print
+  // the page later, and the page is kept and sent again before the next
+  // page, or at the end.
+  std::chrono::milliseconds answer{30000};
 };
 
 // The system print spooler as the printer. Lines wait in memory until their
@@ -61,7 +66,10 @@ class SpoolerPrinter : public Printer {
   struct Child;
   struct Ending;
 
-  PrinterReport send(CollectedPage page);
+  PrinterReport send(CollectedPage page, bool last = false);
+  // Submits the kept jobs in order, as far as lp answers; `last` when no
+  // later page will come to take a job kept again.
+  PrinterReport submitKept(bool last);
   // Runs lp for one job and reports what its page came to.
   PrinterReport submit(std::string_view job);
   // Hands the job to lp and waits for its exit, within the waits; a
@@ -69,9 +77,12 @@ class SpoolerPrinter : public Printer {
   PrinterReport exchange(Child& child, std::string_view job, Ending& ending);
   static void feed(Child& child, std::string_view& rest, Ending& ending);
   static void collectMessages(Child& child, Ending& ending);
-  static PrinterReport outcomeMessage(const std::string& program, const Ending& ending);
+  // `hinted` tells whether the hint for a missing queue was given already.
+  static PrinterReport outcomeMessage(const std::string& program, const Ending& ending, bool& hinted);
   // Stops waiting for lp: stops it if it still reads the page.
   PrinterReport giveUp(Child& child, PrinterReport why = {});
+  // Ends an lp that did not answer in time, whatever it has taken.
+  static void stopUnanswered(Child& child);
 
   std::vector<std::string> command_;
   const SessionEnd* end_;
@@ -79,6 +90,11 @@ class SpoolerPrinter : public Printer {
   JobPreparer prepare_;
   // The page in progress.
   PageCollector pages_;
+  // Jobs whose lp did not answer in time, oldest first, to be sent again.
+  std::vector<std::string> kept_;
+  // Set by exchange when lp did not answer in time.
+  bool unanswered_ = false;
+  bool hinted_ = false;
 };
 
 }  // namespace armorpen::platform

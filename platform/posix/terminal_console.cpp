@@ -1,12 +1,15 @@
 // The terminal console's contract with the terminal.
 //
-// Bytes sent to the terminal:
-//   ESC [ H    cursor to the top left (clearScreen, first)
-//   ESC [ 2 J  erase the whole screen (clearScreen, second)
+// Bytes sent to the terminal come from its terminfo entry (TERM), read
+// once by the session (readTerminalCapabilities):
+//   clear      clearScreen; a form feed on a terminal that has none, as a
+//              piped session writes.
 //   "\n"       a line end; output processing (OPOST, ONLCR) makes it CR LF.
 //   The echo of an entry line (see "Entry lines" below): the characters,
-//   "\b" and blanks, and, only for a line longer than the terminal's row,
-//   ESC [ n A (cursor up), "\r" and ESC [ n C (cursor right).
+//   blanks, cub1 (or cub) to go left, and, for a line longer than the
+//   terminal's row, cuu1 or cuu (cursor up), "\r" and cuf1 or cuf (cursor
+//   right); after a resize or a continue, ed (or el) to erase what the line
+//   is drawn over again.
 // Nothing else: no cursor queries, no alternate screen, no colours.
 //
 // Settings (termios), starting from a copy taken once, when the console is
@@ -32,22 +35,28 @@
 // and by endProcess before a signal is raised again. Restoring blocks
 // SIGTTOU, so it works even from the background.
 //
-// Keys: one key press is one key text. A UTF-8 character is one key; an
-// escape sequence is read up to its final byte (0x40-0x7E) and given as one
-// key, named when known ("<Up>", "<F1>"), else as its bytes. After a lone
-// ESC the console waits kEscapeWaitMs for the rest of a sequence; if none
-// comes, the key is ESC itself. Ctrl-D is the key "\x04" here. Every wait
-// blocks in poll on the terminal and the signal self-pipe: no timers, no
-// spinning.
+// Keys: one key press is one key text, as a KeyDecoder reads the bytes
+// (platform/key_decoder.h): a UTF-8 character, a control byte, a named key
+// ("<Up>", "<F1>"); any other escape sequence, C1 control or ill-formed
+// byte is consumed and gives no key. While a key is in progress (a lone
+// ESC, a sequence, a character) the console waits kKeyWaitMs for its next
+// byte; if none comes, a lone ESC is the Escape key and anything else is
+// dropped. Ctrl-D is the key "\x04" here. Every wait blocks in poll on the
+// terminal and the signal self-pipe: no timers, no spinning.
 //
 // Entry lines are read key by key and edited by a LineEditor (Left/Right,
 // Home/End, Delete, Backspace, Ctrl-A/E/K/U/W, Up/Down for the earlier
-// entries of the same question); its echo is the only output while a line
-// is typed: the characters themselves, "\b" and blanks, "\n" at Enter, and
-// for a line longer than a row ESC [ n A, ESC [ n C and "\r". Ctrl-D on an
-// empty line is the end of input: SessionEnded{0}, and every later read
-// ends the same way. A read that finds the terminal gone (0 bytes, or EIO)
-// is the end of input too.
+// entries of the same question) over grapheme clusters and their widths;
+// its echo is the only output while a line is typed. On SIGWINCH it draws
+// the prompt and the line again at the terminal's new width, and after a
+// continue (SIGCONT) from the start of the cursor's row. A terminal that
+// cannot move its cursor (TERM unset, unknown, dumb) gets a plain line:
+// the same editor with the cursor always at the line's end, taking only
+// characters, Backspace, Ctrl-U, Ctrl-W, Enter and Ctrl-D, its echo the
+// characters and backspace-blank-backspace. Ctrl-D on an empty line is the
+// end of input: SessionEnded{0}, and every later read ends the same way. A
+// read that finds the terminal gone (0 bytes, or EIO) is the end of input
+// too.
 
 #include "platform/posix/terminal_console.h"
 
@@ -61,6 +70,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/fd_streams.h"
 #include "text/utf8.h"
 
@@ -68,13 +78,13 @@ namespace armorpen::platform {
 
 namespace {
 
-// How long a lone ESC waits for the rest of a sequence. Terminals send a
-// sequence in one go; this leaves room for slow remote links.
-constexpr int kEscapeWaitMs = 100;
-// How long the rest of a UTF-8 character may take.
-constexpr int kCharacterWaitMs = 100;
-// Longer "sequences" are noise, dropped as one key.
-constexpr std::size_t kMaxSequenceLength = 32;
+// How long a key in progress (a lone ESC, an escape sequence, a UTF-8
+// character) waits for its next byte. Terminals send a key in one go; this
+// leaves room for slow remote links.
+constexpr int kKeyWaitMs = 100;
+// The longest row text kept for drawing a prompt again.
+constexpr std::size_t kMaxRowText = 4096;
+
 
 // The settings to put back at exit, shared with the atexit backstop.
 struct SavedTerminal {
@@ -103,41 +113,22 @@ void restoreSaved() {
   setTerminal(savedTerminal.fd, savedTerminal.settings);
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   savedTerminal.changed = false;
+  forgetRestoreOnFatalSignal();
 }
 
 extern "C" void restoreAtExit() { restoreSaved(); }
-
-bool isFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
-
-// The names of the sequences that keyboards commonly send, after ESC.
-std::string keyName(const std::string& sequence) {
-  static const struct {
-    const char* bytes;
-    const char* name;
-  } names[] = {
-      {"[A", "<Up>"},        {"[B", "<Down>"},      {"[C", "<Right>"},     {"[D", "<Left>"},
-      {"OA", "<Up>"},        {"OB", "<Down>"},      {"OC", "<Right>"},     {"OD", "<Left>"},
-      {"[H", "<Home>"},      {"[F", "<End>"},       {"OH", "<Home>"},      {"OF", "<End>"},
-      {"[1~", "<Home>"},     {"[2~", "<Insert>"},   {"[3~", "<Delete>"},   {"[4~", "<End>"},
-      {"[5~", "<PageUp>"},   {"[6~", "<PageDown>"}, {"[7~", "<Home>"},     {"[8~", "<End>"},
-      {"OP", "<F1>"},        {"OQ", "<F2>"},        {"OR", "<F3>"},        {"OS", "<F4>"},
-      {"[11~", "<F1>"},      {"[12~", "<F2>"},      {"[13~", "<F3>"},      {"[14~", "<F4>"},
-      {"[15~", "<F5>"},      {"[17~", "<F6>"},      {"[18~", "<F7>"},      {"[19~", "<F8>"},
-      {"[20~", "<F9>"},      {"[21~", "<F10>"},     {"[23~", "<F11>"},     {"[24~", "<F12>"},
-      {"[Z", "<Shift-Tab>"},
-  };
-  for (const auto& entry : names) {
-    if (sequence.compare(1, std::string::npos, entry.bytes) == 0) return entry.name;
-  }
-  return sequence;
-}
 
 }  // namespace
 
 void restoreTerminalSettings() { restoreSaved(); }
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd, SessionEnd* end)
-    : input_(inputFd), output_(outputFd), end_(end), outputIsTerminal_(::isatty(outputFd) == 1) {
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, const TerminalCapabilities& capabilities,
+                                 SessionEnd* end)
+    : input_(inputFd),
+      output_(outputFd),
+      capabilities_(capabilities),
+      end_(end),
+      outputIsTerminal_(::isatty(outputFd) == 1) {
   if (::tcgetattr(input_, &savedSettings_) == 0) {
     saved_ = true;
     static bool backstopRegistered = false;
@@ -176,6 +167,8 @@ void TerminalConsole::applyMode() {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
+  // A crash from here on still leaves the terminal as it was found.
+  restoreOnFatalSignal(input_, savedSettings_);
   setTerminal(input_, settings);
   savedTerminal.changed = true;
 }
@@ -185,23 +178,47 @@ void TerminalConsole::beforeStop() {
   if (saved_ && inForeground(input_)) restoreSaved();
 }
 
-void TerminalConsole::afterContinue() { applyMode(); }
+void TerminalConsole::afterContinue() {
+  applyMode();
+  // Whoever had the terminal meanwhile has written over the line, or below.
+  if (editing_ != nullptr && mode_ == Mode::line) {
+    std::string display;
+    editing_->redraw(display);
+    emit(display);
+  }
+}
+
+void TerminalConsole::afterResize() {
+  if (editing_ == nullptr || mode_ != Mode::line) return;
+  std::string display;
+  editing_->resize(terminalWidth(), display);
+  emit(display);
+}
+
+std::size_t TerminalConsole::terminalWidth() const {
+  winsize size{};
+  return ::ioctl(output_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 void TerminalConsole::clearScreen() {
-  write("\x1b[H\x1b[2J");
-  column_ = 0;
+  // A terminal that cannot clear gets a form feed, as a piped session does.
+  emit(capabilities_.clearScreen.empty() ? std::string_view("\f") : std::string_view(capabilities_.clearScreen));
+  row_.clear();
 }
 
 void TerminalConsole::write(std::string_view text) {
-  // Where the cursor stands on its row, for the line editor: characters
-  // since the last line end.
-  for (const char c : text) {
-    if (c == '\n' || c == '\r') {
-      column_ = 0;
-    } else if (static_cast<unsigned char>(c) >= 0x20 && !text::utf8Continuation(c)) {
-      ++column_;
-    }
+  // What the row holds so far, for the line editor: the text since the last
+  // line end.
+  if (const std::size_t end = text.find_last_of("\r\n"); end != std::string_view::npos) {
+    row_.assign(text.substr(end + 1));
+  } else {
+    row_ += text;
   }
+  if (row_.size() > kMaxRowText) row_.erase(0, row_.size() - kMaxRowText);
+  emit(text);
+}
+
+void TerminalConsole::emit(std::string_view text) {
   if (outputFailed_) return;
   const int error = writeAll(output_, text, end_, outputStalled_);
   if (error == 0 || (error == EAGAIN && outputStalled_)) return;
@@ -225,23 +242,51 @@ void TerminalConsole::endOfInput(int error) {
   throw SessionEnded{0};
 }
 
+namespace {
+
+// A terminal that cannot move its cursor still takes a backspace over what
+// it just printed, as canonical mode's echo of the erase key has it.
+struct PlainControls : CursorControls {
+  std::string up(std::size_t) const override { return {}; }
+  std::string right(std::size_t) const override { return {}; }
+  std::string left(std::size_t columns) const override { return std::string(columns, '\b'); }
+  std::string clearToEnd() const override { return {}; }
+};
+
+// The keys of a plain line: characters, the erasing keys of canonical
+// mode (at the line's end), Enter and Ctrl-D.
+bool plainLineKey(const std::string& key) {
+  return typableCharacter(key) || key == "\n" || key == "\x7f" || key == "\b" || key == "\x15" || key == "\x17" ||
+         key == "\x04";
+}
+
+}  // namespace
+
 std::string TerminalConsole::readEntryLine(std::string_view prompt) {
   write(prompt);
   if (ended_) throw SessionEnded{0};
   enter(Mode::line);
-  // A stray byte after a broken key sequence is not part of the line.
-  pushedBack_.reset();
-  winsize size{};
-  const std::size_t width = ::ioctl(output_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-  LineEditor editor(history_.of(prompt), column_, width);
+  static const std::vector<std::string> noHistory;
+  static const PlainControls plainControls;
+  const bool plain = !capabilities_.movesCursor;
+  // A plain line assumes no wrapping: its cursor never leaves the line's end.
+  LineEditor editor(plain ? noHistory : history_.of(prompt), plain ? static_cast<const CursorControls&>(plainControls) : controls_,
+                    row_, plain ? 0 : terminalWidth());
+  // Cleared on every way out, the thrown ones too.
+  struct Editing {
+    LineEditor*& slot;
+    ~Editing() { slot = nullptr; }
+  } editing{editing_ = plain ? nullptr : &editor};
   std::string display;
   for (;;) {
     const std::string key = nextKey();
+    if (plain && !plainLineKey(key)) continue;
     display.clear();
     const LineEditor::Outcome outcome = editor.press(key, display);
-    write(display);
+    emit(display);
     if (outcome == LineEditor::Outcome::endOfInput) endOfInput();
     if (outcome == LineEditor::Outcome::entered) {
+      row_.clear();
       history_.add(prompt, editor.text());
       return editor.text();
     }
@@ -249,11 +294,6 @@ std::string TerminalConsole::readEntryLine(std::string_view prompt) {
 }
 
 std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
-  if (pushedBack_) {
-    const char byte = *pushedBack_;
-    pushedBack_.reset();
-    return byte;
-  }
   for (;;) {
     if (!watch_.waitReadable(input_, timeoutMs, this)) return std::nullopt;
     char byte;
@@ -267,38 +307,6 @@ std::optional<char> TerminalConsole::readKeyByte(int timeoutMs) {
   }
 }
 
-std::string TerminalConsole::readEscapeSequence() {
-  std::string sequence(1, '\x1b');
-  const std::optional<char> second = readKeyByte(kEscapeWaitMs);
-  if (!second) return sequence;
-  if (const auto byte = static_cast<unsigned char>(*second); byte < 0x20 || byte > 0x7E) {
-    // ESC before a control byte, another ESC or a non-ASCII byte: the
-    // first was the Escape key on its own.
-    pushedBack_ = second;
-    return sequence;
-  }
-  sequence += *second;
-  if (*second == 'O') {
-    // SS3: one final byte follows (F1-F4, arrows in application mode).
-    if (const std::optional<char> final = readKeyByte(kEscapeWaitMs)) sequence += *final;
-    return keyName(sequence);
-  }
-  if (*second != '[') return sequence;  // Alt and a key
-  // CSI: parameter and intermediate bytes, then the final byte.
-  while (sequence.size() < kMaxSequenceLength) {
-    const std::optional<char> next = readKeyByte(kEscapeWaitMs);
-    if (!next) break;
-    if (static_cast<unsigned char>(*next) < 0x20 || *next == 0x7F) {
-      // A control byte cannot be inside a sequence: it is the next key.
-      pushedBack_ = next;
-      break;
-    }
-    sequence += *next;
-    if (isFinalByte(*next)) break;
-  }
-  return keyName(sequence);
-}
-
 std::string TerminalConsole::readKey() {
   if (ended_) throw SessionEnded{0};
   enter(Mode::key);
@@ -306,21 +314,19 @@ std::string TerminalConsole::readKey() {
 }
 
 std::string TerminalConsole::nextKey() {
-  const std::optional<char> first = readKeyByte(-1);
-  if (!first) return {};
-  if (*first == '\x1b') return readEscapeSequence();
-  if (*first == '\r' || *first == '\n') return "\n";
-  std::string key(1, *first);
-  const std::size_t length = text::utf8LeadLength(static_cast<unsigned char>(*first));
-  while (key.size() < length) {
-    const std::optional<char> next = readKeyByte(kCharacterWaitMs);
-    if (!next) break;
-    if (!text::utf8Continuation(*next)) {
-      pushedBack_ = next;
-      break;
+  std::vector<std::string> keys;
+  while (keys_.empty()) {
+    const std::optional<char> byte = readKeyByte(decoder_.pending() ? kKeyWaitMs : -1);
+    keys.clear();
+    if (byte) {
+      decoder_.feed(*byte, keys);
+    } else {
+      decoder_.timeOut(keys);
     }
-    key += *next;
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
   }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
   return key;
 }
 

@@ -3,13 +3,16 @@
 
 #include <termios.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/key_decoder.h"
 #include "platform/line_editor.h"
 #include "platform/posix/signal_watch.h"
+#include "platform/posix/terminal_capabilities.h"
 
 namespace armorpen::platform {
 
@@ -24,7 +27,8 @@ namespace armorpen::platform {
 // dropped; a hang-up is the end of input.
 class TerminalConsole : public Console, private JobControlHooks {
  public:
-  TerminalConsole(int inputFd, int outputFd, SessionEnd* end = nullptr);
+  // `capabilities` are those of the terminal (readTerminalCapabilities()).
+  TerminalConsole(int inputFd, int outputFd, const TerminalCapabilities& capabilities, SessionEnd* end = nullptr);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -42,12 +46,16 @@ class TerminalConsole : public Console, private JobControlHooks {
   void applyMode();
   void beforeStop() override;
   void afterContinue() override;
+  void afterResize() override;
+  // The terminal's width in columns, or 0 when it cannot be asked.
+  std::size_t terminalWidth() const;
   // One byte of key input, waiting at most `timeoutMs` (forever when
   // negative); nothing when the time ran out.
   std::optional<char> readKeyByte(int timeoutMs);
   // The next key press, waiting for it.
   std::string nextKey();
-  std::string readEscapeSequence();
+  // Writes without counting the text into the row (the line editor's echo).
+  void emit(std::string_view text);
   // The input has ended; `error` is the errno of a failed read, or 0.
   [[noreturn]] void endOfInput(int error = 0);
 
@@ -57,13 +65,18 @@ class TerminalConsole : public Console, private JobControlHooks {
   bool saved_ = false;
   termios savedSettings_{};
   Mode mode_ = Mode::saved;
-  // A byte read after a key that turned out not to belong to it.
-  std::optional<char> pushedBack_;
+  TerminalCapabilities capabilities_;
+  TerminfoControls controls_{capabilities_};
+  KeyDecoder decoder_;
+  // Keys decoded and not yet taken.
+  std::deque<std::string> keys_;
+  // The entry line being edited, for redrawing it after a resize or a stop.
+  LineEditor* editing_ = nullptr;
   bool ended_ = false;
   // The entries of each question so far, for Up and Down.
   EntryHistory history_;
-  // Characters written since the last line end.
-  std::size_t column_ = 0;
+  // What was written since the last line end (the prompt of an entry line).
+  std::string row_;
   SessionEnd* end_;
   // Set when output stalled while the session was ending (see writeAll).
   bool outputStalled_ = false;

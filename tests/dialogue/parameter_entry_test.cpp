@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,14 @@ RunInputs withDiameter(float diameter, float thickness = 3.0f) {
   return inputs;
 }
 
+RunInputs withObliquity(float obliquity) {
+  RunInputs inputs;
+  inputs.obliquity = obliquity;
+  return inputs;
+}
+
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.name; }
+
 class QuestionTest : public ::testing::TestWithParam<QuestionCase> {};
 
 TEST_P(QuestionTest, AcceptsRejectsAndClampsAsTheLimitsSay) {
@@ -144,12 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"TypedThicknessBeyondToleranceIsRefused", 2, {"18.00003", "4"}, {}, 4.0f, 2},
         QuestionCase{"KeptThicknessOfExactlySixCalibresStays", 2, {""}, withDiameter(0.5f), 3.0f,
                      1},
+        // A kept plate is judged against 6 calibres, not the typed
+        // tolerance: 3 inches is 6.0000004 calibres of this diameter.
+        QuestionCase{"KeptThicknessJustBeyondSixCalibres", 2, {"", "2"},
+                     withDiameter(0.49999997f), 2.0f, 2},
         QuestionCase{"KeptThicknessTooThickForANewDiameter", 2, {"", "", "1"},
                      withDiameter(0.4f), 1.0f, 3},
         QuestionCase{"KeptThicknessTooThinForANewDiameter", 2, {"", "5"}, withDiameter(4000.0f),
                      5.0f, 2},
         QuestionCase{"ObliquityOfEightyIsKeptJustInside", 4, {"80"}, {}, 79.9999f, 1},
         QuestionCase{"ObliquityThatStoresAsEighty", 4, {"80.000001"}, {}, 79.9999f, 1},
+        QuestionCase{"KeptObliquityOfEightyIsMovedJustInside", 4, {""}, withObliquity(80.0f),
+                     79.9999f, 1},
         QuestionCase{"ObliquityAboveEightyIsRefused", 4, {"80.00001", "0"}, {}, 0.0f, 2},
         QuestionCase{"NegativeObliquityIsRefused", 4, {"-1", "12"}, {}, 12.0f, 2},
         QuestionCase{"ZeroVelocityIsRefused", 5, {"0", "3500"}, {}, 3500.0f, 2},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/memory_devices.h"
@@ -18,6 +19,8 @@ struct KeyCase {
   // ahead; empty when the script has no more keys.
   std::optional<bool> nextAnswer;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class YesNoPromptTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -62,7 +62,10 @@ TEST(JobControlTest, StoppedAtEntryPromptHandsBackTerminalAndTakesTheEntryAfterC
   ASSERT_TRUE(waitForMode(session, TerminalMode::entry));
   session.send("4\n");
   ASSERT_TRUE(awaitEntryPrompt(session, kEntryPrompts[1], mark));
-  EXPECT_EQ(session.output().substr(mark), "4\r\n" + std::string(kEntryPrompts[1]));
+  // On going on, the prompt is drawn again from the row's start (whoever had
+  // the terminal meanwhile wrote below it), after xterm's erase to the end.
+  EXPECT_EQ(session.output().substr(mark),
+            "\r\x1b[J" + std::string(kDiameterPrompt) + "4\r\n" + std::string(kEntryPrompts[1]));
 }
 
 // Stopped and continued twice at the same key prompt: the mode is put back

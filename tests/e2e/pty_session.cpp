@@ -41,10 +41,15 @@ std::vector<std::string> childEnvironment(const LaunchOptions& options) {
         text.starts_with("LINES=") || text.starts_with("COLUMNS=")) {
       continue;
     }
+    if (const std::size_t equals = text.find('=');
+        equals != std::string_view::npos && options.environment.contains(std::string(text.substr(0, equals)))) {
+      continue;
+    }
     result.emplace_back(text);
   }
   result.emplace_back("TERM=xterm");
   if (!options.printerPath.empty()) result.push_back("ARMORPEN_PRINTER=" + options.printerPath);
+  for (const auto& [name, value] : options.environment) result.push_back(name + "=" + value);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ struct LaunchOptions {
   // ARMORPEN_PRINTER for the program; when empty the variable is removed
   // from its environment.
   std::string printerPath;
+  // Further variables for its environment (over the test's own).
+  std::map<std::string, std::string> environment;
   // Started the way a shell starts a job: a small parent process stays in
   // the terminal's session and puts the program in a foreground process
   // group of its own. Without it the program is the session leader, whose

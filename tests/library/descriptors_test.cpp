@@ -162,14 +162,25 @@ TEST(DescriptorsTest, ReasonsStateTheLimitsInTheirUnits) {
   }
 }
 
-// The thickness limits of a 7-inch shot in mm: the products 0.1778 and
-// 1066.8 mm, never the float products' 0.1777999.
+// The thickness limits in mm are seven digits of the exact products of the
+// calibres and the diameter in mm: 0.1778 and 1066.8 mm for a 7-inch shot,
+// never the float products' 0.1777999; 914.4 mm for a 152.4 mm shot, whose
+// diameter in inches is a float a hair below 6 (914.4 itself is accepted).
 TEST(DescriptorsTest, MetricLimitsAreSevenDigitsOfTheExactProduct) {
-  RunInputs in;
-  in.diameter = 7.0f;
-  EXPECT_EQ(limitText(InputField::thickness, UnitSystem::metric, in),
-            "above 0.001 and at most 6 calibres of the diameter (above 0.1778 and at most "
-            "1066.8 mm)");
+  const struct {
+    float diameter;  // inches
+    const char* text;
+  } cases[] = {
+      {7.0f,
+       "above 0.001 and at most 6 calibres of the diameter (above 0.1778 and at most 1066.8 mm)"},
+      {toModelUnits(152.4f, Quantity::length, UnitSystem::metric),
+       "above 0.001 and at most 6 calibres of the diameter (at least 0.1524 and at most 914.4 mm)"},
+  };
+  for (const auto& c : cases) {
+    RunInputs in;
+    in.diameter = c.diameter;
+    EXPECT_EQ(limitText(InputField::thickness, UnitSystem::metric, in), c.text) << c.diameter;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ TEST(MetricFiguresTest, RoundedInTheMetricUnitFromTheUnroundedFigure) {
       {"thin plate steep, base first", plate(0.15f, 75.0f, 690.0f)},
       {"thin plate steep, nose first by velocity", plate(0.15f, 75.0f, 900.0f)},
       {"large shot, low elongation", large},
+      // A remaining velocity shown as 264 ft/s: converted from the
+      // unrounded figure it is 81 m/s, from the rounded 264 ft/s it would
+      // be 80.
+      {"just through, remaining velocity between roundings", plate(3.0f, 0.0f, 1605.0f)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

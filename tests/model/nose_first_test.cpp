@@ -61,9 +61,10 @@ TEST(NoseFirstTest, RegionBoundaries) {
     EXPECT_EQ(out.nblNoseFirst, out.nbl);
     EXPECT_EQ(static_cast<int>(out.mode), static_cast<int>(Mode::alwaysNoseFirst));
   }
-  // Just inside each edge the two limits differ.
+  // Just inside each edge the two limits differ; a T/D of exactly 0.1 is
+  // inside above 67.5 degrees.
   for (const Outside c : {Outside{0.6f, 65.1f}, Outside{0.15f, 67.6f}, Outside{0.0030001f, 67.6f},
-                          Outside{0.7499f, 79.9999f}}) {
+                          Outside{0.7499f, 79.9999f}, Outside{0.3f, 67.6f}, Outside{0.3f, 75.0f}}) {
     SCOPED_TRACE(::testing::Message() << "thickness " << c.thickness << ", obliquity " << c.obliquity);
     const RunRecord out = modeltest::run(plate(c.thickness, c.obliquity));
     EXPECT_NE(out.nblNoseFirstExact, out.nblExact);
@@ -132,7 +133,8 @@ TEST(NoseFirstTest, RatiosRoundThroughFloat) {
     out.nbl = c.nbl;
     out.nblNoseFirst = c.nblNoseFirst;
     out.vsRounded = c.vsRounded;
-    computeLimitRatios(RunInputs{}, out);
+    computeNoseFirstRatio(out);
+    computeVelocityRatio(out);
     EXPECT_EQ(out.noseFirstRatio, c.noseFirstRatio);
     EXPECT_EQ(out.velocityRatio, c.velocityRatio);
   }

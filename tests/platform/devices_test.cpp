@@ -19,8 +19,8 @@ TEST(DevicesTest, EachDeviceKeepsItsOwnLine) {
   devices.writeText(OutputDevice::console, "Striking Velocity (VS) =");
   devices.writeText(OutputDevice::printer, "VS =");
   EXPECT_TRUE(devices.consoleLineOpen());
-  devices.writeNumber(OutputDevice::console, 1500.0f);
-  devices.writeNumberLine(OutputDevice::printer, -2.5f);
+  devices.writeText(OutputDevice::console, " 1500 ");
+  devices.writeLine(OutputDevice::printer, "-2.5 ");
   devices.writeLine(OutputDevice::console, "feet/second");
   EXPECT_FALSE(devices.consoleLineOpen());
   devices.writeLine(OutputDevice::console, "");

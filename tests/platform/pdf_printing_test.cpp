@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,6 +43,41 @@ int pdfPages(const std::string& path) {
   if (std::fscanf(pipe, "%d", &pages) != 1) pages = -1;
   ::pclose(pipe);
   return pages;
+}
+
+// Whether qpdf finds the file a sound PDF (true where qpdf is not there).
+bool qpdfFindsSound(const std::string& path) {
+  if (std::system("command -v qpdf >/dev/null 2>&1") != 0) return true;
+  return std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Waits until a file written now gets a later modification time than the
+// file at `path` has: file times move by the kernel's clock tick, and a
+// write within the same tick would keep the time the session left.
+void waitForANewFileTime(const std::string& path) {
+  struct stat file {};
+  ::stat(path.c_str(), &file);
+  const std::string probe = path + ".probe";
+  for (int i = 0; i < 1000; ++i) {
+    writeFile(probe, "");
+    struct stat now {};
+    ::stat(probe.c_str(), &now);
+    if (now.st_mtim.tv_sec != file.st_mtim.tv_sec || now.st_mtim.tv_nsec != file.st_mtim.tv_nsec) break;
+    ::usleep(1000);
+  }
+  std::filesystem::remove(probe);
+}
+
+// Another program writing over 16 bytes of the file where they stand, at
+// `where` (0 the start, 1 the end) of it: the same file, the same size.
+void overwriteInPlace(const std::string& path, double where) {
+  waitForANewFileTime(path);
+  const auto size = static_cast<double>(std::filesystem::file_size(path));
+  const auto at = static_cast<off_t>(where * (size - 16));
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "XXXXXXXXXXXXXXXX", 16, at), 16);
+  ::close(fd);
 }
 
 std::size_t filesIn(const TempDir& dir) {
@@ -182,6 +218,22 @@ TEST(PdfFilePrinterTest, AFileReplacedBetweenPagesIsLeftAlone) {
       {"written over in place", [](const std::string& path) { writeFile(path, "overwritten\n"); }, "overwritten\n",
        "sheets-2.pdf"},
       {"removed", [](const std::string& path) { std::filesystem::remove(path); }, nullptr, "sheets.pdf"},
+      // The same file and size, some bytes written over where they are.
+      {"bytes in the middle written over in place", [](const std::string& path) { overwriteInPlace(path, 0.5); },
+       nullptr, "sheets-2.pdf"},
+      {"its last bytes written over in place", [](const std::string& path) { overwriteInPlace(path, 1.0); },
+       nullptr, "sheets-2.pdf"},
+      {"its first bytes written over in place", [](const std::string& path) { overwriteInPlace(path, 0.0); },
+       nullptr, "sheets-2.pdf"},
+      {"bytes written over in place, the times put back",
+       [](const std::string& path) {
+         struct stat before {};
+         ::stat(path.c_str(), &before);
+         overwriteInPlace(path, 0.5);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       nullptr, "sheets-2.pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +241,13 @@ TEST(PdfFilePrinterTest, AFileReplacedBetweenPagesIsLeftAlone) {
     const std::string path = dir.file("sheets.pdf");
     PdfFilePrinter printer(path, a4Paper());
     EXPECT_EQ(shown(printer.write(kSheet + kBottom)), std::nullopt);
+    ASSERT_TRUE(qpdfFindsSound(path));
+    const std::size_t sizeBefore = fileText(path).size();
     c.change(path);
+    const std::string changed = fileText(path);
+    if (std::string(c.name).find("bytes") != std::string::npos) {
+      ASSERT_EQ(changed.size(), sizeBefore) << "the same size as before";
+    }
     EXPECT_EQ(shown(printer.write(kSheet + "\f\n")),
               "Printer: \"" + path + "\" is not the file this session wrote any more; all the pages go to \"" +
                   dir.file(c.pagesGoTo) + "\"");
@@ -198,7 +256,11 @@ TEST(PdfFilePrinterTest, AFileReplacedBetweenPagesIsLeftAlone) {
     if (c.leftThere != nullptr) {
       EXPECT_EQ(fileText(path), c.leftThere);
     }
+    if (std::string(c.pagesGoTo) != "sheets.pdf") {
+      EXPECT_EQ(fileText(path), changed) << "the other program's file is left as it made it";
+    }
     EXPECT_EQ(pdfPages(dir.file(c.pagesGoTo)), 3);
+    EXPECT_TRUE(qpdfFindsSound(dir.file(c.pagesGoTo)));
     EXPECT_EQ(printer.target(), dir.file(c.pagesGoTo));
   }
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/number_form.h"
+#include <armorpen/armorpen.h>
+
 #include "tests/support/memory_streams.h"
 
 namespace armorpen::platform {
@@ -116,7 +117,7 @@ TEST(ScriptedConsoleTest, RealBoundDropsALineOfMoreThan64MiB) {
   StringOutput output;
   ScriptedConsole console(input, output);
   EXPECT_EQ(console.readEntryLine("? "), ScriptedConsole::kOverlongEntryText);
-  EXPECT_TRUE(std::isnan(entryToNumber(ScriptedConsole::kOverlongEntryText)));
+  EXPECT_TRUE(std::isnan(armorpen::entryToNumber(ScriptedConsole::kOverlongEntryText)));
   EXPECT_EQ(console.readEntryLine("? "), "3");
 }
 

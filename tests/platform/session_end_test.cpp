@@ -65,7 +65,6 @@ TEST(SessionEndTest, DevicesEndTheSessionAtTheNextConsoleStep) {
   } steps[] = {
       {"write", [](Devices& d) { d.writeText(OutputDevice::console, "x"); }},
       {"line", [](Devices& d) { d.writeLine(OutputDevice::console, "x"); }},
-      {"number", [](Devices& d) { d.writeNumber(OutputDevice::console, 1.0f); }},
       {"clear", [](Devices& d) { d.clearScreen(); }},
       {"entry", [](Devices& d) { d.readEntryLine("? "); }},
       {"key", [](Devices& d) { d.readKey(); }},
@@ -108,7 +107,7 @@ TEST(PrinterPieceTest, APieceIsOneWrite) {
     const PrinterPiece piece(devices, PageRegion::whole);
     devices.writeLine(OutputDevice::printer, "line 1");
     devices.writeText(OutputDevice::printer, "VS =");
-    devices.writeNumberLine(OutputDevice::printer, 1500.0f);
+    devices.writeLine(OutputDevice::printer, " 1500 ");
     devices.writeLine(OutputDevice::printer, formFeed);
     EXPECT_TRUE(printer.writes.empty());
   }

@@ -47,7 +47,7 @@ class PtyConsole {
       ::tcgetattr(STDIN_FILENO, &before);
       std::vector<std::string> reported;
       {
-        TerminalConsole console(STDIN_FILENO, STDOUT_FILENO);
+        TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, readTerminalCapabilities("xterm"));
         reported = scenario(console);
       }
       termios after{};
@@ -165,14 +165,13 @@ Scenario readKeys(int count) {
 }
 
 // Each key press is one key text, however many bytes it sends, and the keys
-// are not echoed.
+// are not echoed; a sequence that names no key gives none.
 TEST(TerminalConsoleTest, OneKeyPressIsOneKey) {
-  PtyConsole pty(readKeys(9));
+  PtyConsole pty(readKeys(8));
   ASSERT_TRUE(pty.waitForCanonical(false));
-  pty.type("\x1b[A\xc3\xa9\x1bOP\x1b[6~y\n\xe2\x82\xac\x1b[1;5C\x1bx");
+  pty.type("\x1b[A\xc3\xa9\x1bOP\x1b[6~y\n\xe2\x82\xac\x1b[1;5C\x1bxn");
   EXPECT_EQ(pty.results(), (std::vector<std::string>{"<Up>", "\xc3\xa9", "<F1>", "<PageDown>", "y",
-                                                     "\n", "\xe2\x82\xac", "\x1b[1;5C", "\x1bx",
-                                                     "<restored>"}));
+                                                     "\n", "\xe2\x82\xac", "n", "<restored>"}));
   EXPECT_EQ(pty.screen().find('y'), std::string::npos);
 }
 

@@ -82,6 +82,49 @@ TEST(ReportLinesTest, MetricScreenLinesTakeTheMetricWords) {
   }
 }
 
+// The sheet shows its inputs rounded: thickness, quality factor, diameter
+// and weight to thousandths, the elongation to tenths (most sheets of real
+// armour have a non-whole elongation).
+struct SheetInputsCase {
+  const char* name;
+  RunInputs inputs;
+  const char* thicknessLine;
+  const char* qualityLine;
+  const char* projectileLine;
+};
+
+RunInputs sheetInputs(float diameter, float weight, float thickness, float quality, float elongation) {
+  RunInputs in;
+  in.diameter = diameter;
+  in.weight = weight;
+  in.thickness = thickness;
+  in.qualityFactor = quality;
+  in.percentElongation = elongation;
+  return in;
+}
+
+TEST(ReportLinesTest, TheSheetShowsItsInputsRounded) {
+  const SheetInputsCase cases[] = {
+      {"initial values", RunInputs{}, "PLATE Actual Thickness = 3 inches",
+       "PLATE Quality Factor   = 1 --- Percent Elongation = 25 ",
+       "PROJECTILE Diameter    = 3 inches --- Total Weight = 15 pounds"},
+      {"halves round up", sheetInputs(2.9995f, 15.0625f, 1.2345f, 0.9875f, 17.25f),
+       "PLATE Actual Thickness = 1.235 inches", "PLATE Quality Factor   = 0.988 --- Percent Elongation = 17.3 ",
+       "PROJECTILE Diameter    = 3 inches --- Total Weight = 15.063 pounds"},
+      {"below a half rounds down", sheetInputs(1.0004f, 0.9996f, 0.5004f, 1.2004f, 22.24f),
+       "PLATE Actual Thickness = 0.5 inch", "PLATE Quality Factor   = 1.2 --- Percent Elongation = 22.2 ",
+       "PROJECTILE Diameter    = 1 inch --- Total Weight = 1 pound"},
+  };
+  for (const SheetInputsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportLines lines = sheetLines(c.inputs, evaluate(c.inputs), PageRegion::bottom);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lineText(lines[1]), c.thicknessLine);
+    EXPECT_EQ(lineText(lines[2]), c.qualityLine);
+    EXPECT_EQ(lineText(lines[3]), c.projectileLine);
+  }
+}
+
 TEST(ReportLinesTest, NumberFormPutsABlankOrTheSignBeforeAndABlankAfter) {
   EXPECT_EQ(numberForm(1583), " 1583 ");
   EXPECT_EQ(numberForm(-3.5f), "-3.5 ");

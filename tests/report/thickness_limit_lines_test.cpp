@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct LimitCase {
   UnitSystem units;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class ThicknessLimitLinesTest : public ::testing::TestWithParam<LimitCase> {};
 
@@ -33,6 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"millimetres", 3.0f, UnitSystem::metric,
                   {"MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 457.2 MM",
                    "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = 0.0762 MM"}},
+        // A 152.4 mm shot is a float a hair below 6 inches; its limits are
+        // the products with 152.4 mm.
+        LimitCase{"millimetres_of_a_metric_shot",
+                  toModelUnits(152.4f, Quantity::length, UnitSystem::metric), UnitSystem::metric,
+                  {"MAXIMUM ALLOWED PLATE THICKNESS IS 6 CALIBERS = 914.4 MM",
+                   "MINIMUM ALLOWED PLATE THICKNESS IS .001 CALIBER = 0.1524 MM"}},
         LimitCase{"zero", 0.0f, UnitSystem::imperial, {}},
         LimitCase{"negative", -1.0f, UnitSystem::metric, {}},
         LimitCase{"not_a_number", std::numeric_limits<float>::quiet_NaN(), UnitSystem::imperial, {}},

@@ -64,6 +64,28 @@ TEST(CaseListTest, PassesOtherColumnsThroughAndCrossesTheMissingInputs) {
   EXPECT_NE(lines[4].find(",2000,25,"), std::string::npos) << lines[4];
 }
 
+// A passed-through field holding a comma, a quote or a line end is quoted
+// in the output (its quotes doubled), so the row stays one CSV record.
+TEST(CaseListTest, PassedThroughFieldsAreQuotedWhereCsvNeedsIt) {
+  const struct {
+    const char* field;  // as the case list holds it
+    const char* shown;  // as the output writes it
+  } cases[] = {
+      {"M5", "M5"},
+      {"\"90 mm, M3\"", "\"90 mm, M3\""},
+      {"\"Mk 7\nmod 2\"", "\"Mk 7\nmod 2\""},
+      {"\"Mk 7\r\nmod 2\"", "\"Mk 7\r\nmod 2\""},
+      {"\"the \"\"long\"\" 76\"", "\"the \"\"long\"\" 76\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const CaseRun run = runWithCases(std::string("gun,diameter\n") + c.field + ",3\n", {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t rowStart = run.out.find('\n') + 1;
+    EXPECT_EQ(run.out.substr(rowStart, std::string(c.shown).size() + 3), std::string(c.shown) + ",3,") << run.out;
+  }
+}
+
 TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
   const CaseRun fromCases = runWithCases("diameter,obliquity\r\n3,30\r\n3,60\r\n", {});
   const test_support::ProgramRun fromOptions = test_support::runTable({"--obliquity", "30,60"});
@@ -163,6 +185,8 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
       {"gun,diameter_in,weight_lb,velocity_fps\n6-inch,6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"diameter_inch,weight_lbs,velocity_ft_s\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"DIAMETER_INCHES,Weight_Pounds, velocity_feet/second \n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter_inches,weight_pounds,velocity_feet_second\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
+      {"diameter,weight,velocity_foot_second\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"diameter (in),weight [lb],velocity (ft/s)\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"Diameter [inch],weight (pound),velocity [foot/second]\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},
       {"\xef\xbb\xbf" "diameter,weight,velocity\n6,130,2500\n", inputs, "6,130,2500\n", nullptr},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ const std::vector<Case>& cases() {
   };
   return all;
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class KeyDecodingTest : public ::testing::TestWithParam<Case> {};
 

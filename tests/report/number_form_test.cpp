@@ -1,4 +1,4 @@
-#include "platform/number_form.h"
+#include "report/report_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include <limits>
 #include <string>
 
-namespace armorpen::platform {
+#include <armorpen/armorpen.h>
+
+namespace armorpen {
 namespace {
 
-TEST(FormatNumberTest, WritesSignDigitsAndBlank) {
+TEST(NumberFormTest, WritesSignDigitsAndBlank) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float value;
@@ -36,7 +38,7 @@ TEST(FormatNumberTest, WritesSignDigitsAndBlank) {
       {std::numeric_limits<float>::quiet_NaN(), " NAN "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(formatNumber(c.value), c.text) << "value " << c.value;
+    EXPECT_EQ(numberForm(c.value), c.text) << "value " << c.value;
   }
 }
 
@@ -99,7 +101,7 @@ TEST(NumberFormTest, IgnoresTheLocale) {
     }
   }
   if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  const std::string formatted = formatNumber(1.5f);
+  const std::string formatted = numberForm(1.5f);
   const float parsed = entryToNumber("1.5");
   const bool commaParsed = std::isnan(entryToNumber("1,5"));
   std::setlocale(LC_ALL, "C");
@@ -109,4 +111,4 @@ TEST(NumberFormTest, IgnoresTheLocale) {
 }
 
 }  // namespace
-}  // namespace armorpen::platform
+}  // namespace armorpen
