@@ -338,7 +338,8 @@ describe('the table in the browser', () => {
       const header = await page.locator('#sweep-table th').allTextContents();
       assert.equal(header.join(','), run.stdout.toString().split('\n')[0]);
       assert.match(header[0], new RegExp(`^${swept}`));
-      assert.deepEqual(header.slice(1, 3), ['mode', units === 'metric' ? 'nbl_m_s' : 'nbl']);
+      const metric = units === 'metric' ? '_m_s' : '';
+      assert.deepEqual(header.slice(1, 6), ['complete', `remaining_velocity${metric}`, 'exit_angle', `nbl${metric}`, 'mode']);
       assert.equal(header.length, 21);
       assert.deepEqual(page.errors, []);
       await page.closeAll();

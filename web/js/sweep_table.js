@@ -4,6 +4,7 @@
 // part and offered whole as the CSV file that armorpen-table writes for
 // the same options.
 
+import { model } from './model.js';
 import { FIELDS, fieldUnit } from './fields.js';
 import { fillTable } from './table_element.js';
 import { withDecimalPoint } from './entry_text.js';
@@ -44,12 +45,21 @@ export function tableArguments(units, texts, swept, range, output = {}) {
   return args;
 }
 
-// The answer first: the input that varies, then the figures (the mode to
-// the rejected column), then the inputs that stay, from a table's header.
+// The figures that answer first: whether the shot goes through, what is
+// left of it, and the limit; the others follow in the table's order.
+const ANSWER = ['complete', 'remaining_velocity', 'exit_angle', 'nbl'];
+const METRIC_SUFFIXES = Object.values(model.units()).map((unit) => unit.metricColumnSuffix).filter(Boolean);
+
+// The answer first: the input that varies, then the figures (those of
+// ANSWER before the rest, the rejected column last), then the inputs that
+// stay, from a table's header.
 export function answerFirstColumns(header, swept) {
   const inputs = header.slice(0, FIELDS.length);
   const sweptIndex = FIELDS.findIndex((field) => field.name === swept);
-  return [inputs[sweptIndex], ...header.slice(FIELDS.length),
+  const figures = header.slice(FIELDS.length);
+  const named = (base) => (name) => name === base || METRIC_SUFFIXES.some((suffix) => name === base + suffix);
+  const answer = ANSWER.map((base) => figures.find(named(base))).filter(Boolean);
+  return [inputs[sweptIndex], ...answer, ...figures.filter((name) => !answer.includes(name)),
     ...inputs.filter((_, i) => i !== sweptIndex)].join(',');
 }
 
