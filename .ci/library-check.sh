@@ -81,19 +81,21 @@ pc_file=$(find "$stage" -name armorpen.pc -print -quit)
 config_file=$(find "$stage" -name armorpenConfig.cmake -print -quit)
 library=$(find "$stage" -name libarmorpen_model.a -print -quit)
 for path in "$stage/bin/armorpen" "$stage/bin/armorpen-table" \
-  "$stage/include/armorpen/armorpen.h" "$stage/share/man/man1/armorpen.1.gz" \
+  "$stage/include/armorpen/armorpen.h" "$stage/include/armorpen/trajectory.h" "$stage/share/man/man1/armorpen.1.gz" \
   "$stage/share/man/man1/armorpen-table.1.gz" "$pc_file" "$config_file" "$library"; do
   [[ -n $path && -e $path ]] || fail "not installed: ${path:-a file}"
 done
 
-# The public header stands alone: it compiles with nothing but itself and
+# The public headers stand alone: each compiles with nothing but itself and
 # includes only standard headers.
-echo '#include <armorpen/armorpen.h>' |
-  g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c++ - ||
-  fail "the installed header does not compile on its own"
-if grep -E '^ *# *include' "$stage/include/armorpen/armorpen.h" | grep -vE '<[a-z_]+>$'; then
-  fail "the installed header includes more than standard headers"
-fi
+for header in armorpen.h trajectory.h; do
+  echo "#include <armorpen/$header>" |
+    g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c++ - ||
+    fail "the installed header $header does not compile on its own"
+  if grep -E '^ *# *include' "$stage/include/armorpen/$header" | grep -vE '<[a-z_]+>$'; then
+    fail "the installed header $header includes more than standard headers"
+  fi
+done
 
 # --- The Python module, installed where Debian's python3 looks --------------
 # Debian's own interpreter: the first python3 on the PATH may be another.
@@ -285,7 +287,7 @@ in_package "$program_deb" ./usr/bin/armorpen ./usr/bin/armorpen-table \
   ./usr/share/man/man1/armorpen.1.gz ./usr/share/man/man1/armorpen-table.1.gz \
   ./usr/share/doc/armorpen/copyright ./usr/share/doc/armorpen/changelog.gz
 not_in_package "$program_deb" '/include/|\.a$|pkgconfig|cmake'
-in_package "$dev_deb" ./usr/include/armorpen/armorpen.h \
+in_package "$dev_deb" ./usr/include/armorpen/armorpen.h ./usr/include/armorpen/trajectory.h \
   "./usr/lib/$multiarch/libarmorpen_model.a" "./usr/lib/$multiarch/pkgconfig/armorpen.pc" \
   "./usr/lib/$multiarch/cmake/armorpen/armorpenConfig.cmake" \
   "./usr/lib/$multiarch/cmake/armorpen/armorpenTargets.cmake" \

@@ -75,4 +75,35 @@ void BM_ComputeRunResults(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeRunResults)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// A solution for the thickness and one for the obliquity of each shot of
+// the spread, beside the run of the library a plain row makes: what a
+// --solve row costs in model work (bench/solve_rows_bench.sh times whole
+// rows). Each iteration is one solution.
+template <armorpen::Solution (*solve)(const armorpen::RunInputs&, armorpen::UnitSystem)>
+void BM_Solve(benchmark::State& state) {
+  std::size_t next = 0;
+  std::uint64_t runs = 0;
+  for (auto _ : state) {
+    const armorpen::Solution solution = solve(kSpread[next], armorpen::UnitSystem::imperial);
+    benchmark::DoNotOptimize(solution);
+    runs += solution.evaluations;
+    next = next + 1 == kSpread.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["runs"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Solve<armorpen::solveThickness>)->Name("BM_SolveThickness")->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Solve<armorpen::solveObliquity>)->Name("BM_SolveObliquity")->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The library's run of one plain row, inputs checked.
+void BM_Evaluate(benchmark::State& state) {
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(armorpen::evaluate(kSpread[next]));
+    next = next + 1 == kSpread.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Evaluate)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -34,6 +34,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # cmake/cross-packages/ offer the host's copies of just those headers.
 set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/cross-packages CACHE PATH "CLI11 for the cross build")
 set(FastFloat_DIR ${CMAKE_CURRENT_LIST_DIR}/cross-packages CACHE PATH "fast_float for the cross build")
+set(Boost_DIR ${CMAKE_CURRENT_LIST_DIR}/cross-packages CACHE PATH "Boost headers for the cross build")
 
 # GoogleTest is built from Debian's sources (package googletest) for the
 # target; see tests/CMakeLists.txt.

@@ -36,14 +36,19 @@ void derivePlateTerms(const RunInputs& in, RunRecord& out) {
   out.thicknessRatio = stored(double{in.thickness} / in.diameter);
 }
 
-void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+int thicknessRangeOf(const CoefficientTables& tables, float ratio) {
   const auto& rows = tables.thicknessRangeTable;
   // The first row whose upper bound reaches T/D. The last row takes
   // everything above (and a NaN T/D stops at the first row), so the search
   // never leaves the table.
   int row = 0;
-  while (row < kThicknessRangeCount - 1 && rows[row].upperRatio < out.thicknessRatio) ++row;
-  const ThicknessRange& range = rows[row];
+  while (row < kThicknessRangeCount - 1 && rows[static_cast<std::size_t>(row)].upperRatio < ratio) ++row;
+  return row;
+}
+
+void lookupThicknessRange(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
+  const ThicknessRange& range =
+      tables.thicknessRangeTable[static_cast<std::size_t>(thicknessRangeOf(tables, out.thicknessRatio))];
 
   out.rangeCoefficient = range.coefficient;
   out.rangeExponent = range.exponent;
@@ -61,6 +66,17 @@ void lookupThicknessRange(const RunInputs& in, RunRecord& out, const Coefficient
   out.rangeCorrection = stored(double{range.amplitude} * sine + 1.0);
 }
 
+bool adjustsForElongation(const RunInputs& in) {
+  return in.percentElongation < kElongationReference && in.diameter > kElongationDiameter;
+}
+
+// Large projectiles against low-elongation armour. The factor falls
+// linearly with the diameter and has no lower bound: past about 30 inches
+// it, and the limit, become negative.
+double elongationFactor(const RunInputs& in) {
+  return 1.0 - (1.0 - std::sqrt(in.percentElongation / 25.0)) * (in.diameter - 8.0) / 8.0;
+}
+
 void computeBallisticLimit(const RunInputs& in, RunRecord& out, const CoefficientTables& tables) {
   computeObliquityFactor(in, out, tables);
   lookupThicknessRange(in, out, tables);
@@ -71,14 +87,7 @@ void computeBallisticLimit(const RunInputs& in, RunRecord& out, const Coefficien
                         std::sqrt(double{out.weightRatio}) * out.rangeCoefficient * out.rangeCorrection *
                         out.obliquityFactor * out.scaleFactor);
 
-  // Large projectiles against low-elongation armour. The factor falls
-  // linearly with the diameter and has no lower bound: past about 30 inches
-  // it, and the limit, become negative.
-  if (in.percentElongation < kElongationReference && in.diameter > kElongationDiameter) {
-    const double elongationFactor =
-        1.0 - (1.0 - std::sqrt(in.percentElongation / 25.0)) * (in.diameter - 8.0) / 8.0;
-    out.nblExact = stored(elongationFactor * out.nblExact);
-  }
+  if (adjustsForElongation(in)) out.nblExact = stored(elongationFactor(in) * out.nblExact);
 
   out.nbl = roundedToWhole(out.nblExact);
 }

@@ -116,8 +116,26 @@ EntryReading signedZero(bool negative) { return numberReading(negative ? -0.0 : 
 }  // namespace
 
 EntryReading readEntry(std::string_view text) noexcept {
+  // A short plain number (digits first and last, an optional minus and
+  // nothing fast_float reads differently) is the same decimal value as the
+  // digits below would spell, and both conversions round correctly: read
+  // it at once. Anything else, and any value at the ends of the double
+  // range, takes the long way.
+  const std::string_view trimmed = trimBlanks(text);
+  constexpr std::size_t kShort = 40;
+  if (!trimmed.empty() && trimmed.size() <= kShort && isDigit(trimmed.back()) &&
+      (isDigit(trimmed.front()) || (trimmed.front() == '-' && trimmed.size() > 1 && isDigit(trimmed[1])))) {
+    double value = 0.0;
+    const char* end = trimmed.data() + trimmed.size();
+    const fast_float::from_chars_result result = fast_float::from_chars(trimmed.data(), end, value);
+    if (result.ec == std::errc() && result.ptr == end && value != 0.0 &&
+        value > -std::numeric_limits<double>::infinity() && value < std::numeric_limits<double>::infinity() &&
+        (value >= std::numeric_limits<double>::min() || value <= -std::numeric_limits<double>::min())) {
+      return numberReading(value);
+    }
+  }
   Decimal number;
-  if (!splitDecimal(trimBlanks(text), number)) return {EntryStatus::notANumber, kNaN};
+  if (!splitDecimal(trimmed, number)) return {EntryStatus::notANumber, kNaN};
 
   // The first significant digit and the order of magnitude of the value
   // without its exponent: 0.d1d2... times 10^order.

@@ -125,17 +125,12 @@ Row evaluateRow(const RunInputs& given, UnitSystem units, SolvedInput solved) {
   return row;
 }
 
-std::uint64_t rowRunsAtMost(SolvedInput solved, float diameter) noexcept {
-  switch (solved) {
-    case SolvedInput::none: break;
-    case SolvedInput::thickness:
-      return std::max<std::uint64_t>(1, thicknessCandidates(diameter).count());
-    case SolvedInput::obliquity:
-      // Every tenth of a degree from the lower limit to the upper.
-      return static_cast<std::uint64_t>(inputOf(InputField::obliquity).upper.value * 10.0) -
-             static_cast<std::uint64_t>(inputOf(InputField::obliquity).lower.value * 10.0) + 1;
-  }
-  return 1;
+std::uint64_t rowRunsAtMost(SolvedInput solved, float /*diameter*/) noexcept {
+  // A solution's search runs the model a few dozen times whatever the
+  // diameter (the candidates near the answer, a few in each thickness
+  // range or obliquity stretch above it).
+  constexpr std::uint64_t kSolutionRuns = 32;
+  return solved == SolvedInput::none ? 1 : kSolutionRuns;
 }
 
 std::uint64_t rowsPerChunk(std::uint64_t runsPerRow) noexcept {

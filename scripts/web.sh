@@ -25,7 +25,7 @@ build_site() {
   # as it serves the Windows cross build.
   # shellcheck disable=SC2086 # the extra options are split into words
   emcmake cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-    -DFastFloat_DIR="$root/cmake/cross-packages" -DCLI11_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
+    -DFastFloat_DIR="$root/cmake/cross-packages" -DBoost_DIR="$root/cmake/cross-packages" -DCLI11_DIR="$root/cmake/cross-packages" -DARMORPEN_BUILD_PROGRAMS=OFF -DARMORPEN_BUILD_TESTS=OFF \
     -DARMORPEN_BUILD_BENCHMARKS=OFF ${ARMORPEN_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build_dir" -j "${ARMORPEN_BUILD_JOBS:-$(nproc)}"
   # The page and what names the site: manifest, icons, the model's notes.

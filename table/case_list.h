@@ -13,30 +13,73 @@
 // that separator.
 
 #include <array>
-#include <deque>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "units.h"
 
 namespace armorpen::table {
 
+// One case as the rows take it: every input (those the list does not give
+// hold 0) and the passed-through fields.
 struct Case {
   std::array<float, kInputCount> values{};         // the given inputs, in the table's units
   std::array<float, kInputCount> modelValues{};    // the same as the model takes them
   std::vector<std::string> passThrough;  // one per passed-through column
 };
 
-struct CaseList {
+// The cases of a list, kept small: of each case only the numbers its input
+// columns held (as floats, in the columns' units) and the bytes of its
+// passed-through fields, in blocks that grow without being copied. A case
+// is handed out whole (load, at) with its values converted as rows need
+// them.
+class CaseList {
+ public:
   std::array<bool, kInputCount> given{};  // which inputs have a column
+  std::array<UnitSystem, kInputCount> columnUnits{};  // the units of each input column
+  UnitSystem tableUnits = UnitSystem::imperial;
   std::vector<std::string> passThroughNames;
-  // A deque: a list of millions of cases grows without being copied to
-  // twice its size on the way, so it takes the memory of its cases only.
-  std::deque<Case> cases;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  // Adds a case: `columnValues` holds the typed value of each given input,
+  // in the order of the inputs, and `passThrough` one text per
+  // passed-through column.
+  void add(const float* columnValues, const std::string_view* passThrough);
+  // Adds a case given whole (its given inputs in `values`, in the columns'
+  // units where those are the table's).
+  void add(const Case& entry);
+
+  // Case i: `out` is overwritten (its strings keep their room).
+  void load(std::size_t i, Case& out) const;
+  Case at(std::size_t i) const;
+
+  // Takes over the cases of `later`, which come after these; it must have
+  // the same columns.
+  void append(CaseList&& later);
+
+ private:
+  struct Block {
+    std::vector<float> values;         // the given inputs of each case
+    std::string text;                  // the passed-through fields, back to back
+    std::vector<std::uint32_t> ends;   // where each field ends in text
+    std::size_t count = 0;
+  };
+  static constexpr std::size_t kBlockCases = 4096;
+  std::size_t givenCount() const;
+  // The block that holds case i, and the case's place within it.
+  std::pair<const Block*, std::size_t> locate(std::size_t i) const;
+  Block& blockToAdd();
+
+  std::vector<Block> blocks_;
+  std::vector<std::size_t> firstOf_;  // the first case of each block
+  std::size_t count_ = 0;
 };
 
 // Judges one given value of input `field` in the column's units; returns an
@@ -59,7 +102,7 @@ struct CaseListParse {
 using CaseBytes = std::function<std::ptrdiff_t(char* buffer, std::size_t capacity, std::string& error)>;
 
 // What a case list may hold. Its text is read piece by piece and never
-// kept whole: the memory it takes is that of its cases.
+// kept whole: the memory it takes is that of its cases, less than the text.
 struct CaseListBounds {
   std::uint64_t maxCases = UINT64_MAX;
   // A record longer than this is no case list (/dev/zero, a binary file).
@@ -78,6 +121,7 @@ struct CaseListOptions {
   std::string_view utf8Format;
   CaseValueCheck check;
   CaseListBounds bounds;
+  unsigned jobs = 1;           // threads that may read pieces of the list at once
   char delimiter = 0;          // 0: a comma, or what the header line shows
   bool decimalComma = false;   // "3,5" is 3.5
   bool passThroughOnly = false;  // the list holds only labels, no input column

@@ -12,9 +12,25 @@
 namespace armorpen::table {
 namespace {
 
+// In a chart by range the range is in yards or metres, a unit of its own.
+constexpr ColumnInfo kRangeColumn{"range", Quantity::length, "Range"};
+constexpr ColumnInfo kMuzzleVelocityColumn{"muzzle_velocity", Quantity::velocity, "Muzzle velocity"};
+
+std::string_view unitText(const ColumnInfo& column, UnitSystem units) {
+  if (&column == &kRangeColumn) return rangeColumnUnit(0, units);
+  return unitLabel(column.quantity, units);
+}
+
+// The column an input slot of the chart's rows stands for.
+const ColumnInfo& inputColumn(int i, const ChartAxes& axes) {
+  if (axes.byRange && i == kRangeSlot) return kRangeColumn;
+  if (axes.byRange && i == kMuzzleVelocitySlot) return kMuzzleVelocityColumn;
+  return figureColumn(FigureRef{FigureRef::Kind::input, i}, axes.solved);
+}
+
 std::string axisLabel(const ColumnInfo& column, UnitSystem units) {
   std::string label(column.title);
-  const std::string_view unit = unitLabel(column.quantity, units);
+  const std::string_view unit = unitText(column, units);
   if (!unit.empty()) label.append(" (").append(unit).append(")");
   return label;
 }
@@ -101,9 +117,9 @@ Dimensions findDimensions(const std::vector<ChartRow>& rows, const CaseList& cas
   d.varies.assign(d.inputs.size(), false);
   d.labelled.assign(d.inputs.size(), false);
   if (rows.empty()) return d;
-  const std::string firstCase = caseText(cases.cases[rows.front().caseIndex]);
+  const std::string firstCase = caseText(cases.at(rows.front().caseIndex));
   for (const ChartRow& row : rows) {
-    if (caseText(cases.cases[row.caseIndex]) != firstCase) d.caseVaries = true;
+    if (caseText(cases.at(row.caseIndex)) != firstCase) d.caseVaries = true;
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       const std::size_t i = static_cast<std::size_t>(d.inputs[k]);
       if (bitsOf(row.inputs[i]) != bitsOf(rows.front().inputs[i])) d.varies[k] = true;
@@ -119,7 +135,7 @@ std::string valuesLabel(const ColumnInfo& column, const std::vector<float>& valu
   std::vector<std::string> texts;
   for (float value : values) texts.push_back(figureText(value));
   std::string label = std::string(column.base) + " " + joinedList(texts);
-  const std::string_view unit = unitLabel(column.quantity, units);
+  const std::string_view unit = unitText(column, units);
   if (!unit.empty()) label.append(" ").append(unit);
   return label;
 }
@@ -193,7 +209,7 @@ std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const Cas
   std::map<std::string, std::size_t> draftOf;
   for (const ChartRow& row : rows) {
     CurveDraft key;
-    if (d.caseVaries) key.caseLabel = caseText(cases.cases[row.caseIndex]);
+    if (d.caseVaries) key.caseLabel = caseText(cases.at(row.caseIndex));
     std::string id = key.caseLabel + '\x1f';
     for (std::size_t k = 0; k < d.inputs.size(); ++k) {
       if (!d.varies[k]) continue;
@@ -275,7 +291,7 @@ ChartExtent chartExtent(const Chart& chart) {
 
 Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const ChartAxes& axes) {
   Chart chart;
-  const ColumnInfo& xColumn = figureColumn(FigureRef{FigureRef::Kind::input, axes.x}, axes.solved);
+  const ColumnInfo& xColumn = inputColumn(axes.x, axes);
   const ColumnInfo& yColumn = figureColumn(axes.y, axes.solved);
   chart.xLabel = axisLabel(xColumn, axes.units);
   chart.yLabel = axisLabel(yColumn, axes.units);
@@ -285,7 +301,7 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
   const Dimensions d = findDimensions(rows, cases, axes);
   std::vector<const ColumnInfo*> labelColumns;
   for (std::size_t k = 0; k < d.inputs.size(); ++k) {
-    if (d.labelled[k]) labelColumns.push_back(&figureColumn({FigureRef::Kind::input, d.inputs[k]}, axes.solved));
+    if (d.labelled[k]) labelColumns.push_back(&inputColumn(d.inputs[k], axes));
   }
   const std::vector<CurveDraft> drafts = draftCurves(rows, cases, axes, d);
   const std::vector<std::vector<const CurveDraft*>> groups = identicalGroups(drafts);
@@ -296,7 +312,7 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
   for (std::size_t k = 0; k < d.inputs.size(); ++k) {
     if (d.varies[k]) continue;
     const int i = d.inputs[k];
-    addSubtitlePart(chart, valuesLabel(figureColumn({FigureRef::Kind::input, i}, axes.solved),
+    addSubtitlePart(chart, valuesLabel(inputColumn(i, axes),
                                        {rows.front().inputs[static_cast<std::size_t>(i)]},
                                        axes.units));
   }

@@ -51,6 +51,9 @@ struct ChartAxes {
   FigureRef y;
   SolvedInput solved = SolvedInput::none;  // its input follows the solution: no curve of its own
   UnitSystem units = UnitSystem::imperial;
+  // Rows by range: the rows' obliquity and velocity slots hold the range
+  // and the muzzle velocity (by_range.h).
+  bool byRange = false;
 };
 
 // Where a chart's points lie, before any margin: x over every row, with a

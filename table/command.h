@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "immune_zone_table.h"
 #include "row_plan.h"
 #include "row_writer.h"
 #include "table_program.h"
@@ -32,8 +33,10 @@ struct Command {
   bool header = true;
   bool workbook = false;  // --format xlsx: the rows go into a workbook
   unsigned jobs = 1;
-  std::uint64_t evaluationsPerRow = 1;  // at most
+  std::uint64_t evaluationsPerRow = 1;  // about; sizes the chunks of rows
   std::optional<ChartRequest> chart;
+  std::optional<FitRequest> fit;  // --fit-form-factor: one row of the fit instead
+  std::optional<ImmuneRequest> immune;  // --immune-zone: one row per gun instead
 };
 
 // What the command line asks for: a command, a rejection (its message

@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 #include <armorpen/armorpen.h>
 
+#include "by_range_options.h"
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
@@ -76,9 +77,8 @@ constexpr const char* kHelpFooter =
     "--solve thickness gives, for each combination of the other inputs, the\n"
     "thickest plate in whole thousandths of an inch that the shot still\n"
     "completely penetrates; --solve obliquity the largest obliquity in tenths of\n"
-    "a degree. Both scan every candidate from the largest down; --max-rows bounds\n"
-    "the model runs of the scans as well. The rest of a solve row is the run at\n"
-    "the solution, for the row's striking velocity: its thickness (obliquity)\n"
+    "a degree; no larger candidate penetrates. The rest of a solve row is the run\n"
+    "at the solution, for the row's striking velocity: its thickness (obliquity)\n"
     "column is the solved value, and its limits, mode, energies and exit figures\n"
     "are those of that plate; there the striking velocity just reaches the limit,\n"
     "so the remaining velocity is small. With no solution the solved column is\n"
@@ -137,6 +137,12 @@ std::string countText(std::uint64_t n) {
 // its sign and finiteness are judged here: its limits depend on the
 // diameter and are judged row by row.
 std::string valueProblem(int field, float modelValue, UnitSystem units) {
+  // Most values pass their own limits: that test alone, without a check of
+  // the whole row.
+  if (field != kThickness &&
+      acceptsEntry(static_cast<InputField>(field), modelValue, field == kDiameter ? modelValue : RunInputs{}.diameter)) {
+    return "";
+  }
   if (field == kThickness) {
     if (std::isnan(modelValue)) return "is not a number";
     if (std::isinf(modelValue)) return "must be a finite number";
@@ -327,7 +333,7 @@ void addOutputOptions(CLI::App& app, OptionTexts& t, const ProgramIo& io) {
   app.add_flag("--crlf", t.crlf, "End CSV records in CR LF (RFC 4180) instead of LF");
   app.add_flag("--no-header", t.noHeader, "Leave out the CSV or TSV header record");
   app.add_option("--max-rows", t.maxRows,
-                 "Refuse commands with more rows (or, with --solve, model runs) than this")
+                 "Refuse commands with more rows than this (a --solve row counts as one)")
       ->type_name("N")
       ->capture_default_str();
   app.add_option("--columns", t.columns,
@@ -410,7 +416,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   RowPlan& plan = command.plan;
   if (t.casesPath.empty()) {
     if (t.passThroughOnly) return "--pass-through-only: only with a case list (--cases)";
-    plan.cases.cases.emplace_back();
+    plan.cases.add(Case{});
     return "";
   }
   const std::string name = t.casesPath == "-" ? "standard input" : text::quoteName(t.casesPath);
@@ -434,6 +440,7 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   options.delimiter = t.delimiter == "tab" ? '\t' : t.delimiter.empty() ? '\0' : t.delimiter[0];
   options.decimalComma = t.decimalComma;
   options.passThroughOnly = t.passThroughOnly;
+  options.jobs = command.jobs;
   CaseListParse cases = readCaseList(bytes, t.casesPath == "-" ? "-" : name, options);
   if (!cases.readError.empty()) return "--cases: cannot read " + name + ": " + cases.readError;
   if (!cases.error.empty()) return cases.error;
@@ -488,6 +495,10 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
   for (const SweepItem& item : sweep.items()) {
     const double last = rangePoint(item.start, item.end, item.step, item.count - 1, item.count);
     for (double typed : {item.start, last}) {
+      if (plan.byRange && (i == kRangeSlot || i == kMuzzleVelocitySlot)) {
+        if (std::string problem = byRangeSweepProblem(i, typed); !problem.empty()) return problem;
+        continue;
+      }
       const float value = typedFloat(typed);
       std::string problem = displayValueProblem(i, value, plan.units);
       if (!problem.empty()) return optionName(i) + ": " + numberText(typed) + " " + problem;
@@ -498,6 +509,14 @@ std::string sweepProblem(int i, const Sweep& sweep, const RowPlan& plan) {
     }
   }
   return "";
+}
+
+// The option a sweep comes from: in a table by range the obliquity slot
+// holds --range and the velocity slot --muzzle-velocity.
+std::string sweepOptionName(int i, const RowPlan& plan) {
+  if (plan.byRange && i == kRangeSlot) return "--range";
+  if (plan.byRange && i == kMuzzleVelocitySlot && !plan.byRange->rangeTable) return "--muzzle-velocity";
+  return optionName(i);
 }
 
 // The sweeps of the inputs the cases do not give, and the rows they make.
@@ -514,46 +533,18 @@ std::string readSweeps(const OptionTexts& t, std::uint64_t maxRows, Command& com
       continue;
     }
     SweepParse sweep = parseSweep(t.sweeps[k], maxRows);
-    if (!sweep.error.empty()) return optionName(i) + ": " + sweep.error;
+    if (!sweep.error.empty()) return sweepOptionName(i, plan) + ": " + sweep.error;
     std::string problem = sweepProblem(i, sweep.sweep, plan);
     if (!problem.empty()) return problem;
     crossCount = saturatingProduct(crossCount, sweep.sweep.size());
     plan.sweeps[k] = std::move(sweep.sweep);
   }
   plan.crossCount = crossCount;
-  plan.rowCount = saturatingProduct(crossCount, plan.cases.cases.size());
+  plan.rowCount = saturatingProduct(crossCount, plan.cases.size());
   // A saturated count stands for more rows than any bound.
   if (plan.rowCount > maxRows || plan.rowCount == UINT64_MAX) {
     return "--max-rows: the command has " + countText(plan.rowCount) +
            " rows, more than the bound of " + std::to_string(maxRows);
-  }
-  return "";
-}
-
-// With --solve every row scans its candidates: the bound counts them.
-std::string checkScans(const OptionTexts& t, std::uint64_t maxRows, Command& command) {
-  const RowPlan& plan = command.plan;
-  if (plan.solve == SolvedInput::none) return "";
-  std::uint64_t longest = 0;
-  const auto consider = [&](float modelDiameter) {
-    longest = std::max(longest, rowRunsAtMost(plan.solve, modelDiameter));
-  };
-  if (plan.cases.given[kDiameter]) {
-    for (const Case& entry : plan.cases.cases) consider(entry.modelValues[kDiameter]);
-  } else {
-    for (const SweepItem& item : plan.sweeps[kDiameter].items()) {
-      const double last = rangePoint(item.start, item.end, item.step, item.count - 1, item.count);
-      for (double typed : {item.start, last}) {
-        consider(toModelUnits(typedFloat(typed), Quantity::length, plan.units));
-      }
-    }
-  }
-  command.evaluationsPerRow = std::max<std::uint64_t>(longest, 1);
-  const std::uint64_t runs = saturatingProduct(plan.rowCount, longest);
-  if (runs > maxRows || runs == UINT64_MAX) {
-    return "--max-rows: --solve " + t.solve + " may run the model up to " + countText(runs) +
-           " times (" + std::to_string(plan.rowCount) + " rows of up to " + std::to_string(longest) +
-           " candidates), more than the bound of " + std::to_string(maxRows);
   }
   return "";
 }
@@ -583,7 +574,11 @@ std::array<std::uint64_t, kInputCount> valueCounts(const RowPlan& plan) {
       continue;
     }
     std::vector<float> values;
-    for (const Case& entry : plan.cases.cases) values.push_back(entry.values[k]);
+    Case entry;
+    for (std::size_t c = 0; c < plan.cases.size(); ++c) {
+      plan.cases.load(c, entry);
+      values.push_back(entry.values[k]);
+    }
     std::sort(values.begin(), values.end());
     counts[k] = static_cast<std::uint64_t>(std::unique(values.begin(), values.end()) - values.begin());
   }
@@ -603,6 +598,15 @@ std::string chartX(const OptionTexts& t, const RowPlan& plan, int& x) {
   }
   for (int i = 0; i < kInputCount; ++i) {
     if (t.plotX == kInputs[i].name) x = i;
+  }
+  if (plan.byRange) {
+    // The range and the muzzle velocity stand in the obliquity and
+    // velocity slots; the striking conditions follow the range.
+    if (x == kRangeSlot || x == kMuzzleVelocitySlot) {
+      return "--x: " + t.plotX + " comes from the range in a table by range; the axis can be range";
+    }
+    if (t.plotX == "range") x = kRangeSlot;
+    if (t.plotX == "muzzle_velocity") x = kMuzzleVelocitySlot;
   }
   if (x < 0) {
     std::vector<std::string> inputs;
@@ -661,6 +665,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   addCaseListOptions(app, texts);
   addOutputOptions(app, texts, io);
   addChartOptions(app, texts);
+  ByRangeTexts byRange;
+  addByRangeOptions(app, byRange);
   fitHelpDescriptions(app);
   try {
     app.parse(argc, argv);
@@ -679,13 +685,39 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   Command command;
   std::uint64_t maxRows = 0;
   std::string problem = readOutputChoices(texts, command, maxRows);
+  if (problem.empty()) {
+    InputOptionsGiven inputs;
+    for (int i = 0; i < kInputCount; ++i) inputs.given[static_cast<std::size_t>(i)] = texts.given(i);
+    inputs.solve = texts.solve;
+    problem = readByRangeOptions(byRange, inputs, texts.sweeps, command);
+    if (problem.empty() && command.fit) {
+      outcome.command = std::move(command);
+      return outcome;
+    }
+  }
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
   if (problem.empty()) problem = readOutputShape(texts, command);
+  if (problem.empty()) problem = checkByRangeCases(byRange, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
-  if (problem.empty()) problem = checkScans(texts, maxRows, command);
   if (problem.empty()) problem = checkWorkbookRows(command);
-  if (problem.empty()) problem = readColumnsChoice(texts, command);
-  if (problem.empty()) problem = readChartRequest(texts, command);
+  if (problem.empty()) problem = checkImmuneSweeps(command);
+  command.evaluationsPerRow = rowRunsAtMost(command.plan.solve, RunInputs{}.diameter);
+  if (problem.empty() && !command.immune) problem = readColumnsChoice(texts, command);
+  if (problem.empty() && command.immune) {
+    if (command.layout.format == RowFormat::jsonLines) problem = "--immune-zone: writes CSV or TSV, not JSON Lines";
+    if (command.workbook) problem = "--immune-zone: writes CSV or TSV, not a workbook";
+    if (!texts.columns.empty()) problem = "--columns: not with --immune-zone";
+  }
+  if (problem.empty() && !command.immune) problem = readChartRequest(texts, command);
+  if (problem.empty() && command.immune && !texts.plotPath.empty()) {
+    if (chartDevice(texts.plotPath).empty()) {
+      problem = "--plot: " + text::quoteName(texts.plotPath) + " does not end in .svg, .png or .pdf";
+    } else if (!chartsAvailable()) {
+      problem = "--plot: " + drawChart(Chart{}, texts.plotPath);
+    } else {
+      command.chart = ChartRequest{texts.plotPath, 0, FigureRef{}};
+    }
+  }
   if (!problem.empty()) {
     outcome.error = std::move(problem);
     return outcome;

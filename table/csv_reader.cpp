@@ -1,5 +1,7 @@
 #include "csv_reader.h"
 
+#include <cstring>
+
 namespace armorpen::table {
 namespace {
 
@@ -18,28 +20,48 @@ class CsvScanner {
     return true;
   }
 
-  // Reads the record that starts here and the line end after it; returns
-  // why the text is not CSV, or an empty text.
+  // Reads the record that starts here and the line end after it into
+  // `record`, whose fields view the text or unquoted_; returns why the text
+  // is not CSV, or an empty text.
   std::string readRecord(CsvRecord& record) {
+    record.fields.clear();
     record.line = line_;
+    unquoted_.clear();
+    quotedFields_.clear();
     for (;;) {
       CsvField field;
       field.line = line_;
       field.column = column(i_);
-      const std::string problem = i_ < text_.size() && text_[i_] == '"' ? readQuoted(field) : readPlain(field);
-      if (!problem.empty()) return problem;
-      record.fields.push_back(std::move(field));
+      if (i_ < text_.size() && text_[i_] == '"') {
+        const std::size_t start = unquoted_.size();
+        const std::string problem = readQuoted(field);
+        if (!problem.empty()) return problem;
+        // Placed once the record is complete: unquoted_ may still move.
+        quotedFields_.push_back({record.fields.size(), start, unquoted_.size() - start});
+      } else {
+        const std::string problem = readPlain(field);
+        if (!problem.empty()) return problem;
+      }
+      record.fields.push_back(field);
       if (i_ < text_.size() && text_[i_] == delimiter_) {
         ++i_;
         continue;
       }
       record.endColumn = column(i_);
       if (!done()) endLine();
+      record.end = i_;
+      for (const QuotedField& quoted : quotedFields_) {
+        record.fields[quoted.field].text = std::string_view(unquoted_).substr(quoted.start, quoted.size);
+      }
       return "";
     }
   }
 
  private:
+  struct QuotedField {
+    std::size_t field, start, size;
+  };
+
   std::uint32_t column(std::size_t at) const { return static_cast<std::uint32_t>(at - lineStart_ + 1); }
   std::string at(std::uint32_t line, std::uint32_t column) const {
     return std::to_string(line) + ":" + std::to_string(column) + ": ";
@@ -63,13 +85,13 @@ class CsvScanner {
       if (i_ >= text_.size()) return at(field.line, field.column) + "a quoted field has no closing quote";
       const char c = text_[i_];
       if (c == '"' && i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
-        field.text += '"';
+        unquoted_ += '"';
         i_ += 2;
         continue;
       }
       ++i_;
       if (c == '"') break;
-      field.text += c;
+      unquoted_ += c;
       if (c == '\n') {
         ++line_;
         lineStart_ = i_;
@@ -79,14 +101,20 @@ class CsvScanner {
     return "";
   }
 
+  // A field without quotes ends at the delimiter or the line end; it may
+  // hold neither a quote nor a lone carriage return.
   std::string readPlain(CsvField& field) {
     const std::size_t start = i_;
-    while (!atFieldEnd()) {
-      if (text_[i_] == '"') return at(line_, column(i_)) + "a quote inside a field that is not quoted";
-      if (text_[i_] == '\r') return at(line_, column(i_)) + "a carriage return that does not end the line";
-      ++i_;
+    for (; i_ < text_.size(); ++i_) {
+      const char c = text_[i_];
+      if (c == delimiter_ || c == '\n') break;
+      if (c == '"') return at(line_, column(i_)) + "a quote inside a field that is not quoted";
+      if (c == '\r') {
+        if (i_ + 1 < text_.size() && text_[i_ + 1] == '\n') break;
+        return at(line_, column(i_)) + "a carriage return that does not end the line";
+      }
     }
-    field.text.assign(text_.substr(start, i_ - start));
+    field.text = text_.substr(start, i_ - start);
     return "";
   }
 
@@ -95,26 +123,24 @@ class CsvScanner {
   std::uint32_t line_;
   std::size_t lineStart_ = 0;
   char delimiter_;
+  std::string unquoted_;  // the quoted fields of the record, without their quotes
+  std::vector<QuotedField> quotedFields_;
 };
 
 }  // namespace
 
-CsvParse parseCsv(std::string_view text, std::uint32_t firstLine, char delimiter) {
-  CsvParse result;
+std::string parseCsv(std::string_view text, std::uint32_t firstLine, char delimiter,
+                     const CsvRecordTaker& take) {
   CsvScanner scanner(text, firstLine, delimiter);
+  CsvRecord record;
   while (!scanner.done()) {
     // An empty line holds no record.
     if (scanner.skipEmptyLine()) continue;
-    CsvRecord record;
     std::string problem = scanner.readRecord(record);
-    if (!problem.empty()) {
-      result.records.clear();
-      result.error = std::move(problem);
-      return result;
-    }
-    result.records.push_back(std::move(record));
+    if (!problem.empty()) return problem;
+    if (!take(record)) return "";
   }
-  return result;
+  return "";
 }
 
 }  // namespace armorpen::table

@@ -15,7 +15,7 @@ constexpr std::size_t kInputSlots = static_cast<std::size_t>(kInputCount);
 }  // namespace
 
 std::array<float, kInputCount> RowMaker::rowInputs(std::uint64_t row) const {
-  const Case& entry = plan_.cases.cases[row / plan_.crossCount];
+  const Case entry = plan_.cases.at(row / plan_.crossCount);
   std::uint64_t rest = row % plan_.crossCount;
   std::array<float, kInputCount> values{};
   for (int i = kInputCount - 1; i >= 0; --i) {
@@ -42,10 +42,11 @@ RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
     rest /= plan_.sweeps[k].size();
   }
   walk.given = rowInputs(row);
+  plan_.cases.load(walk.caseIndex, walk.current);
   for (std::size_t i = 0; i < kInputSlots; ++i) {
     // A case's inputs are in the model's units already, converted from the
     // units of their columns.
-    walk.model[i] = plan_.cases.given[i] ? plan_.cases.cases[walk.caseIndex].modelValues[i]
+    walk.model[i] = plan_.cases.given[i] ? walk.current.modelValues[i]
                                          : toModelUnits(walk.given[i], quantityOf(i), plan_.units);
   }
   return walk;
@@ -72,8 +73,9 @@ void RowMaker::step(Walk& walk) const {
     setInput(walk, k, typedFloat(sweep.at(0)));
   }
   ++walk.caseIndex;
-  assert(walk.caseIndex < plan_.cases.cases.size());
-  const Case& next = plan_.cases.cases[walk.caseIndex];
+  assert(walk.caseIndex < plan_.cases.size());
+  plan_.cases.load(walk.caseIndex, walk.current);
+  const Case& next = walk.current;
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!plan_.cases.given[k]) continue;
     walk.given[k] = next.values[k];
@@ -82,12 +84,34 @@ void RowMaker::step(Walk& walk) const {
 }
 
 bool RowMaker::makeRow(const Walk& walk, RowOutput& line, Counts& counts) {
-  line.passThrough = &plan_.cases.cases[walk.caseIndex].passThrough;
+  line.passThrough = &walk.current.passThrough;
   RunInputs given;
   RunInputs model;
   for (std::size_t i = 0; i < kInputSlots; ++i) {
     given.*memberOf(i) = walk.given[i];
     model.*memberOf(i) = walk.model[i];
+  }
+  if (plan_.byRange) {
+    // The striking velocity and obliquity of the range take the places of
+    // the muzzle velocity and the range.
+    line.range = &rangeFigures_;
+    float shown[kInputSlots];
+    for (std::size_t i = 0; i < kInputSlots; ++i) shown[i] = walk.given[i];
+    std::string reason;
+    const bool struck = byRange_.apply(*plan_.byRange, plan_.units, model, shown, rangeFigures_, reason);
+    for (std::size_t i = 0; i < kInputSlots; ++i) given.*memberOf(i) = shown[i];
+    if (!struck) {
+      row_ = Row{};
+      row_.units = plan_.units;
+      row_.solved = plan_.solve;
+      row_.inputs = given;
+      row_.modelInputs = model;
+      row_.problems = {InputProblem{InputField::obliquity, reason}};
+      row_.refusal = reason;
+      line.row = &row_;
+      ++counts.rejected;
+      return false;
+    }
   }
   // A combination outside the entry's limits (the thickness in calibres of
   // the diameter) gives a rejected row.

@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <armorpen/armorpen.h>
 
+#include "by_range.h"
 #include "case_list.h"
 #include "row_text.h"
 #include "row_writer.h"
@@ -31,6 +33,9 @@ struct RowPlan {
   std::array<Sweep, kInputCount> sweeps;    // the inputs the cases do not give, in the table's units
   std::uint64_t crossCount = 1;   // rows per case
   std::uint64_t rowCount = 1;
+  // Rows by range: the range and the muzzle velocity sit in the obliquity
+  // and velocity slots of the sweeps and cases (by_range.h).
+  std::shared_ptr<const ByRangePlan> byRange;
 };
 
 // The plan's rows made one after another; one per thread.
@@ -60,6 +65,7 @@ class RowMaker {
     std::array<std::uint64_t, kInputCount> index{};  // into each swept input
     std::array<float, kInputCount> given{};          // in the table's units
     std::array<float, kInputCount> model{};          // in the model's units
+    Case current;                                    // the case of the row
   };
   Walk startAt(std::uint64_t row) const;
   void step(Walk& walk) const;
@@ -77,6 +83,8 @@ class RowMaker {
   FigureMemo memo_;
   RowEvaluator evaluator_;
   Row row_;  // the last row made
+  ByRangeRows byRange_;
+  RangeFigures rangeFigures_;
 };
 
 }  // namespace armorpen::table

@@ -244,7 +244,12 @@ std::string figureText(float value) {
 RowWriter::RowWriter(TableLayout layout)
     : layout_(std::move(layout)), rowColumns_(rowColumns(layout_.units, layout_.solved)) {
   names_ = layout_.passThrough;
-  for (const RowColumn& column : rowColumns_) names_.push_back(column.name);
+  for (const RowColumn& column : rowColumns_) {
+    if (layout_.byRange && column.kind == ColumnKind::input && column.index == 0) {
+      for (const std::string& name : rangeColumnNames(layout_.units)) names_.push_back(name);
+    }
+    names_.push_back(column.name);
+  }
   allNames_ = names_;
   if (!layout_.columns.empty()) {
     names_.clear();
@@ -361,7 +366,25 @@ char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
           f.empty();
         }
         break;
-      case ColumnKind::input: f.figure(row.inputs.*kInputs[column.index].member); break;
+      case ColumnKind::input: {
+        if (layout_.byRange && column.index == 0) {
+          for (std::size_t i = 0; i < RangeFigures{}.values.size(); ++i) {
+            const float value = line.range != nullptr ? line.range->values[i] : NAN;
+            if (std::isfinite(value)) {
+              f.figure(value);
+            } else {
+              f.empty();
+            }
+          }
+        }
+        const float value = row.inputs.*kInputs[column.index].member;
+        if (std::isfinite(value) || !layout_.byRange) {
+          f.figure(value);
+        } else {
+          f.empty();
+        }
+        break;
+      }
       case ColumnKind::mode:
         if (accepted) {
           f.word(modeWord(row.results.mode), true);

@@ -43,6 +43,7 @@
 
 #include <armorpen/armorpen.h>
 
+#include "by_range.h"
 #include "figure.h"
 #include "row_text.h"
 #include "units.h"
@@ -71,6 +72,8 @@ struct TableLayout {
   // The columns written, in their order, as indices into every column of
   // the layout (RowWriter::allColumnNames); empty for all of them.
   std::vector<std::size_t> columns;
+  // Rows by range: the columns of by_range.h after the solved value.
+  bool byRange = false;
 };
 
 // What a column holds, by its base name (its name in imperial units).
@@ -93,6 +96,7 @@ std::string figureText(float value);
 struct RowOutput {
   const std::vector<std::string>* passThrough = nullptr;  // one per layout column
   const Row* row = nullptr;
+  const RangeFigures* range = nullptr;  // in a table by range
 
   // Input i as the row shows it.
   float input(std::size_t i) const { return row->inputs.*kInputs[i].member; }

@@ -93,7 +93,7 @@ int writeRowsOut(const Command& command, const ProgramIo& io) {
 int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
-  const ChartAxes axes{request.x, request.y, plan.solve, plan.units};
+  const ChartAxes axes{request.x, request.y, plan.solve, plan.units, plan.byRange != nullptr};
   std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
   // Each row is taken by one worker only, into its own element.
   const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
@@ -101,6 +101,10 @@ int drawRows(const Command& command, const ProgramIo& io) {
     ChartRow& out = rows[static_cast<std::size_t>(row)];
     out.caseIndex = caseIndex;
     for (std::size_t i = 0; i < out.inputs.size(); ++i) out.inputs[i] = line.input(i);
+    if (line.range != nullptr) {
+      out.inputs[kRangeSlot] = line.range->values[0];
+      out.inputs[kMuzzleVelocitySlot] = line.range->muzzleVelocity;
+    }
     out.y = rowFigure(line, axes.y, axes.units);
   };
   const RowWriter writer(command.layout);
@@ -128,7 +132,54 @@ int drawRows(const Command& command, const ProgramIo& io) {
   return kExitSuccess;
 }
 
+// The fitted form factor, one row with a header.
+int writeFit(const Command& command, const ProgramIo& io) {
+  std::string reason;
+  const std::string row = fitRow(*command.fit, command.plan.units, reason);
+  if (row.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": no form factor was fitted: " + reason);
+    return kExitAllRejected;
+  }
+  const std::string text = (command.header ? fitHeader(command.plan.units) : "") + row;
+  if (!io.out.write(text.data(), text.size())) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
+// The immune zone of each gun, or its chart.
+int writeImmuneZones(const Command& command, const ProgramIo& io) {
+  if (command.chart) {
+    std::string problem;
+    const Chart chart = immuneZoneChart(command, problem);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": no chart was drawn: " + problem);
+      return kExitAllRejected;
+    }
+    problem = drawChart(chart, command.chart->path);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": the chart " + text::quoteName(command.chart->path) +
+                            " could not be written: " + problem);
+      return kExitWriteFailed;
+    }
+    return kExitSuccess;
+  }
+  const ImmuneZoneText table = immuneZoneTable(command);
+  if (!io.out.write(table.text.data(), table.text.size())) {
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    return kExitWriteFailed;
+  }
+  if (table.rejected > 0) {
+    writeLine(io.err, std::string(kProgramName) + ": " + rowCountText(table.rejected, table.rows) +
+                          " rejected (the rejected column says why)");
+  }
+  return table.rejected == table.rows ? kExitAllRejected : kExitSuccess;
+}
+
 int writeTable(const Command& command, const ProgramIo& io) {
+  if (command.fit) return writeFit(command, io);
+  if (command.immune) return writeImmuneZones(command, io);
   return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 

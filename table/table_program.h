@@ -25,8 +25,8 @@ enum ExitStatus : int {
   kExitAllRejected = 3,   // rows were written, but every one of them was rejected
 };
 
-// The default bound on the rows of one command (--max-rows raises it), and
-// with --solve on the model runs of its scans.
+// The default bound on the rows of one command (--max-rows raises it); a
+// row of --solve counts as one.
 inline constexpr std::uint64_t kDefaultMaxRows = 10'000'000;
 
 // What the program works with besides its arguments.

@@ -679,12 +679,13 @@ char* writeFigureText(char* out, float value, FigureStyle style);
 // reaches the rounded Navy Ballistic Limit), as the table program's --solve
 // finds them.
 //
-// Nothing is assumed about the shape of the limit along the searched input:
-// it has steps where the thickness range or the obliquity table changes,
-// and it need not rise everywhere. So the search is a scan of every
-// candidate from the largest down; the first that penetrates is the answer,
-// and every larger candidate has been evaluated and does not penetrate.
-// Candidates are the whole thousandths of an inch (thickness) and the whole
+// The answer is the largest candidate that penetrates: what a run of every
+// candidate from the largest down would stop at. The limit has steps where
+// the thickness range changes and need not rise everywhere, so the search
+// does not assume it does; it runs the model at a few candidates of each
+// stretch where the limit provably rises, and at every candidate of any
+// other (a few dozen runs in all, where a scan took up to 6000 per inch of
+// diameter). Candidates are the whole thousandths of an inch (thickness) and the whole
 // tenths of a degree (obliquity) that the entry accepts, each stored as the
 // float that typing it would give, and clamped as the entry clamps it.
 
@@ -701,9 +702,9 @@ struct ThicknessCandidates {
 // The candidates for a diameter in inches.
 ThicknessCandidates thicknessCandidates(float diameter);
 
-// The most plates a solution for the thickness should be asked to scan
-// (6000 candidates per inch of diameter): the table program refuses
-// diameters above about 1666 inches.
+// The most candidate plates a solution for the thickness is asked to
+// search (6000 per inch of diameter): the table program and the Python
+// module refuse diameters above about 1666 inches.
 inline constexpr std::uint64_t kMaxThicknessScan = 10'000'000;
 
 // Candidate k as typing it would store it: k thousandths of an inch, k
@@ -719,7 +720,8 @@ struct Solution {
   // there is none.
   RunInputs inputs;
   RunResults results;
-  // Model runs the scan took.
+  // Model runs the search took: the limit at each candidate it looked at,
+  // and the whole run at the solution (or the smallest candidate).
   std::uint64_t evaluations = 0;
 };
 
@@ -824,12 +826,12 @@ class RowEvaluator {
 };
 
 // Rows shared among threads: each thread takes the next chunk of rows
-// until none is left, so that rows of unequal cost (the scans of a
+// until none is left, so that rows of unequal cost (the searches of a
 // solution) spread evenly. Rows are independent, so any split gives the
 // same rows.
 
-// The most model runs one row takes: 1 for a run, the candidates a
-// solution scans for a diameter in model units (at least 1).
+// About the model runs one row takes, for sizing its chunk: 1 for a run, a
+// few dozen for a solution at any diameter (model units).
 std::uint64_t rowRunsAtMost(SolvedInput solved, float diameter) noexcept;
 
 // The rows of one chunk, for rows of at most `runsPerRow` model runs each:

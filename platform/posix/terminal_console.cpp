@@ -72,7 +72,6 @@
 
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/fd_streams.h"
-#include "text/utf8.h"
 
 namespace armorpen::platform {
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifdef ARMORPEN_PYTHON_BY_RANGE
+#include "by_range.h"
+#endif
 #include "shown_value.h"
 #include "table_rows.h"
 
@@ -289,4 +292,7 @@ PYBIND11_MODULE(_armorpen, m) {
     for (py::ssize_t i = 0; i < values.size(); ++i) out[i] = shownValue(in[i]);
     return shown;
   }, py::arg("values"), "The numbers that the table's texts of float32 values state.");
+#ifdef ARMORPEN_PYTHON_BY_RANGE
+  addByRange(m);
+#endif
 }

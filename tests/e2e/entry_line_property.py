@@ -516,7 +516,7 @@ def main():
                 raise Failure(f"the results screen shows {taken}, not {velocity}")
             if term != "xterm" and (b"\x1b" in output or b"\x0c" not in output):
                 raise Failure("a terminal that cannot move the cursor got an escape sequence, or no form feed")
-        except Failure as failure:
+        except (Failure, OSError, subprocess.SubprocessError) as failure:
             print(f"FAILED: {name}: {failure}")
             return 1
         print(f"ok: {name}")
@@ -533,7 +533,7 @@ def main():
         steps = random_script(rng)
         try:
             run_script(args.program, steps, columns, reflow=reflow)
-        except Failure as failure:
+        except (Failure, OSError, subprocess.SubprocessError) as failure:
             print(f"FAILED: script {index} of seed {args.seed}, width {columns}, reflow {reflow}:")
             for step in steps:
                 print(f"  {step!r}")

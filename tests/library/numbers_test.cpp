@@ -181,5 +181,39 @@ TEST(FormatFigureTest, FiguresReadBackToTheNearestSevenDigits) {
   }
 }
 
+// Short plain numbers are read at once, others digit by digit; both ways
+// must give the same double. A leading plus sign always takes the long way,
+// so each number is read both ways here: halfway cases, more digits than a
+// double holds, the ends of the double range and random decimals.
+TEST(ReadEntryTest, ShortNumbersReadAtOnceAsDigitByDigit) {
+  std::vector<std::string> texts = {
+      "0.1", "1.5", "2598.425", "9007199254740993", "9007199254740992.5", "123456789012345678901234567890",
+      "1.7976931348623157e308", "1.7976931348623159e308", "2.2250738585072014e-308",
+      "2.2250738585072011e-308", "4.9e-324", "1e-400", "1e309", "0.000000000000000000000000000001",
+      "3.4028235677973366e38", "3.4028235677973367e38", "1.00000005960464477539062499", "7e-10",
+      "00012.5000", "5e0", "6.00001", "0.0010000000474974513"};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const std::uint64_t digits = state >> 11;
+    const int scale = static_cast<int>((state >> 3) % 40) - 20;
+    texts.push_back(std::to_string(digits) + "e" + std::to_string(scale));
+    texts.push_back(std::to_string(digits % 100000) + "." + std::to_string(digits % 1000));
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const EntryReading once = readEntry(text);
+    const EntryReading long_way = readEntry("+" + text);
+    EXPECT_EQ(once.status, long_way.status);
+    if (once.status == EntryStatus::number) {
+      EXPECT_EQ(std::memcmp(&once.value, &long_way.value, sizeof once.value), 0) << once.value;
+    }
+    const EntryReading negative = readEntry("-" + text);
+    if (negative.status == EntryStatus::number) {
+      EXPECT_EQ(negative.value, -once.value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace armorpen

@@ -102,9 +102,10 @@ TEST(SolveThicknessTest, FindsTheThickestPlateWhereTheLimitIsNotMonotone) {
   ASSERT_TRUE(solution.value.has_value());
   const std::uint64_t k = thousandthsOf(*solution.value);
   EXPECT_GT(k, 40000u);
-  EXPECT_FALSE(penetrates(withThickness(in, k + 1)));
-  // Every thicker plate up to the top of the range was looked at.
-  EXPECT_EQ(solution.evaluations, thicknessCandidates(10).last - k + 1);
+  // No thicker plate up to the top of the range is penetrated.
+  for (std::uint64_t thicker = k + 1; thicker <= thicknessCandidates(10).last; ++thicker) {
+    ASSERT_FALSE(penetrates(withThickness(in, thicker))) << thicker;
+  }
 }
 
 TEST(SolveThicknessTest, EdgesOfTheRange) {
@@ -114,7 +115,8 @@ TEST(SolveThicknessTest, EdgesOfTheRange) {
   ASSERT_TRUE(top.value.has_value());
   EXPECT_EQ(*top.value, 18.0f);
   EXPECT_EQ(top.inputs.thickness, withThickness(top.inputs, 18000).thickness);
-  EXPECT_EQ(top.evaluations, 1u);
+  // The top plate's limit, then the run at the solution.
+  EXPECT_EQ(top.evaluations, 2u);
 
   // Too slow for the thinnest plate: no solution; the results are those of
   // the thinnest plate, 0.004 inch.

@@ -58,13 +58,13 @@ def test_ctrl_c_stops_a_long_table():
 
     import pytest
 
-    # Thicknesses for ten thousand shots of 20 inches: minutes of scans,
-    # unless the interrupt stops them.
+    # Thicknesses for a million shots of 20 inches: many seconds of
+    # searches, unless the interrupt stops them.
     timer = threading.Timer(0.2, _thread.interrupt_main)
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt) as raised:
-            armorpen.solve_thickness(diameter=20, velocity=np.linspace(100, 3500, 10_000), jobs=2)
+            armorpen.solve_thickness(diameter=20, velocity=np.linspace(100, 3500, 1_000_000), jobs=2)
     finally:
         timer.cancel()
     # Raised from inside the table's loop, not once it had returned.

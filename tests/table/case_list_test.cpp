@@ -218,7 +218,22 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
        {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6,5;130;2500\n", nullptr},
       {"diameter;weight;velocity\n6,5;130;2500\n",
        {"--decimal-comma", "--json", "--columns", "diameter,weight"}, "{\"diameter\":6.5,\"weight\":130}\n", nullptr},
-      {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr, "-:2:1: diameter: \"6,500.5\" is not a number"},
+      // With --decimal-comma a point is never a decimal point: a number
+      // grouped in thousands by points is refused, not read as a fraction.
+      {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr,
+       "-:2:1: diameter: \"6,500.5\" has a point, which --decimal-comma never reads as a decimal point\n"},
+      {"gun;velocity\nM7;1.600\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"1.600\" has a point, which --decimal-comma never reads as a decimal point: "
+       "without its thousands points it is \"1600\""},
+      {"gun;velocity\nM7;1.600,5\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"1.600,5\" has a point, which --decimal-comma never reads as a decimal point: "
+       "without its thousands points it is \"1600,5\""},
+      {"gun;velocity\nM7;2.5\n", {"--decimal-comma"}, nullptr,
+       "-:2:4: velocity: \"2.5\" has a point, which --decimal-comma never reads as a decimal point: "
+       "with a decimal comma it is \"2,5\""},
+      // Without it, a point is the decimal point and a thousands comma is
+      // refused like a decimal comma.
+      {"gun,velocity\nM7,1.600\n", {"--columns", "velocity", "--no-header"}, "1.6\n", nullptr},
       {"diameter;weight\tvelocity\n6;130\t2500\n", {}, nullptr,
        "-:1:1: the header line has semicolons and tabs but no comma"},
       // Headers that name no input, or an input twice or in an unknown unit.
@@ -304,6 +319,46 @@ TEST(CaseListTest, ColumnNamesAreJsonStrings) {
       EXPECT_EQ(line.rfind("{" + c.key + ":\"M", 0), 0u) << line.substr(0, 60);
     }
   }
+}
+
+// A long list is read in pieces on several threads: the rows are those one
+// thread reads, quoted fields with line ends across the pieces' edges
+// included, and of two refusals the one earlier in the list is named.
+TEST(CaseListTest, PiecesReadOnSeveralThreadsGiveTheRowsOfOne) {
+  std::string list = "gun,velocity,obliquity\n";
+  std::vector<std::size_t> velocityAt;  // where each case's velocity starts
+  for (int i = 0; i < 60000; ++i) {
+    if (i % 997 == 3) {
+      list += "\"gun, \"\"" + std::to_string(i) + "\"\"\nsecond line\"";
+    } else {
+      list += "G" + std::to_string(i);
+    }
+    list += ",";
+    velocityAt.push_back(list.size());
+    list += std::to_string(1000 + i % 2000) + "," + std::to_string(i % 80) + "\n";
+  }
+  const std::vector<std::string> options = {"--columns", "gun,velocity,nbl,mode", "--max-rows", "1000000"};
+  const auto withJobs = [&](const std::string& text, const char* jobs) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--jobs", jobs});
+    return runWithCases(text, args);
+  };
+  const CaseRun one = withJobs(list, "1");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 60001 + 61);
+  for (const char* jobs : {"3", "8"}) {
+    const CaseRun many = withJobs(list, jobs);
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs;
+  }
+
+  std::string refused = list;
+  refused[velocityAt[55000]] = 'y';
+  refused[velocityAt[41000]] = 'x';
+  const CaseRun first = withJobs(refused, "1");
+  EXPECT_EQ(first.status, kExitUsage);
+  EXPECT_NE(first.err.find("velocity: \"x"), std::string::npos) << first.err;
+  for (const char* jobs : {"3", "8"}) EXPECT_EQ(withJobs(refused, jobs).err, first.err) << "--jobs " << jobs;
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {

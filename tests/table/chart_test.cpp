@@ -47,7 +47,7 @@ ChartRow chartRow(std::initializer_list<std::pair<int, float>> inputs, float y,
 
 CaseList noCases() {
   CaseList cases;
-  cases.cases.emplace_back();
+  cases.add(Case{});
   return cases;
 }
 
@@ -108,9 +108,11 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
   // like the swept obliquity.
   CaseList cases;
   cases.passThroughNames = {"gun"};
-  cases.cases.resize(2);
-  cases.cases[0].passThrough = {"3-inch M7"};
-  cases.cases[1].passThrough = {"90 mm M3"};
+  for (const char* gun : {"3-inch M7", "90 mm M3"}) {
+    Case entry;
+    entry.passThrough = {gun};
+    cases.add(entry);
+  }
   std::vector<ChartRow> rows;
   for (std::size_t gun : {0u, 1u}) {
     for (float obliquity : {0.0f, 30.0f}) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef _WIN32
@@ -156,15 +157,18 @@ TEST(JobsTest, AnyNumberOfJobsWritesTheSameBytes) {
   }
 }
 
-TEST(SolveBoundTest, CandidateRunsCountAgainstTheBound) {
-  // 100 rows of 17997 candidates (0.004 to 18 inches): 1.8 million runs.
+TEST(SolveBoundTest, TheBoundCountsSolveRowsAsRows) {
+  // 100 rows of 17997 candidates each (0.004 to 18 inches): rows count, not
+  // candidates, so a bound of 100 rows lets them through and 99 does not.
   const test_support::ProgramRun run =
-      runTable({"--solve", "thickness", "--velocity", "1:100:1", "--max-rows", "1000000"});
-  EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("--max-rows: --solve thickness may run the model up to 1799700 times (100 rows of up to 17997"),
-            std::string::npos)
-      << run.err;
+      runTable({"--solve", "thickness", "--velocity", "1:3500:70", "--obliquity", "0,30", "--max-rows", "100"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 101);
+  const test_support::ProgramRun over =
+      runTable({"--solve", "thickness", "--velocity", "1:3500:70", "--obliquity", "0,30", "--max-rows", "99"});
+  EXPECT_EQ(over.status, kExitUsage);
+  EXPECT_NE(over.err.find("--max-rows: the command has 100 rows, more than the bound of 99"), std::string::npos)
+      << over.err;
 }
 
 TEST(ProgressTest, ShownOnATerminalOnlyAndErasedAtTheEnd) {

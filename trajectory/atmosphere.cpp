@@ -1,0 +1,64 @@
+#include <cmath>
+
+#include <armorpen/trajectory.h>
+
+namespace armorpen::trajectory {
+namespace {
+
+// The layers of the standard atmosphere: base geopotential height (m) and
+// temperature lapse rate (K/m) up to the next base.
+struct Layer {
+  double base;
+  double lapse;
+};
+constexpr Layer kLayers[] = {
+    {0.0, -0.0065}, {11000.0, 0.0},   {20000.0, 0.001}, {32000.0, 0.0028},
+    {47000.0, 0.0}, {51000.0, -0.0028}, {71000.0, -0.002},
+};
+constexpr double kTop = 80000.0;
+constexpr double kBottom = -5000.0;
+
+constexpr double kSeaLevelTemperature = 288.15;  // K
+constexpr double kSeaLevelPressure = 101325.0;   // Pa
+constexpr double kGravity = 9.80665;             // m/s^2, standard
+constexpr double kGasConstant = 287.05287;       // J/(kg K), dry air
+constexpr double kHeatRatio = 1.4;
+
+// Pressure at the top of a layer from its base.
+double pressureIn(const Layer& layer, double baseTemperature, double basePressure, double height) {
+  const double rise = height - layer.base;
+  if (layer.lapse == 0.0) {
+    return basePressure * std::exp(-kGravity * rise / (kGasConstant * baseTemperature));
+  }
+  const double temperature = baseTemperature + layer.lapse * rise;
+  return basePressure * std::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
+}
+
+}  // namespace
+
+Atmosphere standardAtmosphere(double heightMetres) {
+  double height = heightMetres;
+  if (!(height >= kBottom)) height = kBottom;  // NaN too
+  if (height > kTop) height = kTop;
+  double temperature = kSeaLevelTemperature;
+  double pressure = kSeaLevelPressure;
+  constexpr std::size_t kCount = sizeof kLayers / sizeof kLayers[0];
+  std::size_t i = 0;
+  // Each full layer below the height, from its base to the next.
+  while (i + 1 < kCount && height > kLayers[i + 1].base) {
+    const double top = kLayers[i + 1].base;
+    pressure = pressureIn(kLayers[i], temperature, pressure, top);
+    temperature += kLayers[i].lapse * (top - kLayers[i].base);
+    ++i;
+  }
+  pressure = pressureIn(kLayers[i], temperature, pressure, height);
+  temperature += kLayers[i].lapse * (height - kLayers[i].base);
+  Atmosphere air;
+  air.temperature = temperature;
+  air.pressure = pressure;
+  air.density = pressure / (kGasConstant * temperature);
+  air.speedOfSound = std::sqrt(kHeatRatio * kGasConstant * temperature);
+  return air;
+}
+
+}  // namespace armorpen::trajectory

@@ -1,0 +1,22 @@
+#ifndef ARMORPEN_TRAJECTORY_FLIGHT_MODEL_H
+#define ARMORPEN_TRAJECTORY_FLIGHT_MODEL_H
+
+#include <armorpen/trajectory.h>
+
+namespace armorpen::trajectory {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kDegree = kPi / 180.0;
+inline constexpr double kGravity = 9.80665;  // m/s^2, standard
+
+// The integration gives up after this many steps (a trajectory to 30,000
+// yards takes a few dozen).
+inline constexpr int kMaxSteps = 100000;
+
+// The elevation at which a shot in a vacuum reaches `range` yards, in
+// degrees; 45 where a vacuum trajectory cannot reach it.
+double vacuumElevation(double muzzleVelocity, double range);
+
+}  // namespace armorpen::trajectory
+
+#endif
