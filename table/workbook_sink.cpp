@@ -147,7 +147,8 @@ bool WorkbookSink::State::writeRecord(const CsvRecord& record) {
   if (record.fields.size() != columns.size()) return fail("a row has the wrong number of fields");
   if (row >= LXW_ROW_MAX) return fail("more rows than a worksheet holds");
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    const std::string& text = record.fields[c].text;
+    // A copy: libxlsxwriter takes texts ended by a zero byte.
+    const std::string text(record.fields[c].text);
     if (text.empty()) continue;  // an empty cell
     const auto col = static_cast<lxw_col_t>(c);
     lxw_error error = LXW_NO_ERROR;
@@ -177,11 +178,10 @@ bool WorkbookSink::write(const char* data, std::size_t size) {
   const std::size_t end = lastRecordEnd(s.pending, s.scanned, s.inQuotes);
   s.scanned = s.pending.size();
   if (end == 0) return true;
-  const CsvParse csv = parseCsv(std::string_view(s.pending).substr(0, end));
-  if (!csv.error.empty()) return s.fail("the rows are not CSV: " + csv.error);
-  for (const CsvRecord& record : csv.records) {
-    if (!s.writeRecord(record)) return false;
-  }
+  const std::string error = parseCsv(std::string_view(s.pending).substr(0, end), 1, ',',
+                                     [&s](const CsvRecord& record) { return s.writeRecord(record); });
+  if (!s.problem.empty()) return false;
+  if (!error.empty()) return s.fail("the rows are not CSV: " + error);
   s.pending.erase(0, end);
   s.scanned = s.pending.size();
   return true;
