@@ -28,6 +28,43 @@ PlacedText placed(const std::string& text, double x, double y, double height, do
   return t;
 }
 
+// `text` cut into lines no wider than `room` at capital height `height`:
+// at blanks, or inside a word too long for a line of its own.
+std::vector<std::string> wrapped(const std::string& text, double height, double room) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](const std::string& candidate) { return textWidth(candidate, height) <= room; };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && fits(line + " " + word)) {
+      line += " " + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    // A word wider than a line goes on lines of its own, cut between
+    // characters (never inside one).
+    while (!fits(word)) {
+      std::size_t cut = 0;
+      for (std::size_t next = 1; next <= word.size(); ++next) {
+        if (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) continue;
+        if (!fits(word.substr(0, next))) break;
+        cut = next;
+      }
+      if (cut == 0) break;  // not even one character fits: it stands alone
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+    }
+    line = word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
 double widest(const std::vector<std::string>& texts, double height) {
   double width = 0;
   for (const std::string& text : texts) width = std::max(width, textWidth(text, height));
@@ -43,20 +80,23 @@ CardPage layOutCard(const CardTable& table, const PaperSize& paper) {
   page.height = paper.height;
   const double left = kMargin, right = paper.width - kMargin, room = right - left;
 
-  // The title, and the subtitle lines at a size at which the widest fits.
-  double title = kTitleHeight;
-  while (title > kSmallestType && textWidth(table.title, title) > room) title *= 0.95;
-  double y = kMargin + title;
-  page.texts.push_back(placed(table.title, paper.width / 2, y, title, 0.5));
-  double small = 6.5;
-  while (small > kSmallestType && widest(table.subtitle, small) > room) small *= 0.95;
-  y += title * 1.4;
-  for (const std::string& line : table.subtitle) {
-    y += small * 2.2;
-    page.texts.push_back(placed(line, paper.width / 2, y, small, 0.5));
+  // The title and the subtitle, each line wrapped to the width between
+  // the margins.
+  const double title = kTitleHeight, small = 6.5;
+  double y = kMargin - title * 0.6;
+  for (const std::string& line : wrapped(table.title, title, room)) {
+    y += title * 2.1;
+    page.texts.push_back(placed(line, paper.width / 2, y, title, 0.5));
+  }
+  y += title * 0.6;
+  for (const std::string& part : table.subtitle) {
+    for (const std::string& line : wrapped(part, small, room)) {
+      y += small * 2.2;
+      page.texts.push_back(placed(line, paper.width / 2, y, small, 0.5));
+    }
   }
   const double tableTop = y + small * 3;
-  const double noteRoom = table.note.empty() ? 0 : small * 4;
+  const double noteRoom = table.note.empty() ? 0 : small * 7;
 
   // The type of the table: the largest at which its rows fit the page's
   // height and its columns its width.
@@ -123,8 +163,10 @@ CardPage layOutCard(const CardTable& table, const PaperSize& paper) {
     const double ruleY = tableTop + pitch * (static_cast<double>(r) + 2);
     rule(x0, ruleY, x1, ruleY, kLightRule);
   }
-  if (!table.note.empty()) {
-    page.texts.push_back(placed(table.note, x0, y1 + small * 3, small, 0));
+  double noteY = y1 + small;
+  for (const std::string& line : wrapped(table.note, small, right - x0)) {
+    noteY += small * 2.2;
+    page.texts.push_back(placed(line, x0, noteY, small, 0));
   }
   return page;
 }

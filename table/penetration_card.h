@@ -17,7 +17,7 @@
 namespace armorpen::table {
 
 // The most ranges and angles one card holds.
-inline constexpr std::size_t kMaxCardRanges = 80;
+inline constexpr std::size_t kMaxCardRanges = 50;
 inline constexpr std::size_t kMaxCardAngles = 8;
 
 // The card's options as typed.
