@@ -76,11 +76,11 @@ std::string todayText() {
   return text;
 }
 
-// The gun's name: the case list's name column, when it has one.
+// The gun's name: the case list's name (or gun) column, when it has one.
 std::string gunName(const Command& command) {
   const CaseList& cases = command.plan.cases;
   for (std::size_t i = 0; i < cases.passThroughNames.size(); ++i) {
-    if (cases.passThroughNames[i] == "name") {
+    if (cases.passThroughNames[i] == "name" || cases.passThroughNames[i] == "gun") {
       const Case gun = cases.at(0);
       if (i < gun.passThrough.size() && !gun.passThrough[i].empty()) return gun.passThrough[i];
     }
