@@ -1,6 +1,5 @@
 #include "penetration_card.h"
 
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "figure.h"
 #include "row_plan.h"
 #include "row_writer.h"
+#include "sweep.h"
 #include "text/quoted.h"
 #include "units.h"
 
@@ -72,7 +72,12 @@ std::string todayText() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   char text[32] = "";
-  if (gmtime_r(&now, &utc) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+#ifdef _WIN32
+  const bool known = gmtime_s(&utc, &now) == 0;
+#else
+  const bool known = gmtime_r(&now, &utc) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
   return text;
 }
 
@@ -118,8 +123,8 @@ std::string readCardAngles(const std::string& text, std::vector<double>& angles)
     const std::size_t end = std::min(text.find(',', start), text.size());
     const std::string item = text.substr(start, end - start);
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
-    if (item.empty() || ec != std::errc() || ptr != item.data() + item.size() || !(value >= 0 && value < 90)) {
+    std::string error;
+    if (!parseNumber(item, value, error) || !(value >= 0 && value < 90)) {
       return "--card-obliquities: " + text::quoteValue(item) +
              " is not an angle of at least 0 and below 90 degrees (the list is like 0,30,45,60)";
     }
