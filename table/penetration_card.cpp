@@ -215,8 +215,8 @@ CardTable cardTable(const Command& command, const std::string& date) {
   if (byRange.inclination != 0) source += " inclined " + figureText(byRange.inclination) + "\u00b0";
   card.subtitle.push_back(source);
   card.subtitle.push_back(date);
-  card.note = "Obliquity: the horizontal angle from square to the plate, with the angle of fall added; "
-              "\"-\": no plate is penetrated, or the range is not reached.";
+  card.note = "Obliquity: the horizontal angle from square to the plate, combined with the angle of fall; "
+              "\"-\": no plate is penetrated, the range is beyond reach, or the obliquity is 80 degrees or more.";
   return card;
 }
 
