@@ -27,7 +27,9 @@ cmake --build "$build_dir" -j "$jobs"
 # Every program is linked against libc++, none against libstdc++.
 for program in "$build_dir/app/armorpen" "$build_dir/table/armorpen-table"; do
   [[ -x $program ]] || continue
-  if ! ldd "$program" | grep -q 'libc++\.so' || ldd "$program" | grep -q 'libstdc++'; then
+  # grep reads ldd's whole output: with -q it could stop early and a SIGPIPE
+  # would fail the pipeline.
+  if ! ldd "$program" | grep 'libc++\.so' >/dev/null || ldd "$program" | grep 'libstdc++' >/dev/null; then
     echo "clang/libc++ check: $program is not linked against libc++ alone" >&2
     ldd "$program" >&2
     exit 1

@@ -28,6 +28,13 @@ fail() {
   exit 1
 }
 
+# Whether a line of standard input matches (grep's options and pattern). It
+# reads its input to the end: grep -q stops at the first match, and the
+# writer's SIGPIPE would then fail the pipeline under pipefail, at random.
+contains() {
+  grep "$@" >/dev/null
+}
+
 # --- Tools ------------------------------------------------------------------
 # The build's own packages (compiler, CLI11, cairo, ...).
 scripts/ensure-deps.sh core numbers pdf table python
@@ -37,7 +44,7 @@ scripts/ensure-deps.sh core numbers pdf table python
 need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc)
 missing=()
 for package in "${need[@]}" lintian; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | contains "ok installed" ||
     missing+=("$package")
 done
 if ((${#missing[@]})); then
@@ -270,7 +277,7 @@ in_package() {
 }
 # not_in_package DEB PATTERN: no path of DEB matches the extended PATTERN.
 not_in_package() {
-  if dpkg-deb --contents "$1" | grep -qE -- "$2"; then
+  if dpkg-deb --contents "$1" | contains -E -- "$2"; then
     fail "$(basename "$1") holds files matching $2"
   fi
 }
@@ -304,16 +311,16 @@ for dependency in python3 python3-numpy libc6 'libstdc\+\+6'; do
   grep -qE "^ Depends:.*(^|[ ,])$dependency( |,|$)" <<<"$info" ||
     fail "python3-armorpen does not depend on $dependency"
 done
-dpkg-deb --field "$python_deb" Section | grep -qx python || fail "python3-armorpen is not in python"
+dpkg-deb --field "$python_deb" Section | contains -x python || fail "python3-armorpen is not in python"
 for deb in "${debs[@]}"; do
-  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./control | grep -q '^Maintainer: ' ||
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./control | contains '^Maintainer: ' ||
     fail "$(basename "$deb") has no maintainer"
 done
-dpkg-deb --field "$dev_deb" Section | grep -qx libdevel || fail "libarmorpen-dev is not in libdevel"
+dpkg-deb --field "$dev_deb" Section | contains -x libdevel || fail "libarmorpen-dev is not in libdevel"
 # The licence, in the copyright files and in the pkg-config and CMake metadata.
 for deb in "${debs[@]}"; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/doc/*/copyright' |
-    grep -q '^License: Expat$' || fail "$(basename "$deb") does not name the MIT (Expat) licence"
+    contains '^License: Expat$' || fail "$(basename "$deb") does not name the MIT (Expat) licence"
 done
 grep -q '^License: MIT$' "$pc_file" || fail "armorpen.pc names no licence"
 grep -q 'armorpen_LICENSE "MIT"' "$config_file" || fail "armorpenConfig.cmake names no licence"
@@ -344,11 +351,11 @@ package_installed=1
 [[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
 [[ -x /usr/bin/armorpen-table ]] || fail "the package installed no /usr/bin/armorpen-table"
 [[ -f /usr/lib/$multiarch/libarmorpen_model.a ]] || fail "no library in /usr/lib/$multiarch"
-/usr/bin/armorpen-table --version | grep -q "^armorpen-table $version\$" ||
+/usr/bin/armorpen-table --version | contains "^armorpen-table $version\$" ||
   fail "the installed armorpen-table does not run"
 warnings=$(MANWIDTH=80 man --warnings armorpen 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man armorpen warns:"$'\n'"$warnings"
-man -w armorpen | grep -q '^/usr/share/man/man1/armorpen.1.gz$' || fail "man does not find armorpen(1)"
+man -w armorpen | contains '^/usr/share/man/man1/armorpen.1.gz$' || fail "man does not find armorpen(1)"
 
 echo "-- consumers against the installed package"
 rm -rf "$work/consumer-system" "$work/consumer-system-pc"

@@ -40,11 +40,9 @@ void fillRunResults(const RunRecord& r, RunResults& out) {
   out.obliquityRounded = r.obliquityRounded;
   // A figure the run does not have is 0; the record may hold an earlier
   // run's value there (the energy ratio outside its modes).
-  for (const OutputDescriptor& output : kOutputs) {
-    out.*output.member = definesFigure(output, out.mode, out.complete)
-                             ? r.*recordFigureOf(output.figure).shown
-                             : 0.0f;
-  }
+  eachRecordFigure([&](const OutputDescriptor& output, const RecordFigure& place) {
+    out.*output.member = definesFigure(output, out.mode, out.complete) ? r.*place.shown : 0.0f;
+  });
 }
 
 RunResults toRunResults(const RunRecord& r) {
@@ -61,13 +59,11 @@ namespace {
 void fillRunResults(const RunRecord& r, const RunInputs& in, UnitSystem units, RunResults& out) {
   fillRunResults(r, out);
   if (units == UnitSystem::imperial) return;
-  for (const OutputDescriptor& output : kOutputs) {
-    if (!output.unit.changesWithSystem() || !definesFigure(output, out.mode, out.complete)) {
-      continue;
+  eachRecordFigure([&](const OutputDescriptor& output, const RecordFigure& place) {
+    if (output.unit.changesWithSystem() && definesFigure(output, out.mode, out.complete)) {
+      out.*output.member = shownFigure(output, r.*place.unrounded, UnitSystem::metric);
     }
-    out.*output.member =
-        shownFigure(output, r.*recordFigureOf(output.figure).unrounded, UnitSystem::metric);
-  }
+  });
   // The striking velocity as given, in whole m/s like the limits.
   out.vsRounded = roundFigure(fromModelUnits(in.strikingVelocity, Quantity::velocity, units),
                               outputOf(OutputFigure::nbl).metricPerUnit);

@@ -9,6 +9,10 @@
 
 #include <armorpen/armorpen.h>
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "model/run_records.h"
 
 namespace armorpen {
@@ -37,6 +41,18 @@ inline constexpr RecordFigure kRecordFigures[] = {
 
 constexpr const RecordFigure& recordFigureOf(OutputFigure figure) {
   return kRecordFigures[static_cast<int>(figure)];
+}
+
+// Calls f(kOutputs[i], kRecordFigures[i]) for every figure, unrolled: each
+// call sees its descriptors as constants, so the member pointers and the
+// figure's modes cost no loads (figures are copied by the million).
+template <class F, std::size_t... I>
+void eachRecordFigure(F&& f, std::index_sequence<I...>) {
+  (f(kOutputs[I], kRecordFigures[I]), ...);
+}
+template <class F>
+void eachRecordFigure(F&& f) {
+  eachRecordFigure(f, std::make_index_sequence<std::size(kOutputs)>());
 }
 
 namespace record_figure_checks {

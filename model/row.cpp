@@ -4,11 +4,29 @@
 #include <armorpen/armorpen.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace armorpen {
 namespace {
+
+// Calls `f` with each descriptor of a table, unrolled: each call sees its
+// descriptor as a constant, so a member pointer costs no load (rows are
+// made by the million).
+template <const auto& kTable, class F, std::size_t... I>
+void eachOf(F&& f, std::index_sequence<I...>) {
+  (f(kTable[I]), ...);
+}
+template <class F>
+void eachInput(F&& f) {
+  eachOf<kInputs>(f, std::make_index_sequence<std::size(kInputs)>());
+}
+template <class F>
+void eachOutput(F&& f) {
+  eachOf<kOutputs>(f, std::make_index_sequence<std::size(kOutputs)>());
+}
 
 // The problems of a row on one line, with the inputs' names of kInputs.
 std::string refusalText(const std::vector<InputProblem>& problems) {
@@ -102,21 +120,21 @@ void RowEvaluator::run(const RunInputs& given, const RunInputs& model, UnitSyste
   }
   // Where the model used another value than the one given (a clamp, the
   // searched input), the row shows that value.
-  for (const InputDescriptor& input : kInputs) {
+  eachInput([&](const InputDescriptor& input) {
     if (used.*input.member != model.*input.member) {
       row.inputs.*input.member = fromModelUnits(used.*input.member, input.unit.quantity, units);
     }
-  }
+  });
   row.modelInputs = used;
   const RunResults& r = row.results;
-  for (const OutputDescriptor& output : kOutputs) {
+  eachOutput([&](const OutputDescriptor& output) {
     std::optional<float>& figure = row.figures[static_cast<int>(output.figure)];
     if (definesFigure(output, r.mode, r.complete)) {
       figure = r.*output.member;
     } else {
       figure.reset();
     }
-  }
+  });
 }
 
 Row evaluateRow(const RunInputs& given, UnitSystem units, SolvedInput solved) {
@@ -152,25 +170,31 @@ std::string columnName(std::string_view base, const UnitDescriptor& unit, UnitSy
 
 std::vector<RowColumn> rowColumns(UnitSystem units, SolvedInput solved) {
   std::vector<RowColumn> columns;
-  if (const OutputDescriptor* figure = solvedFigureOf(solved)) {
-    columns.push_back({ColumnKind::solved, 0, columnName(figure->column, figure->unit, units)});
-  }
-  for (const InputDescriptor& input : kInputs) {
-    columns.push_back(
-        {ColumnKind::input, static_cast<int>(input.field), columnName(input.name, input.unit, units)});
-  }
-  columns.push_back({ColumnKind::mode, 0, "mode"});
-  bool completeWritten = false;
-  for (const OutputDescriptor& output : kOutputs) {
-    if (output.onlyComplete && !completeWritten) {
-      columns.push_back({ColumnKind::complete, 0, "complete"});
-      completeWritten = true;
+  for (const RowSlot& slot : kRowSlots.slots) {
+    std::string name;
+    switch (slot.kind) {
+      case ColumnKind::solved: {
+        const OutputDescriptor* figure = solvedFigureOf(solved);
+        if (figure == nullptr) continue;
+        name = columnName(figure->column, figure->unit, units);
+        break;
+      }
+      case ColumnKind::input: {
+        const InputDescriptor& input = kInputs[slot.index];
+        name = columnName(input.name, input.unit, units);
+        break;
+      }
+      case ColumnKind::figure: {
+        const OutputDescriptor& output = kOutputs[slot.index];
+        name = columnName(output.column, output.unit, units);
+        break;
+      }
+      case ColumnKind::mode: name = "mode"; break;
+      case ColumnKind::complete: name = "complete"; break;
+      case ColumnKind::rejected: name = "rejected"; break;
     }
-    columns.push_back({ColumnKind::figure, static_cast<int>(output.figure),
-                       columnName(output.column, output.unit, units)});
+    columns.push_back({slot.kind, slot.index, std::move(name)});
   }
-  if (!completeWritten) columns.push_back({ColumnKind::complete, 0, "complete"});
-  columns.push_back({ColumnKind::rejected, 0, "rejected"});
   return columns;
 }
 

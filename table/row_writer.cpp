@@ -199,10 +199,9 @@ std::string figureText(float value) {
   return std::string(text, writeFigure(text, value));
 }
 
-RowWriter::RowWriter(TableLayout layout)
-    : layout_(std::move(layout)), rowColumns_(rowColumns(layout_.units, layout_.solved)) {
+RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
   names_ = layout_.passThrough;
-  for (const RowColumn& column : rowColumns_) {
+  for (const RowColumn& column : rowColumns(layout_.units, layout_.solved)) {
     if (layout_.byRange && column.kind == ColumnKind::input && column.index == 0) {
       for (const std::string& name : rangeColumnNames(layout_.units)) names_.push_back(name);
     }
@@ -304,72 +303,91 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
   out.commit(p);
 }
 
+namespace {
+
+// What a row's fields depend on besides the row.
+struct RowContext {
+  bool solves;                  // the solved value has a column
+  bool byRange;                 // the range columns come before the inputs
+  const RangeFigures* range;    // their figures, in a table by range
+};
+
+// One field of a row, for the column in slot kSlot of kRowSlots; the
+// columns are written unrolled in that order, each its own code.
+template <std::size_t kSlot, class Emitter>
+void writeField(Emitter& f, const Row& row, const RowContext& context) {
+  constexpr RowSlot slot = kRowSlots.slots[kSlot];
+  const bool accepted = row.accepted();
+  if constexpr (slot.kind == ColumnKind::solved) {
+    if (!context.solves) return;
+    if (row.solvedValue) {
+      f.figure(*row.solvedValue);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::input) {
+    if constexpr (slot.index == 0) {
+      if (context.byRange) {
+        for (std::size_t i = 0; i < RangeFigures{}.values.size(); ++i) {
+          const float value = context.range != nullptr ? context.range->values[i] : NAN;
+          if (std::isfinite(value)) {
+            f.figure(value);
+          } else {
+            f.empty();
+          }
+        }
+      }
+    }
+    const float value = row.inputs.*kInputs[slot.index].member;
+    if (std::isfinite(value) || !context.byRange) {
+      f.figure(value);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::mode) {
+    if (accepted) {
+      f.word(modeWord(row.results.mode), true);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::figure) {
+    if (const std::optional<float>& figure = row.figures[slot.index]) {
+      f.figure(*figure);
+    } else {
+      f.empty();
+    }
+  } else if constexpr (slot.kind == ColumnKind::complete) {
+    if (accepted) {
+      f.word(row.results.complete ? "true" : "false", false);
+    } else {
+      f.empty();
+    }
+  } else {
+    static_assert(slot.kind == ColumnKind::rejected);
+    if (accepted) {
+      f.empty();
+    } else {
+      f.text(row.refusal);
+    }
+  }
+}
+
+template <class Emitter, std::size_t... kSlots>
+void writeSlots(Emitter& f, const Row& row, const RowContext& context,
+                std::index_sequence<kSlots...>) {
+  (writeField<kSlots>(f, row, context), ...);
+}
+
+}  // namespace
+
 template <class Emitter>
 char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
   if (line.passThrough != nullptr) {
     for (const std::string& value : *line.passThrough) f.text(value);
   }
   // The figures come in the table's units already.
-  const Row& row = *line.row;
-  const bool accepted = row.accepted();
-  for (const RowColumn& column : rowColumns_) {
-    switch (column.kind) {
-      case ColumnKind::solved:
-        if (row.solvedValue) {
-          f.figure(*row.solvedValue);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::input: {
-        if (layout_.byRange && column.index == 0) {
-          for (std::size_t i = 0; i < RangeFigures{}.values.size(); ++i) {
-            const float value = line.range != nullptr ? line.range->values[i] : NAN;
-            if (std::isfinite(value)) {
-              f.figure(value);
-            } else {
-              f.empty();
-            }
-          }
-        }
-        const float value = row.inputs.*kInputs[column.index].member;
-        if (std::isfinite(value) || !layout_.byRange) {
-          f.figure(value);
-        } else {
-          f.empty();
-        }
-        break;
-      }
-      case ColumnKind::mode:
-        if (accepted) {
-          f.word(modeWord(row.results.mode), true);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::figure:
-        if (const std::optional<float>& figure = row.figures[column.index]) {
-          f.figure(*figure);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::complete:
-        if (accepted) {
-          f.word(row.results.complete ? "true" : "false", false);
-        } else {
-          f.empty();
-        }
-        break;
-      case ColumnKind::rejected:
-        if (accepted) {
-          f.empty();
-        } else {
-          f.text(row.refusal);
-        }
-        break;
-    }
-  }
+  const RowContext context{layout_.solved != SolvedInput::none, layout_.byRange, line.range};
+  writeSlots(f, *line.row, context, std::make_index_sequence<kRowSlotCount>());
   return f.end(lineEnd_);
 }
 

@@ -153,7 +153,6 @@ class RowWriter {
   void writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo, std::size_t room) const;
 
   TableLayout layout_;
-  std::vector<RowColumn> rowColumns_;  // the library's columns of a row, in order
   std::vector<std::string> names_;
   std::vector<std::string> allNames_;
   std::vector<std::string> keys_;  // what comes before each field

@@ -1,12 +1,12 @@
 // The JavaScript face of the model for the web page: the library's public
 // interface, turned into plain JavaScript objects with embind. A run or a
-// row is the library's (evaluateRow, RowEvaluator): its figures, refusals
-// and reasons are copied as they are. What this file works out itself is
-// only what the page's two charts ask for: the runs along the obliquity and
-// the thickest plate defeated at each striking velocity, each point a run
-// of the library. The page takes the names, labels, units and limits of the
-// inputs from the library's tables through inputs(), outputs(), units() and
-// limitText().
+// row is the library's (evaluateRow, RowEvaluator), and so is the thickest
+// plate defeated at each velocity (thickestPlatesDefeated): figures,
+// refusals and reasons are copied as they are. The one thing this file
+// puts together itself is the obliquity chart's points, one library run
+// per whole degree the entry accepts. The page takes the names, labels,
+// units and limits of the inputs from the library's tables through
+// inputs(), outputs(), units() and limitText().
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -332,65 +332,21 @@ val obliquitySweep(const val& typed, const std::string& units) {
 }
 
 // The thickest plate the shot completely penetrates at each striking
-// velocity, for the other inputs as given.
-//
-// The candidates are the plates the entry accepts in whole multiples of
-// `step` thousandths of an inch, each the float that typing it gives (a
-// step of 1 makes them those of the table program's thickness solve). The
-// limit does not depend on the striking velocity, so it is evaluated once
-// per candidate; a velocity then defeats the largest candidate whose limit
-// its rounded value reaches, the complete-penetration test of the model.
-// Nothing is assumed about the limit rising with the thickness. The
-// velocities are in model units; each plate is shown in `units` as the
-// table program shows a solved thickness.
+// velocity (model units), for the other inputs as given: the library's
+// thickestPlatesDefeated, with the plates in whole multiples of `step`
+// thousandths of an inch, shown in `units`.
 //   { step, velocity: [], thickness: [] }  (thickness NaN where none)
 val thicknessDefeated(const val& typed, const val& velocities, double step,
                       const std::string& units) {
-  const armorpen::RunInputs inputs = inputsFromObject(typed);
-  const armorpen::InputDescriptor& plate = armorpen::inputOf(armorpen::InputField::thickness);
-  const double d = static_cast<double>(inputs.diameter);
-  struct Candidate {
-    float typed;
-    float nbl;
-  };
-  std::vector<Candidate> candidates;
-  if (d > 0 && std::isfinite(d) && step >= 1 && step <= 1e6) {
-    // The limits of the entry in calibres, with one step of slack at each
-    // end: the check decides.
-    const double first = std::max(1.0, std::floor(plate.lower.value * d * 1000.0 / step) - 1.0);
-    const double last = std::ceil(plate.upper.value * d * 1000.0 / step) + 1.0;
-    if (last - first < 2e6) {
-      for (double k = first; k <= last; k += 1.0) {
-        const float thickness = static_cast<float>(k * step / 1000.0);
-        armorpen::RunResults results;
-        if (evaluateVariant(inputs, plate.member, thickness, armorpen::UnitSystem::imperial,
-                            results)) {
-          candidates.push_back({thickness, results.nbl});
-        }
-      }
-    }
-  }
-
+  std::vector<float> given;
+  const unsigned count = velocities["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) given.push_back(velocities[i].as<float>());
   val velocity = val::array();
   val thickness = val::array();
-  const unsigned count = velocities["length"].as<unsigned>();
-  for (unsigned i = 0; i < count; ++i) {
-    const float vs = velocities[i].as<float>();
-    armorpen::RunResults atVelocity;
-    if (candidates.empty() ||
-        !evaluateVariant(inputs, &armorpen::RunInputs::strikingVelocity, vs,
-                         armorpen::UnitSystem::imperial, atVelocity)) {
-      continue;
-    }
-    float defeated = std::nanf("");
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-      if (atVelocity.vsRounded >= it->nbl) {
-        defeated = armorpen::shownFigure(armorpen::kSolvedThickness, it->typed, unitSystem(units));
-        break;
-      }
-    }
-    velocity.call<void>("push", vs);
-    thickness.call<void>("push", defeated);
+  for (const armorpen::DefeatedPlate& point :
+       armorpen::thickestPlatesDefeated(inputsFromObject(typed), given, step, unitSystem(units))) {
+    velocity.call<void>("push", point.velocity);
+    thickness.call<void>("push", point.thickness.value_or(std::nanf("")));
   }
   val curve = val::object();
   curve.set("step", step);

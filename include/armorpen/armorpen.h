@@ -48,12 +48,15 @@
 // and limits of the descriptor tables, the limits checkInputs applies and
 // the figures evaluate returns for given inputs. Version 1.1 added the
 // descriptor tables, the unit conversions and the evaluation in metric
-// units; version 1.2 the table row (evaluateRow, RowEvaluator, rowColumns). A minor version may add declarations
+// units; version 1.2 the table row (evaluateRow, RowEvaluator, kRowSlots,
+// rowColumns, the splitting of rows among threads) and
+// thickestPlatesDefeated. A minor version may add declarations
 // (and fields at the end of a struct); such an addition needs a rebuild of
 // the calling code, since the sizes of the structs are not part of the
 // promise. The reason texts of InputProblem are meant for people and may be
 // reworded. The model's intermediate values are not part of the interface.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -734,6 +737,28 @@ Solution solveThickness(const RunInputs& in, UnitSystem units = UnitSystem::impe
 // The same for the obliquity, 0 to 80 degrees; its obliquity is ignored.
 Solution solveObliquity(const RunInputs& in, UnitSystem units = UnitSystem::imperial);
 
+// The thickest plate defeated at each of many striking velocities, for a
+// chart of the thickness solution against the velocity. The candidates are
+// the plates the entry accepts in whole multiples of `step` thousandths of
+// an inch (1 to a million), each the float that typing it gives; the limit
+// does not depend on the velocity, so each candidate is run once, and a
+// velocity defeats the largest candidate that it completely penetrates.
+// With a step of 1 the plates are those solveThickness finds.
+struct DefeatedPlate {
+  float velocity;  // model units, as given
+  // Shown in `units` as kSolvedThickness; empty where no candidate is
+  // defeated.
+  std::optional<float> thickness;
+};
+
+// `in` holds the other inputs (model units); its thickness and velocity
+// are ignored. A velocity the entry refuses has no entry in the result; a
+// diameter or a step without candidates (or with more than two million)
+// gives none at all.
+std::vector<DefeatedPlate> thickestPlatesDefeated(const RunInputs& in,
+                                                  const std::vector<float>& velocities,
+                                                  double step, UnitSystem units);
+
 // ---------------------------------------------------------------------------
 // One row of a table: a run, or an inverse solution, with everything a
 // table, a page or a data frame shows of it. The table program, the Python
@@ -852,6 +877,42 @@ enum class ColumnKind : int {
   rejected,  // the refusal
 };
 
+// A column's place in the one order of a row's columns.
+struct RowSlot {
+  ColumnKind kind;
+  int index;  // the input or the figure; 0 for the other kinds
+};
+
+// The columns of a row in their one order: the solved value (in a row that
+// solves), the inputs, the mode, the figures with `complete` before the
+// first that only a complete penetration has, and the refusal last.
+inline constexpr std::size_t kRowSlotCount = 1 + sizeof(kInputs) / sizeof(kInputs[0]) + 1 +
+                                             sizeof(kOutputs) / sizeof(kOutputs[0]) + 1 + 1;
+struct RowSlots {
+  RowSlot slots[kRowSlotCount];
+};
+constexpr RowSlots rowSlots() {
+  RowSlots order{};
+  std::size_t n = 0;
+  order.slots[n++] = {ColumnKind::solved, 0};
+  for (const InputDescriptor& input : kInputs) {
+    order.slots[n++] = {ColumnKind::input, static_cast<int>(input.field)};
+  }
+  order.slots[n++] = {ColumnKind::mode, 0};
+  bool complete = false;
+  for (const OutputDescriptor& output : kOutputs) {
+    if (output.onlyComplete && !complete) {
+      order.slots[n++] = {ColumnKind::complete, 0};
+      complete = true;
+    }
+    order.slots[n++] = {ColumnKind::figure, static_cast<int>(output.figure)};
+  }
+  if (!complete) order.slots[n++] = {ColumnKind::complete, 0};
+  order.slots[n++] = {ColumnKind::rejected, 0};
+  return order;
+}
+inline constexpr RowSlots kRowSlots = rowSlots();
+
 struct RowColumn {
   ColumnKind kind;
   int index;         // the input or the figure; 0 for the other kinds
@@ -869,9 +930,8 @@ std::string solveProblem(SolvedInput solved, const RunInputs& inputs, UnitSystem
 // metric units the unit's suffix where the unit changes ("velocity_m_s").
 std::string columnName(std::string_view base, const UnitDescriptor& unit, UnitSystem units);
 
-// The columns of a row in their one order: the solved value, the inputs,
-// the mode, the figures with `complete` before the first that only a
-// complete penetration has, and the refusal last.
+// The columns of a row of `solved` in `units`, named, in the order of
+// kRowSlots (the solved value only in a row that solves).
 std::vector<RowColumn> rowColumns(UnitSystem units, SolvedInput solved);
 
 }  // namespace armorpen

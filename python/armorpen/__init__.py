@@ -14,7 +14,8 @@ from the same library, to the printed digit.
 
 evaluate() runs one set of inputs; check() lists what it would refuse;
 table(), solve_thickness() and solve_obliquity() run arrays of inputs, as
-armorpen-table and its --solve do. INPUTS, OUTPUTS and MODES describe the
+armorpen-table and its --solve do. trajectory(), by_range() and immune_zone()
+give armorpen-table's tables by range (--range, --immune-zone). INPUTS, OUTPUTS and MODES describe the
 inputs, the figures and the penetration modes.
 """
 
@@ -26,6 +27,7 @@ from typing import Any, Dict, List, NamedTuple, Optional
 import numpy as np
 
 from . import _armorpen as _core
+from ._by_range import by_range, immune_zone, trajectory
 from ._columns import (INPUTS, MODES, OUTPUTS, SOLVABLE, SOLVED_OUTPUTS, UNIT_SYSTEMS, Input,
                        Output, Unit, column_name, layout)
 
@@ -38,7 +40,7 @@ __version__ = _core.version()
 
 __all__ = ["evaluate", "check", "table", "solve_thickness", "solve_obliquity", "format_figure",
            "Result", "Problem", "InputError", "INPUTS", "OUTPUTS", "MODES", "Input", "Output",
-           "Unit"]
+           "Unit", "trajectory", "by_range", "immune_zone"]
 
 _INPUT_NAMES = tuple(i.name for i in INPUTS)
 

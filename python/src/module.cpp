@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifdef ARMORPEN_PYTHON_BY_RANGE
+#include "by_range.h"
+#endif
 #include "shown_value.h"
 #include "table_rows.h"
 
@@ -120,7 +123,7 @@ py::list modeNames() {
 
 RunInputs givenInputs(const std::vector<double>& values) {
   if (values.size() != static_cast<std::size_t>(kInputCount)) {
-    throw std::invalid_argument("seven inputs are needed");
+    throw std::invalid_argument(std::to_string(kInputCount) + " inputs are needed");
   }
   RunInputs given;
   for (const InputDescriptor& input : kInputs) {
@@ -166,7 +169,7 @@ py::list rowColumnList(int unitsCode, int solvedCode) {
 py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& inputs,
                std::size_t rows, int unitsCode, int solvedCode, unsigned jobs) {
   if (inputs.size() != static_cast<std::size_t>(kInputCount)) {
-    throw std::invalid_argument("seven inputs are needed");
+    throw std::invalid_argument(std::to_string(kInputCount) + " inputs are needed");
   }
   TableRequest request;
   request.rows = rows;
@@ -282,4 +285,7 @@ PYBIND11_MODULE(_armorpen, m) {
     for (py::ssize_t i = 0; i < values.size(); ++i) out[i] = shownValue(in[i]);
     return shown;
   }, py::arg("values"), "The numbers that the table's texts of float32 values state.");
+#ifdef ARMORPEN_PYTHON_BY_RANGE
+  addByRange(m);
+#endif
 }

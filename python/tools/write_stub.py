@@ -29,6 +29,25 @@ def parameters(function, scalar: bool) -> str:
     return ", ".join(out)
 
 
+def by_range_parameters(function) -> str:
+    """The arguments of a table by range: annotated ones as annotated, the
+    numbers as arrays (None: the table program's default)."""
+    out = []
+    for p in inspect.signature(function).parameters.values():
+        if p.kind is inspect.Parameter.KEYWORD_ONLY and "*" not in out:
+            out.append("*")
+        if p.name == "units":
+            kind = "Units"
+        elif p.annotation is not inspect.Parameter.empty:
+            kind = type_text(p.annotation)
+        else:
+            kind = "ArrayLike" if p.default is inspect.Parameter.empty or p.default is not None \
+                else "Optional[ArrayLike]"
+        default = "" if p.default is inspect.Parameter.empty else f" = {p.default!r}"
+        out.append(f"{p.name}: {kind}{default}")
+    return ", ".join(out)
+
+
 def type_text(hint) -> str:
     """A type hint as the stub writes it: Optional[Tuple[float, float]], Unit."""
     if isinstance(hint, type) and not getattr(hint, "__args__", None):
@@ -118,6 +137,9 @@ def table({parameters(armorpen.table, False)}) -> {table_result}: ...
 def solve_thickness({parameters(armorpen.solve_thickness, False)}) -> {table_result}: ...
 def solve_obliquity({parameters(armorpen.solve_obliquity, False)}) -> {table_result}: ...
 def format_figure(value: float) -> str: ...
+def trajectory({by_range_parameters(armorpen.trajectory)}) -> {table_result}: ...
+def by_range({by_range_parameters(armorpen.by_range)}) -> {table_result}: ...
+def immune_zone({by_range_parameters(armorpen.immune_zone)}) -> {table_result}: ...
 '''
     with open(sys.argv[1], "w", encoding="utf-8") as out:
         out.write(stub)

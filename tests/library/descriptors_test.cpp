@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@ TEST(DescriptorsTest, NamesColumnsAndUnits) {
   const char* const names[] = {"diameter",  "weight",   "thickness", "quality",
                                "obliquity", "velocity", "elongation"};
   const RunInputs initial;
+  ASSERT_EQ(std::size(names), std::size(kInputs));
   for (int i = 0; i < kInputCount; ++i) {
     EXPECT_EQ(kInputs[i].name, names[i]);
     EXPECT_EQ(findInput(names[i]), &kInputs[i]);

@@ -36,9 +36,9 @@ def assert_same_as_table(frame, header, records):
         for column, text in zip(header, record):
             value = frame[column].iloc[i]
             where = f"row {i} {column}: {value!r}, the table wrote {text!r}"
-            if column == "rejected":
+            if column == "rejected" or frame[column].dtype == object:
                 assert value == text, where
-            elif column == "complete":
+            elif column == "complete" or frame[column].dtype == "boolean":
                 assert (value is pandas.NA and text == "") or \
                     (value is not pandas.NA and ("true" if value else "false") == text), where
             elif column == "mode":

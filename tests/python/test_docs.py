@@ -69,7 +69,8 @@ def test_the_stub_declares_every_function_with_its_arguments():
     stub = pathlib.Path(armorpen.__file__).with_suffix(".pyi")
     tree = ast.parse(stub.read_text(encoding="utf-8"))
     declared = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
-    for name in ("evaluate", "check", "table", "solve_thickness", "solve_obliquity"):
+    for name in ("evaluate", "check", "table", "solve_thickness", "solve_obliquity",
+                 "trajectory", "by_range", "immune_zone"):
         function = getattr(armorpen, name)
         args = declared[name].args
         names = [a.arg for a in args.args + args.kwonlyargs]
