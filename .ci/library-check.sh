@@ -14,7 +14,10 @@
 #     multiarch folder, the header, the CMake and pkg-config files;
 #     python3-armorpen: the Python module), inspect and lint them (lintian,
 #     when present), install them with apt-get, run the installed programs,
-#     consumers and Python module against them, and remove them.
+#     consumers and Python module against them, and remove them;
+#  5. install the three packages into a clean Debian system of their own
+#     (mmdebstrap) and draw a chart, print a PDF and import the Python
+#     module there, then remove and purge them.
 # Runs from the repository root; an argument (a configured build folder) is
 # accepted and not needed. Runnable again and again.
 set -euo pipefail
@@ -35,13 +38,22 @@ contains() {
   grep "$@" >/dev/null
 }
 
+# Other programs may hold the package manager's lock for a while (a fresh
+# machine's own updates at boot): apt waits for it, for ten minutes at most.
+apt_get() {
+  if fuser /var/lib/dpkg/lock-frontend >/dev/null 2>&1; then
+    echo "library-check: waiting for another program's apt or dpkg to finish" >&2
+  fi
+  apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
 # --- Tools ------------------------------------------------------------------
 # The build's own packages (compiler, CLI11, cairo, ...).
 scripts/ensure-deps.sh core numbers pdf table python
 # CPack's Debian generator needs dpkg-shlibdeps (dpkg-dev) and file; the
-# manual page is checked with groff, mandoc and man. lintian is wanted but
-# not required.
-need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc)
+# manual page is checked with groff, mandoc and man; mmdebstrap makes the
+# clean system. lintian is wanted but not required.
+need=(cmake g++ make pkg-config dpkg-dev file groff-base man-db mandoc mmdebstrap)
 missing=()
 for package in "${need[@]}" lintian; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | contains "ok installed" ||
@@ -49,9 +61,9 @@ for package in "${need[@]}" lintian; do
 done
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
-    apt-get update -qq || true
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
-      apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+    apt_get update -qq || true
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+      apt_get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   else
     echo "library-check: missing packages ${missing[*]} (not root, not installing)" >&2
   fi
@@ -61,7 +73,7 @@ work=$(mktemp -d)
 package_installed=0
 cleanup() {
   if ((package_installed)); then
-    apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || true
+    apt_get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -287,12 +299,14 @@ for deb in "${debs[@]}"; do
     sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Suggests\|Section\|Maintainer\):/   \1:/p'
 done
 info=$(dpkg-deb --info "$program_deb")
-for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core; do
+for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core libplplot17 \
+  plplot-driver-cairo; do
   grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "armorpen does not depend on $dependency"
 done
 in_package "$program_deb" ./usr/bin/armorpen ./usr/bin/armorpen-table \
   ./usr/share/man/man1/armorpen.1.gz ./usr/share/man/man1/armorpen-table.1.gz \
-  ./usr/share/doc/armorpen/copyright ./usr/share/doc/armorpen/changelog.gz
+  ./usr/share/doc/armorpen/copyright ./usr/share/doc/armorpen/changelog.gz \
+  ./usr/share/doc/armorpen/model.md ./usr/share/doc/armorpen/python.md ./usr/share/doc/armorpen/guns.csv
 not_in_package "$program_deb" '/include/|\.a$|pkgconfig|cmake'
 in_package "$dev_deb" ./usr/include/armorpen/armorpen.h ./usr/include/armorpen/trajectory.h \
   "./usr/lib/$multiarch/libarmorpen_model.a" "./usr/lib/$multiarch/pkgconfig/armorpen.pc" \
@@ -306,6 +320,11 @@ in_package "$python_deb" ./usr/lib/python3/dist-packages/armorpen/__init__.py \
   "./usr/lib/python3/dist-packages/armorpen/_armorpen.cpython-" \
   ./usr/share/doc/python3-armorpen/copyright ./usr/share/doc/python3-armorpen/changelog.gz
 not_in_package "$python_deb" '/bin/|/include/|\.a$|/man/'
+# The manual pages name the documents where the package puts them.
+for page in armorpen.1.gz armorpen-table.1.gz; do
+  dpkg-deb --fsys-tarfile "$program_deb" | tar -xO "./usr/share/man/man1/$page" | gzip -dc |
+    contains '/usr/share/doc/armorpen/model\.md' || fail "$page does not name /usr/share/doc/armorpen/model.md"
+done
 info=$(dpkg-deb --info "$python_deb")
 for dependency in python3 python3-numpy libc6 'libstdc\+\+6'; do
   grep -qE "^ Depends:.*(^|[ ,])$dependency( |,|$)" <<<"$info" ||
@@ -346,7 +365,7 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 package_installed=1
-(cd "$build_dir" && apt-get install -y -qq "./$(basename "$program_deb")" \
+(cd "$build_dir" && apt_get install -y -qq "./$(basename "$program_deb")" \
   "./$(basename "$dev_deb")" "./$(basename "$python_deb")" >/dev/null)
 [[ -x /usr/bin/armorpen ]] || fail "the package installed no /usr/bin/armorpen"
 [[ -x /usr/bin/armorpen-table ]] || fail "the package installed no /usr/bin/armorpen-table"
@@ -371,11 +390,82 @@ compare_all /usr/bin/armorpen
 echo "-- the Python module from the installed package"
 check_python "installed package" /usr/bin/armorpen-table
 
-apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null
+apt_get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null
 package_installed=0
 if (cd / && "$python" -c 'import armorpen' 2>/dev/null); then
   fail "apt-get remove left the Python module importable"
 fi
 [[ ! -e /usr/bin/armorpen ]] || fail "apt-get remove left /usr/bin/armorpen"
 [[ ! -e /usr/include/armorpen/armorpen.h ]] || fail "apt-get remove left the header"
+
+# --- The packages on a clean Debian system -------------------------------------
+# A minimal system of this machine's Debian release, made by mmdebstrap from
+# the mirror apt uses here, gets the three packages as a user installs them
+# (apt-get install ./*.deb, without recommended packages, so that the
+# dependencies alone must carry it). There, with no terminal and input that
+# a library's prompt would read, it draws a chart in each format, prints
+# sheets to a PDF file, imports the Python module, and finds the documents
+# the manual pages name; then the packages are removed and purged, and
+# nothing of them may be left. mmdebstrap sets the system up in a folder of
+# its own and leaves nothing behind (null format).
+echo "-- the packages on a clean Debian system"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap is not installed"
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[[ -n $suite ]] || fail "no release name in /etc/os-release"
+# The first Debian mirror of apt's sources (deb822 URIs: or a one-line deb).
+mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
+  sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' -e 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\).*/\2/p' |
+  { grep -v -- '-security' || true; } | head -n 1)
+[[ -n $mirror ]] || fail "no Debian mirror in apt's sources"
+clean=$work/clean-system
+mkdir -p "$clean"
+cp "${debs[@]}" "$clean/"
+cat >"$clean/check.sh" <<'CLEAN'
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+cd /tmp/armorpen
+fail() { echo "clean system: $*" >&2; exit 1; }
+apt-get install -y -qq --no-install-recommends ./armorpen_*.deb ./libarmorpen-dev_*.deb \
+  ./python3-armorpen_*.deb >/dev/null || fail "apt-get install failed"
+for format in png svg pdf; do
+  yes 1 | head -n 1000 | armorpen-table --solve thickness --velocity 500:3500:50 \
+    --obliquity 0,30,60 --plot "chart.$format" 2>err || fail "no $format chart: $(cat err)"
+  [ ! -s err ] || fail "the $format chart wrote: $(cat err)"
+done
+head -c 8 chart.png | od -An -c | contains 'P   N   G' || fail "chart.png is no PNG"
+grep -q '</svg>' chart.svg || fail "chart.svg is not complete"
+grep -q '<text' chart.svg || fail "chart.svg holds no text"
+tail -c 32 chart.pdf | grep -q '%%EOF' || fail "chart.pdf is not complete"
+printf '\n\n\n\n\n\n\ny\ny\nn\nn\n' | ARMORPEN_PRINTER=/tmp/armorpen/sheets.pdf armorpen >session ||
+  fail "the session ended with status $?"
+head -c 5 sheets.pdf | grep -q '%PDF-' || fail "no PDF was printed: $(tail -n 5 session)"
+tail -c 32 sheets.pdf | grep -q '%%EOF' || fail "the printed PDF is not complete"
+python3 -c 'import armorpen; print(armorpen.format_figure(armorpen.evaluate(obliquity=30).nbl))' >nbl ||
+  fail "the Python module does not import"
+[ "$(cat nbl)" = "$(armorpen-table --obliquity 30 --no-header | cut -d, -f9)" ] ||
+  fail "the Python module and armorpen-table differ"
+for doc in model.md python.md guns.csv; do
+  [ -s "/usr/share/doc/armorpen/$doc" ] || fail "no /usr/share/doc/armorpen/$doc"
+done
+armorpen-table --cases /usr/share/doc/armorpen/guns.csv --no-header >/dev/null || fail "guns.csv is no case list"
+apt-get remove -y -qq armorpen libarmorpen-dev python3-armorpen >/dev/null || fail "apt-get remove failed"
+# Packages without configuration files are forgotten on removal; dpkg
+# purges whatever state is left.
+dpkg --purge armorpen libarmorpen-dev python3-armorpen >/dev/null 2>&1 || fail "dpkg --purge failed"
+left=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' 2>/dev/null | grep -E ' (armorpen|libarmorpen-dev|python3-armorpen)$' || true)
+[ -z "$left" ] || fail "dpkg still knows: $left"
+for path in /usr/bin/armorpen /usr/bin/armorpen-table /usr/share/doc/armorpen /usr/include/armorpen \
+  /usr/lib/python3/dist-packages/armorpen; do
+  [ ! -e "$path" ] || fail "purging left $path"
+done
+echo "   clean $(. /etc/os-release && echo "$PRETTY_NAME"): charts, a printed PDF and the Python module" \
+  "work from the packages' dependencies; removed and purged"
+CLEAN
+started=$SECONDS
+mmdebstrap --quiet --variant=apt --include=ca-certificates \
+  --customize-hook="copy-in $clean /tmp" \
+  --customize-hook='mv "$1/tmp/clean-system" "$1/tmp/armorpen"' \
+  --customize-hook='chroot "$1" sh /tmp/armorpen/check.sh </dev/null' \
+  "$suite" /dev/null "$mirror" || fail "the packages fail on a clean $suite system"
+echo "   ($((SECONDS - started)) s)"
 echo "== library check passed"

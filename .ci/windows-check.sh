@@ -53,6 +53,12 @@ echo "wine prefix ready in $((SECONDS - wine_started)) s"
 # not kept running with -p: the desktop process that the first drawing test
 # starts would then live on, holding that test's output pipe open.)
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# The first wine program starts wine's own services (services.exe,
+# winedevice.exe, ...), which then live as long as the server, holding
+# that program's standard output and error open. Started here with none,
+# so that no test's output pipe stays open after its test ends (ctest and
+# the listing of tests would wait for it until their time-outs).
+wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "wine cannot start its services in $WINEPREFIX"
 
 echo "-- cross build"
 cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \

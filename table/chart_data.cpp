@@ -71,12 +71,28 @@ std::string caseText(const Case& entry) {
 // One curve while it is built: what sets it apart, and its points.
 struct CurveDraft {
   std::string caseLabel;
+  std::string chosenLabel;    // from the columns the command chose
   std::vector<float> values;  // of the labelled inputs, in their order
   ChartCurve curve;
+  bool allRejected = true;
 };
 
+// Why a curve has no point: its rows were rejected, or its figure is one
+// that such rows leave empty.
+std::string emptyCurveNote(const CurveDraft& draft, const ChartAxes& axes) {
+  for (double y : draft.curve.y) {
+    if (!std::isnan(y)) return "";
+  }
+  if (draft.allRejected) return "every row rejected";
+  if (axes.y.kind == FigureRef::Kind::solved) return "no solution";
+  if (axes.y.kind == FigureRef::Kind::result && kOutputs[axes.y.index].onlyComplete) {
+    return "no complete penetration";
+  }
+  return "no figure defined";
+}
+
 bool sameLine(const ChartCurve& a, const ChartCurve& b) {
-  if (a.x != b.x || a.y.size() != b.y.size()) return false;
+  if (a.x != b.x || a.y.size() != b.y.size() || a.note != b.note) return false;
   for (std::size_t i = 0; i < a.y.size(); ++i) {
     const bool gapA = std::isnan(a.y[i]);
     if (gapA != std::isnan(b.y[i]) || (!gapA && a.y[i] != b.y[i])) return false;
@@ -201,6 +217,24 @@ std::string groupLabel(const std::vector<const CurveDraft*>& group,
   return label;
 }
 
+// A curve's label from the chosen columns of its first row.
+std::string chosenLabel(const ChartRow& row, const CaseList& cases, const ChartAxes& axes) {
+  std::vector<std::string> parts;
+  for (const LabelColumn& column : axes.label) {
+    if (column.kind == LabelColumn::Kind::passThrough) {
+      const std::vector<std::string> fields = cases.at(row.caseIndex).passThrough;
+      const std::size_t k = static_cast<std::size_t>(column.index);
+      if (k < fields.size() && !fields[k].empty()) parts.push_back(fields[k]);
+    } else {
+      parts.push_back(valuesLabel(figureColumn({FigureRef::Kind::input, column.index}, axes.solved),
+                                  {row.inputs[static_cast<std::size_t>(column.index)]}, axes.units));
+    }
+  }
+  std::string label;
+  for (const std::string& part : parts) label += (label.empty() ? "" : ", ") + part;
+  return label;
+}
+
 // One curve per combination of what sets curves apart, in order of first
 // appearance, its points in the order of x.
 std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const CaseList& cases,
@@ -218,12 +252,19 @@ std::vector<CurveDraft> draftCurves(const std::vector<ChartRow>& rows, const Cas
       if (d.labelled[k]) key.values.push_back(value);
     }
     auto [it, added] = draftOf.emplace(id, drafts.size());
-    if (added) drafts.push_back(std::move(key));
+    if (added) {
+      key.chosenLabel = chosenLabel(row, cases, axes);
+      drafts.push_back(std::move(key));
+    }
     ChartCurve& curve = drafts[it->second].curve;
     curve.x.push_back(row.inputs[static_cast<std::size_t>(axes.x)]);
     curve.y.push_back(std::isfinite(row.y) ? row.y : std::numeric_limits<double>::quiet_NaN());
+    drafts[it->second].allRejected = drafts[it->second].allRejected && row.rejected;
   }
-  for (CurveDraft& draft : drafts) sortByX(draft.curve);
+  for (CurveDraft& draft : drafts) {
+    sortByX(draft.curve);
+    draft.curve.note = emptyCurveNote(draft, axes);
+  }
   return drafts;
 }
 
@@ -333,6 +374,24 @@ Chart buildChart(const std::vector<ChartRow>& rows, const CaseList& cases, const
     ChartCurve curve = group.front()->curve;
     curve.label = groupLabel(group, labelColumns, shown, axes.units);
     chart.curves.push_back(std::move(curve));
+  }
+  if (!axes.label.empty()) {
+    // The chosen columns name the curves they tell apart.
+    std::vector<std::string> chosen;
+    for (const auto& group : groups) {
+      std::vector<std::string> labels;
+      for (const CurveDraft* draft : group) {
+        if (std::find(labels.begin(), labels.end(), draft->chosenLabel) == labels.end()) {
+          labels.push_back(draft->chosenLabel);
+        }
+      }
+      chosen.push_back(joinedList(labels));
+    }
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+      if (!chosen[c].empty() && std::count(chosen.begin(), chosen.end(), chosen[c]) == 1) {
+        chart.curves[c].label = chosen[c];
+      }
+    }
   }
   return chart;
 }

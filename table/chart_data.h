@@ -10,6 +10,8 @@
 // A curve's label names only what sets it apart from the other curves:
 // what all curves share goes in the subtitle.
 // Curves that come out identical are drawn once, with their labels joined.
+// A curve without a single point says why in the legend ("no complete
+// penetration").
 
 #include <array>
 #include <cstddef>
@@ -27,6 +29,7 @@ struct ChartCurve {
   std::string label;      // what sets this curve apart, for the legend
   std::vector<double> x;  // ascending
   std::vector<double> y;  // NaN for a gap
+  std::string note{};     // why the curve has no point at all, for the legend; else empty
 };
 
 struct Chart {
@@ -44,6 +47,14 @@ struct ChartRow {
   std::size_t caseIndex = 0;      // into the case list
   std::array<float, kInputCount> inputs{};  // as the row shows them
   float y = std::numeric_limits<float>::quiet_NaN();  // NaN: the field is empty
+  bool rejected = false;
+};
+
+// A column that names the curves, when the command chooses them: a
+// passed-through column of the case list, or an input.
+struct LabelColumn {
+  enum class Kind { passThrough, input } kind = Kind::input;
+  int index = 0;  // into the case list's passed-through columns, or the input
 };
 
 struct ChartAxes {
@@ -54,6 +65,10 @@ struct ChartAxes {
   // Rows by range: the rows' obliquity and velocity slots hold the range
   // and the muzzle velocity (by_range.h).
   bool byRange = false;
+  // What names each curve, in this order ("3-inch M7, velocity 2600
+  // ft/s"); empty: what sets it apart. Curves that these columns do not
+  // tell apart keep the label of what sets them apart.
+  std::vector<LabelColumn> label{};
 };
 
 // Where a chart's points lie, before any margin: x over every row, with a

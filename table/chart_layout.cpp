@@ -128,6 +128,8 @@ double stepAtLeast(double least) {
   return step;
 }
 
+}  // namespace
+
 std::string tickText(double value, double step) {
   const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
   char text[64];
@@ -136,6 +138,8 @@ std::string tickText(double value, double step) {
   if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
   return out;
 }
+
+namespace {
 
 double widestTick(const AxisTicks& ticks) {
   double widest = 0;
@@ -192,6 +196,15 @@ struct LegendPlan {
   std::size_t columns = 1, rows = 0, shown = 0;
 };
 
+// A curve's legend entry, no wider than `room`: its label, and why it has
+// no point when it has none (where the label is shortened, the note stays).
+std::string legendEntry(const ChartCurve& curve, double height, double room) {
+  if (curve.note.empty()) return fitted(curve.label, height, room);
+  if (curve.label.empty()) return fitted(curve.note, height, room);
+  const std::string note = " (" + curve.note + ")";
+  return fitted(curve.label, height, room - textWidth(note, height) + 2) + note;
+}
+
 LegendPlan planLegend(const Chart& chart, double height, double W, double H) {
   LegendPlan plan;
   plan.height = height;
@@ -199,7 +212,7 @@ LegendPlan planLegend(const Chart& chart, double height, double W, double H) {
   const double labelRoom = W - 2 * kMargin - kSampleLength - kSampleGap;
   double widest = 0;
   for (const ChartCurve& curve : chart.curves) {
-    plan.labels.push_back(fitted(curve.label, height, labelRoom));
+    plan.labels.push_back(legendEntry(curve, height, labelRoom));
     widest = std::max(widest, textWidth(plan.labels.back(), height));
   }
   plan.entryWidth = kSampleLength + kSampleGap + widest;
@@ -221,7 +234,7 @@ LegendRoom placeLegend(ChartLayout& layout, const Chart& chart, double top) {
   LegendRoom room{W - kMargin - 28, H - kMargin};
   const std::size_t n = chart.curves.size();
   // One curve that nothing sets apart needs no legend.
-  if (n == 0 || (n == 1 && chart.curves[0].label.empty())) return room;
+  if (n == 0 || (n == 1 && chart.curves[0].label.empty() && chart.curves[0].note.empty())) return room;
   LegendPlan plan = planLegend(chart, kLegendHeight, W, H);
   const auto entry = [&](std::size_t i, double left, double middle) {
     layout.samples.push_back({i, left, left + kSampleLength, middle});
@@ -275,6 +288,18 @@ void placeAxes(ChartLayout& layout, const Chart& chart, double top, const Legend
   const double plotHeight = std::max(plot.bottom - plot.top, 1.0);
   layout.y = ticksWithStep(yLow, yHigh,
                            stepAtLeast((yHigh - yLow) * 2.5 * kTickHeight / plotHeight));
+  // The lowest y label stays above the row of x labels: where its tick
+  // would sit at the very bottom, the axis reaches a little lower.
+  if (!layout.y.values.empty()) {
+    // The x labels start 5 pixels below the plot.
+    const double least = kBelow * kTickHeight - 5 + 1;  // pixels above the bottom
+    const double lowest = layout.y.values.front();
+    if ((lowest - yLow) / (yHigh - yLow) * plotHeight < least) {
+      const double g = least / plotHeight;
+      yLow = (lowest - g * yHigh) / (1 - g);
+      layout.y = ticksWithStep(yLow, yHigh, layout.y.step);
+    }
+  }
   // The y axis title, upwards, as high as the plot allows.
   double yTitleHeight = kAxisTitleHeight;
   const double yTitleWidth = textWidth(chart.yLabel, 1);
@@ -282,15 +307,27 @@ void placeAxes(ChartLayout& layout, const Chart& chart, double top, const Legend
   const double yTitleMiddle = kMargin + kAbove * yTitleHeight;
   plot.left = yTitleMiddle + kBelow * yTitleHeight + 8 + widestTick(layout.y) + 6;
 
-  // The x ticks far enough apart for their labels.
-  const double plotWidth = std::max(plot.right - plot.left, 1.0);
-  double step = stepAtLeast((xHigh - xLow) / 12);
-  AxisTicks xTicks = ticksWithStep(xLow, xHigh, step);
-  while (step / (xHigh - xLow) * plotWidth < widestTick(xTicks) + 14) {
-    step = nextStep(step);
+  // The x ticks far enough apart for their labels, and the last label
+  // inside the image: the plot narrows until it is.
+  const double rightmost = layout.width - 1;
+  AxisTicks xTicks;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const double plotWidth = std::max(plot.right - plot.left, 1.0);
+    double step = stepAtLeast((xHigh - xLow) / 12);
     xTicks = ticksWithStep(xLow, xHigh, step);
+    while (step / (xHigh - xLow) * plotWidth < widestTick(xTicks) + 14) {
+      step = nextStep(step);
+      xTicks = ticksWithStep(xLow, xHigh, step);
+    }
+    if (xTicks.values.empty()) break;
+    const double last = xTicks.values.back();
+    const double lastRight = plot.left + (last - xLow) / (xHigh - xLow) * plotWidth +
+                             textWidth(tickText(last, step), kTickHeight) / 2;
+    if (lastRight <= rightmost) break;
+    plot.right -= lastRight - rightmost;
   }
   layout.x = xTicks;
+  const double plotWidth = std::max(plot.right - plot.left, 1.0);
 
   const auto xPixel = [&](double v) { return plot.left + (v - xLow) / (xHigh - xLow) * plotWidth; };
   const auto yPixel = [&](double v) { return plot.bottom - (v - yLow) / (yHigh - yLow) * plotHeight; };
@@ -302,8 +339,8 @@ void placeAxes(ChartLayout& layout, const Chart& chart, double top, const Legend
   for (double v : layout.x.values) place(layout, tickText(v, layout.x.step), xPixel(v), xTickMiddle, kTickHeight, 0.5);
   for (double v : layout.y.values) place(layout, tickText(v, layout.y.step), plot.left - 6, yPixel(v), kTickHeight, 1);
 
-  // A tick label that would leave the image or touch another text is left
-  // out (the corner where the axes meet, a last label under the legend).
+  // A tick label that would still leave the image or touch another text
+  // is left out rather than drawn over it.
   std::vector<PlacedText> kept(layout.texts.begin(), layout.texts.begin() + static_cast<std::ptrdiff_t>(fixedTexts));
   for (std::size_t i = fixedTexts; i < layout.texts.size(); ++i) {
     const PlacedText& t = layout.texts[i];

@@ -67,6 +67,9 @@ struct ChartLayout {
 // its ink.
 double textWidth(std::string_view text, double height);
 
+// The label of the tick at `value` on an axis with ticks `step` apart.
+std::string tickText(double value, double step);
+
 ChartLayout layOutChart(const Chart& chart, double width = 1100, double height = 680);
 
 }  // namespace armorpen::table

@@ -12,11 +12,20 @@
 #include <vector>
 
 #ifdef ARMORPEN_HAVE_PLPLOT
+#include <fcntl.h>
 #include <plplot.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "chart_layout.h"
 #include "loader/shared_library.h"
+#include "text/quoted.h"
+
+// The folder PLplot opens its device drivers from: PLPLOT_DRV_DIR, or the
+// one it was built with. Exported by the library, declared in its private
+// header only.
+extern "C" const char* plGetDrvDir(void);
 #endif
 
 namespace armorpen::table {
@@ -29,7 +38,9 @@ std::string chartDevice(const std::string& path) {
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return tail == ending;
   };
-  if (endsWith(".svg")) return "svgcairo";
+  // PLplot's own SVG device writes its texts as <text> (cairo's would be
+  // outlines that cannot be selected, searched or read aloud).
+  if (endsWith(".svg")) return "svg";
   if (endsWith(".png")) return "pngcairo";
   if (endsWith(".pdf")) return "pdfcairo";
   return "";
@@ -46,6 +57,8 @@ std::string drawChart(const Chart&, const std::string&) {
 std::string drawCard(const CardPage&, const std::string&) {
   return "this build of armorpen-table has no chart support (PLplot was not found)";
 }
+
+std::string chartDeviceProblem(const std::string&) { return ""; }
 
 #else
 
@@ -67,10 +80,10 @@ constexpr int kImageHeight = 680;
 // --plot never maps it (loader/shared_library.h). Its header gives each
 // function a c_ name behind a macro: the list names the symbols, and the
 // calls, pl.plinit() and so on, reach them through the same macros.
-#define ARMORPEN_PLPLOT_FUNCTIONS(X)                                                                      \
-  X(c_plcol0) X(c_pllsty) X(c_plwidth) X(c_plssym) X(c_plline) X(c_plpoin) X(c_plsdev) X(c_plsfnam)       \
-  X(c_plspage) X(c_plscolbg) X(c_plscmap0n) X(c_plscol0) X(c_plinit) X(c_pladv) X(c_plvpor) X(c_plwind)   \
-  X(c_plbox) X(c_plgchr) X(c_plgspa) X(c_plschr) X(c_plptex) X(c_plend)
+#define ARMORPEN_PLPLOT_FUNCTIONS(X)                                                                    \
+  X(c_plcol0) X(c_pllsty) X(c_plwidth) X(c_plline) X(c_plfill) X(c_plsdev) X(plsfile) X(c_plspage)      \
+  X(c_plscolbg) X(c_plscmap0n) X(c_plscol0) X(c_plinit) X(c_pladv) X(c_plvpor) X(c_plwind) X(c_plbox)   \
+  X(c_plgchr) X(c_plgspa) X(c_plschr) X(c_plptex) X(c_plend) X(plgDevs) X(plGetDrvDir)
 
 struct PlplotFunctions {
   ARMORPEN_PLPLOT_FUNCTIONS(ARMORPEN_DECLARE_FUNCTION)
@@ -98,22 +111,35 @@ void useCurvePen(const PlplotFunctions& pl, std::size_t curve) {
   pl.pllsty(1 + static_cast<int>(curve / kColourCount % kLineStyles));
 }
 
+// A round mark at (x, y), a filled polygon (a symbol would be a letter of
+// the SVG's text). `rx` and `ry` are its radius in the units of each axis.
+void markPoint(const PlplotFunctions& pl, double x, double y, double rx, double ry) {
+  constexpr int kCorners = 20;
+  PLFLT xs[kCorners], ys[kCorners];
+  for (int k = 0; k < kCorners; ++k) {
+    const double angle = 2 * 3.14159265358979323846 * k / kCorners;
+    xs[k] = x + rx * std::cos(angle);
+    ys[k] = y + ry * std::sin(angle);
+  }
+  pl.plfill(kCorners, xs, ys);
+}
+
 // The curves, each cut at its gaps. Where a curve stops because its figure
 // stops being defined (a gap follows or comes before), its last point is
 // marked, and so is a point without neighbours.
-void drawCurves(const PlplotFunctions& pl, const Chart& chart) {
+void drawCurves(const PlplotFunctions& pl, const Chart& chart, const ChartLayout& layout) {
+  constexpr double kMarkRadius = 3.3;  // pixels
+  const double rx = kMarkRadius * (layout.x.high - layout.x.low) / (layout.plot.right - layout.plot.left);
+  const double ry = kMarkRadius * (layout.y.high - layout.y.low) / (layout.plot.bottom - layout.plot.top);
   pl.plwidth(2);
-  pl.plssym(0, 1.1);
   for (std::size_t c = 0; c < chart.curves.size(); ++c) {
     const ChartCurve& curve = chart.curves[c];
     useCurvePen(pl, c);
     for (const CurvePiece& piece : curvePieces(curve)) {
       const std::size_t i = piece.first, last = piece.first + piece.count - 1;
       if (piece.count > 1) pl.plline(static_cast<PLINT>(piece.count), &curve.x[i], &curve.y[i]);
-      pl.pllsty(1);
-      if (piece.markFirst) pl.plpoin(1, &curve.x[i], &curve.y[i], 17);
-      if (piece.markLast) pl.plpoin(1, &curve.x[last], &curve.y[last], 17);
-      useCurvePen(pl, c);
+      if (piece.markFirst) markPoint(pl, curve.x[i], curve.y[i], rx, ry);
+      if (piece.markLast) markPoint(pl, curve.x[last], curve.y[last], rx, ry);
     }
   }
   pl.pllsty(1);
@@ -136,7 +162,7 @@ bool endsComplete(const std::string& drawing, const std::string& device) {
   std::fclose(file);
   if (!read) return false;
   const std::string_view end(tail, sizeof tail);
-  if (device == "svgcairo") return end.find("</svg>") != std::string_view::npos;
+  if (device == "svg") return end.find("</svg>") != std::string_view::npos;
   if (device == "pdfcairo") return end.find("%%EOF") != std::string_view::npos;
   return end.ends_with(std::string_view("IEND\xae\x42\x60\x82", 8));
 }
@@ -163,25 +189,115 @@ std::string copyInto(const std::string& drawing, const std::string& path) {
   return error == 0 ? "" : std::strerror(error);
 }
 
-void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, const std::string& path);
-void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, const std::string& path);
+void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, std::FILE* file);
+void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, std::FILE* file);
 
-using Plotter = std::function<void(const PlplotFunctions&, const std::string& device, const std::string& drawing)>;
+// Draws with `plot` into the open drawing file (PLplot closes it).
+using Plotter = std::function<void(const PlplotFunctions&, const std::string& device, std::FILE* file)>;
 std::string drawInto(const std::string& path, const Plotter& plot);
 
 }  // namespace
 
 bool chartsAvailable() { return true; }
 
+namespace {
+
+// The Debian package that holds the driver of `device`.
+std::string devicePackage(const std::string& device) {
+  const std::string package = device == "svg" ? ARMORPEN_PLPLOT_SVG_PACKAGE : ARMORPEN_PLPLOT_CAIRO_PACKAGE;
+  if (!package.empty()) return "the Debian package " + package;
+  return device == "svg" ? "PLplot's svg driver" : "PLplot's cairo driver";
+}
+
+// Whether a "*.driver_info" file of `folder` lists `device` (a line
+// "device:description:...", as PLplot reads them).
+bool folderListsDevice(const std::string& folder, const std::string& device) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+    if (it->path().extension() != ".driver_info") continue;
+    std::ifstream file(it->path());
+    for (std::string line; std::getline(file, line);) {
+      if (line.starts_with(device + ":")) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string chartDeviceProblem(const std::string& path) {
+  const std::string device = chartDevice(path);
+  if (device.empty()) return "the file name must end in .svg, .png or .pdf";
+  std::string loadError;
+  const PlplotFunctions* pl = plplotFunctions(loadError);
+  if (pl == nullptr) return loadError + " (charts are drawn with PLplot)";
+  // PLplot ends the program when its drivers folder lists no device at
+  // all, and asks at the terminal for another device when the one named
+  // is missing: the folder is read first, and PLplot asked only when it
+  // lists the device.
+  const char* folder = pl->plGetDrvDir();
+  bool listed = folder != nullptr && folderListsDevice(folder, device);
+  if (listed) {
+    constexpr int kMostDevices = 256;
+    const char* menus[kMostDevices] = {};
+    const char* names[kMostDevices] = {};
+    const char** menuList = menus;
+    const char** nameList = names;
+    int count = kMostDevices;
+    pl->plgDevs(&menuList, &nameList, &count);
+    listed = false;
+    for (int i = 0; i < std::min(count, kMostDevices); ++i) listed = listed || (names[i] != nullptr && device == names[i]);
+  }
+  if (listed) return "";
+  return "PLplot has no " + device + " device in " + (folder != nullptr ? text::quoteName(folder) : "its drivers folder") +
+         "; it comes with " + devicePackage(device);
+}
+
+namespace {
+
+// PLplot's prompts read standard input. While it draws, its standard
+// input is /dev/null, so that nothing of PLplot's can wait for the user's
+// terminal or read the program's piped input; it is given back after.
+class NoStandardInput {
+ public:
+  NoStandardInput() : saved_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)) {
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing < 0) return;
+    // Where standard input was closed, /dev/null takes its place itself.
+    if (nothing != STDIN_FILENO) {
+      ::dup2(nothing, STDIN_FILENO);
+      ::close(nothing);
+    }
+    replaced_ = true;
+  }
+  NoStandardInput(const NoStandardInput&) = delete;
+  NoStandardInput& operator=(const NoStandardInput&) = delete;
+  ~NoStandardInput() {
+    if (replaced_ && saved_ >= 0) {
+      ::dup2(saved_, STDIN_FILENO);
+    } else if (replaced_) {
+      ::close(STDIN_FILENO);  // closed, as it was
+    }
+    if (saved_ >= 0) ::close(saved_);
+  }
+
+ private:
+  int saved_;
+  bool replaced_ = false;
+};
+
+}  // namespace
+
 std::string drawChart(const Chart& chart, const std::string& path) {
-  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, const std::string& drawing) {
-    plotInto(pl, chart, device, drawing);
+  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, std::FILE* file) {
+    plotInto(pl, chart, device, file);
   });
 }
 
 std::string drawCard(const CardPage& page, const std::string& path) {
-  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, const std::string& drawing) {
-    plotCard(pl, page, device, drawing);
+  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, std::FILE* file) {
+    plotCard(pl, page, device, file);
   });
 }
 
@@ -194,7 +310,7 @@ namespace {
 // drawing's bytes.
 std::string drawInto(const std::string& path, const Plotter& plot) {
   const std::string device = chartDevice(path);
-  if (device.empty()) return "the file name must end in .svg, .png or .pdf";
+  if (std::string problem = chartDeviceProblem(path); !problem.empty()) return problem;
   std::string loadError;
   const PlplotFunctions* pl = plplotFunctions(loadError);
   if (pl == nullptr) return loadError + " (charts are drawn with PLplot)";
@@ -209,17 +325,19 @@ std::string drawInto(const std::string& path, const Plotter& plot) {
   bool replaceable = !fs::exists(status) || fs::is_regular_file(status);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  // PLplot ends the program when it cannot open its file: the drawing's
-  // file is made here, exclusively, under a name nobody else has. Where
-  // the folder takes no new file, it goes to the temporary folder and its
-  // bytes are copied.
+  // The drawing's file is made here, exclusively, under a name nobody else
+  // has, and PLplot gets it open: PLplot never sees a file name, which it
+  // would read as a pattern (%n) and, when it cannot open it, ask for
+  // another at the terminal. Where the folder takes no new file, it goes
+  // to the temporary folder and its bytes are copied.
+  const NoStandardInput guard;  // before the file is made: it must not become standard input
   std::string drawing;
-  for (int attempt = 0; drawing.empty(); ++attempt) {
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt) + ".drawing";
+  std::FILE* file = nullptr;
+  for (int attempt = 0; file == nullptr; ++attempt) {
+    const std::string name =
+        ".armorpen-chart-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".drawing";
     const std::string candidate = ((replaceable ? folder : fs::temp_directory_path(code)) / name).string();
-    if (std::FILE* claim = std::fopen(candidate.c_str(), "wbx")) {
-      std::fclose(claim);
+    if ((file = std::fopen(candidate.c_str(), "wbx")) != nullptr) {
       drawing = candidate;
     } else if (replaceable && errno != EEXIST) {
       replaceable = false;
@@ -227,7 +345,7 @@ std::string drawInto(const std::string& path, const Plotter& plot) {
       return std::strerror(errno);
     }
   }
-  plot(*pl, device, drawing);
+  plot(*pl, device, file);  // PLplot closes the file
   std::string problem;
   if (!endsComplete(drawing, device)) {
     problem = "the drawing was cut short (a full disk, or the file-size limit?)";
@@ -241,12 +359,12 @@ std::string drawInto(const std::string& path, const Plotter& plot) {
   return problem;
 }
 
-void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, const std::string& path) {
+void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, std::FILE* file) {
   const ChartLayout layout = layOutChart(chart, kImageWidth, kImageHeight);
   const double W = layout.width, H = layout.height;
 
   pl.plsdev(device.c_str());
-  pl.plsfnam(path.c_str());
+  pl.plsfile(file);
   pl.plspage(0, 0, kImageWidth, kImageHeight, 0, 0);
   pl.plscolbg(255, 255, 255);
   pl.plscmap0n(kFirstCurveColour + kColourCount);
@@ -267,7 +385,7 @@ void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& 
   pl.plbox("g", layout.x.step, 0, "g", layout.y.step, 0);
   pl.plcol0(1);
   pl.plbox("bcst", layout.x.step, 0, "bcst", layout.y.step, 0);
-  drawCurves(pl, chart);
+  drawCurves(pl, chart, layout);
 
   // Every text where the layout put it, in the image's pixels.
   pl.plvpor(0, 1, 0, 1);
@@ -298,12 +416,12 @@ void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& 
 // PNG cards are drawn at this many pixels per point of the paper.
 constexpr double kCardPixelsPerPoint = 2;
 
-void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, const std::string& path) {
-  // The cairo drivers take the page in points (pixels for PNG).
+void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, std::FILE* file) {
+  // The drivers take the page in points (pixels for PNG).
   const double scale = device == "pngcairo" ? kCardPixelsPerPoint : 1;
   const double W = page.width, H = page.height;
   pl.plsdev(device.c_str());
-  pl.plsfnam(path.c_str());
+  pl.plsfile(file);
   pl.plspage(0, 0, static_cast<PLINT>(std::lround(W * scale)), static_cast<PLINT>(std::lround(H * scale)), 0, 0);
   pl.plscolbg(255, 255, 255);
   pl.plscmap0n(3);

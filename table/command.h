@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_data.h"
 #include "immune_zone_table.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -26,6 +27,7 @@ struct ChartRequest {
   std::string path;
   int x = 0;    // the input along the horizontal axis
   FigureRef y;  // the figure up the vertical one
+  std::vector<LabelColumn> label{};  // what names the curves (--label)
 };
 
 // --card: a printed card of the thickest plate penetrated by range (rows)

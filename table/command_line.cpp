@@ -92,7 +92,8 @@ constexpr const char* kHelpFooter =
     "output), 3 when every row was rejected (with --plot no chart is written).\n"
     "\n"
     "What each figure means, its units, rounding and limits, and what the model\n"
-    "leaves out: docs/model.md in the armorpen source.\n";
+    "leaves out: /usr/share/doc/armorpen/model.md (docs/model.md in the armorpen\n"
+    "source).\n";
 
 #if !ARMORPEN_HAVE_DOUBLE_TO_CHARS
 // The shortest text of `format` ("%.*e" or "%.*f") with a precision up to
@@ -281,7 +282,7 @@ struct OptionTexts {
   CLI::Option* formatOption = nullptr;
   bool json = false, crlf = false, noHeader = false;
   std::string maxRows = std::to_string(kDefaultMaxRows);
-  std::string plotPath, plotX, plotY, columns, jobs;
+  std::string plotPath, plotX, plotY, plotLabel, columns, jobs;
 
   bool given(int input) const { return inputOptions[static_cast<std::size_t>(input)]->count() > 0; }
 };
@@ -352,6 +353,9 @@ void addChartOptions(CLI::App& app, OptionTexts& t) {
   app.add_option("--y", t.plotY, "The chart's curves: a result column (default: nbl, or the "
                                  "solved value with --solve)")
       ->type_name("COLUMN");
+  app.add_option("--label", t.plotLabel, "What names each curve: case-list columns or inputs, "
+                                         "separated by commas (default: what sets it apart)")
+      ->type_name("LIST");
 }
 
 // The bound on rows, the threads, the units, the format and the search.
@@ -565,12 +569,47 @@ std::string chartX(const OptionTexts& t, const RowPlan& plan, int& x) {
   return "";
 }
 
+// --label: the case list's passed-through columns and the inputs that
+// name the curves.
+std::string readCurveLabel(const OptionTexts& t, const RowPlan& plan, int x, std::vector<LabelColumn>& label) {
+  if (t.plotLabel.empty()) return "";
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= t.plotLabel.size();) {
+    const std::size_t end = std::min(t.plotLabel.find(',', start), t.plotLabel.size());
+    names.push_back(t.plotLabel.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> known = plan.cases.passThroughNames;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (i != x && i != solvedFieldOf(plan.solve)) known.emplace_back(kInputs[i].name);
+  }
+  for (const std::string& name : names) {
+    LabelColumn column;
+    const auto passed = std::find(plan.cases.passThroughNames.begin(), plan.cases.passThroughNames.end(), name);
+    const auto input = std::find_if(std::begin(kInputs), std::end(kInputs),
+                                    [&](const InputDescriptor& d) { return d.name == name; });
+    if (passed != plan.cases.passThroughNames.end()) {
+      column = {LabelColumn::Kind::passThrough, static_cast<int>(passed - plan.cases.passThroughNames.begin())};
+    } else if (input != std::end(kInputs) && std::find(known.begin(), known.end(), name) != known.end()) {
+      column = {LabelColumn::Kind::input, static_cast<int>(input - std::begin(kInputs))};
+    } else {
+      return "--label: " + text::quoteValue(name) + " names no curve; the columns that can are " + nameList(known);
+    }
+    for (const LabelColumn& earlier : label) {
+      if (earlier.kind == column.kind && earlier.index == column.index) return "--label: " + text::quoteValue(name) + " is named twice";
+    }
+    label.push_back(column);
+  }
+  return "";
+}
+
 // A chart: which input along x, which column up y.
 std::string readChartRequest(const OptionTexts& t, Command& command) {
   const RowPlan& plan = command.plan;
   if (t.plotPath.empty()) {
     if (!t.plotX.empty()) return "--x: only for a chart (--plot)";
     if (!t.plotY.empty()) return "--y: only for a chart (--plot)";
+    if (!t.plotLabel.empty()) return "--label: only for a chart (--plot)";
     return "";
   }
   if (chartDevice(t.plotPath).empty()) {
@@ -594,7 +633,9 @@ std::string readChartRequest(const OptionTexts& t, Command& command) {
     return "--y: " + text::quoteValue(y) + " is not a result column of this table; its " +
            "result columns are " + nameList(resultFigureNames(plan.solve, plan.units));
   }
-  command.chart = ChartRequest{t.plotPath, x, *yFigure};
+  std::vector<LabelColumn> label;
+  if (std::string problem = readCurveLabel(t, plan, x, label); !problem.empty()) return problem;
+  command.chart = ChartRequest{t.plotPath, x, *yFigure, std::move(label)};
   return "";
 }
 

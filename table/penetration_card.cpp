@@ -155,6 +155,7 @@ std::string cardProblem(const Command& command) {
            std::to_string(plan.rowCount);
   }
   if (!chartsAvailable()) return "--card: " + drawChart(Chart{}, command.card->path);
+  if (std::string problem = chartDeviceProblem(command.card->path); !problem.empty()) return "--card: " + problem;
   return "";
 }
 

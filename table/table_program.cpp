@@ -82,7 +82,12 @@ int writeRowsOut(const Command& command, const ProgramIo& io) {
 int drawRows(const Command& command, const ProgramIo& io) {
   const ChartRequest& request = *command.chart;
   const RowPlan& plan = command.plan;
-  const ChartAxes axes{request.x, request.y, plan.solve, plan.units, plan.byRange != nullptr};
+  const ChartAxes axes{request.x, request.y, plan.solve, plan.units, plan.byRange != nullptr, request.label};
+  // A missing driver is found before any row is computed.
+  if (const std::string problem = chartDeviceProblem(request.path); !problem.empty()) {
+    writeLine(io.err, std::string(kProgramName) + ": no chart was drawn: " + problem);
+    return kExitWriteFailed;
+  }
   std::vector<ChartRow> rows(static_cast<std::size_t>(plan.rowCount));
   // Each row is taken by one worker only, into its own element.
   const RowMaker::RowTaker take = [&](std::uint64_t row, std::size_t caseIndex,
@@ -95,6 +100,7 @@ int drawRows(const Command& command, const ProgramIo& io) {
       out.inputs[kMuzzleVelocitySlot] = line.range->muzzleVelocity;
     }
     out.y = rowFigure(line, axes.y, axes.units);
+    out.rejected = !line.row->problems.empty();
   };
   const RowWriter writer(command.layout);
   NoBytes nowhere;

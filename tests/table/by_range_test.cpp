@@ -13,6 +13,7 @@
 #include "chart_data.h"
 #include "table_test_support.h"
 #include "temp_dir.h"
+#include "text/quoted.h"
 
 namespace armorpen::table {
 namespace {
@@ -141,6 +142,17 @@ TEST(ByRangeTest, ACaseListOfGunsGivesEachItsMuzzleVelocity) {
   EXPECT_LT(std::stod(rows[1].at("solved_thickness")), std::stod(rows[0].at("solved_thickness")));
 }
 
+// A text inside a quoted CSV field: its quotes doubled. The file's name is
+// quoted as messages quote names (a Windows path's backslashes escaped).
+std::string csvQuotesDoubled(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out;
+}
+
 TEST(ByRangeTest, RangeTablesAreInterpolatedAndNeverExtrapolated) {
   armorpen::test_support::TempDir dir;
   const std::string path = dir.file("m7.csv");
@@ -156,7 +168,8 @@ TEST(ByRangeTest, RangeTablesAreInterpolatedAndNeverExtrapolated) {
             "500,2450,0.3,0.6,,0.3,\n"
             "1500,2150,1,1.9,,1,\n"
             "2000,2000,1.4,2.6,,1.4,\n"
-            "2001,,,,,,\"range outside the range table \"\"" + path + "\"\" (0 to 2000 yards)\"\n");
+            "2001,,,,,,\"range outside the range table " + csvQuotesDoubled(text::quoteName(path)) +
+                " (0 to 2000 yards)\"\n");
 }
 
 TEST(ByRangeTest, AFittedFormFactorComesBackFromItsOwnTable) {

@@ -52,7 +52,7 @@ CaseList noCases() {
 }
 
 ChartAxes axes(int x, const char* y, SolvedInput solved = SolvedInput::none) {
-  return ChartAxes{x, *findFigure(y, solved), solved, UnitSystem::imperial};
+  return ChartAxes{x, *findFigure(y, solved), solved, UnitSystem::imperial, false, {}};
 }
 
 std::string subtitleOf(const Chart& chart) {
@@ -130,6 +130,56 @@ TEST(ChartDataTest, CasesAreLabelledByTheirNamesAndWhatVaries) {
   EXPECT_EQ(subtitleOf(chart), "quality 1, velocity 1500 ft/s, elongation 25 percent");
 }
 
+TEST(ChartDataTest, ChosenColumnsNameTheCurvesTheyTellApart) {
+  CaseList cases;
+  cases.passThroughNames = {"gun", "note"};
+  for (const std::vector<std::string>& fields :
+       {std::vector<std::string>{"3-inch M7", "US"}, {"90 mm M3", "US"}, {"76 mm M1, APC", ""}}) {
+    Case entry;
+    entry.passThrough = fields;
+    cases.add(entry);
+  }
+  std::vector<ChartRow> rows;
+  for (std::size_t gun : {0u, 1u, 2u}) {
+    for (float obliquity : {0.0f, 30.0f}) {
+      for (float thickness : {1.0f, 2.0f}) {
+        rows.push_back(chartRow({{kDiameter, gun == 1 ? 3.54f : 3.0f}, {kObliquity, obliquity},
+                                 {kThickness, thickness}},
+                                static_cast<float>(gun) * 100 + obliquity + thickness, gun));
+      }
+    }
+  }
+  using Kind = LabelColumn::Kind;
+  const struct {
+    std::vector<LabelColumn> label;
+    std::vector<std::string> expected;  // the first, second and last curve's
+  } choices[] = {
+      {{}, {"3-inch M7 US, diameter 3 inches, obliquity 0 degrees",
+            "3-inch M7 US, diameter 3 inches, obliquity 30 degrees",
+            "76 mm M1, APC, diameter 3 inches, obliquity 30 degrees"}},
+      // The gun alone tells no two obliquities apart: those keep the label
+      // of what sets them apart.
+      {{{Kind::passThrough, 0}, {Kind::input, kObliquity}},
+       {"3-inch M7, obliquity 0 degrees", "3-inch M7, obliquity 30 degrees", "76 mm M1, APC, obliquity 30 degrees"}},
+      {{{Kind::input, kObliquity}, {Kind::passThrough, 0}},
+       {"obliquity 0 degrees, 3-inch M7", "obliquity 30 degrees, 3-inch M7", "obliquity 30 degrees, 76 mm M1, APC"}},
+      {{{Kind::passThrough, 0}},
+       {"3-inch M7 US, diameter 3 inches, obliquity 0 degrees",
+        "3-inch M7 US, diameter 3 inches, obliquity 30 degrees",
+        "76 mm M1, APC, diameter 3 inches, obliquity 30 degrees"}},
+  };
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(choice.expected[0]);
+    ChartAxes chosen = axes(kThickness, "nbl");
+    chosen.label = choice.label;
+    const Chart chart = buildChart(rows, cases, chosen);
+    ASSERT_EQ(chart.curves.size(), 6u);
+    EXPECT_EQ(chart.curves[0].label, choice.expected[0]);
+    EXPECT_EQ(chart.curves[1].label, choice.expected[1]);
+    EXPECT_EQ(chart.curves[5].label, choice.expected[2]);
+  }
+}
+
 TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
   std::vector<ChartRow> rows;
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -146,6 +196,46 @@ TEST(ChartDataTest, EmptyFiguresAreGapsAndTheSolvedInputSetsNoCurveApart) {
   const ChartExtent extent = chartExtent(chart);
   EXPECT_EQ(extent.xLow, 500);  // the gap's row still spans the axis
   EXPECT_FLOAT_EQ(static_cast<float>(extent.yLow), 1.1f);
+}
+
+TEST(ChartDataTest, ACurveWithoutAPointSaysWhyInTheLegend) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* figure;
+    SolvedInput solved;
+    bool rejected;  // the rows of the empty curve
+    const char* note;
+  } cases[] = {
+      {"remaining_velocity", SolvedInput::none, false, "no complete penetration"},
+      {"exit_angle", SolvedInput::none, false, "no complete penetration"},
+      {"energy_nbl", SolvedInput::none, false, "no figure defined"},
+      {"solved_thickness", SolvedInput::thickness, false, "no solution"},
+      {"remaining_velocity", SolvedInput::none, true, "every row rejected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure);
+    std::vector<ChartRow> rows;
+    for (float obliquity : {0.0f, 60.0f}) {
+      for (float velocity : {1000.0f, 2000.0f}) {
+        rows.push_back(chartRow({{kObliquity, obliquity}, {kVelocity, velocity}}, obliquity == 0 ? velocity / 2 : nan));
+        rows.back().rejected = obliquity != 0 && c.rejected;
+      }
+    }
+    const Chart chart = buildChart(rows, noCases(), axes(kVelocity, c.figure, c.solved));
+    ASSERT_EQ(chart.curves.size(), 2u);
+    EXPECT_EQ(chart.curves[0].note, "");
+    EXPECT_EQ(chart.curves[1].note, c.note);
+    EXPECT_EQ(chart.curves[1].label, "obliquity 60 degrees");
+    // The legend says it, however long the label.
+    Chart longLabel = chart;
+    longLabel.curves[1].label = std::string(400, 'W');
+    for (const Chart& drawn : {chart, longLabel}) {
+      const ChartLayout layout = layOutChart(drawn);
+      bool noted = false;
+      for (const PlacedText& t : layout.texts) noted = noted || t.text.ends_with(" (" + std::string(c.note) + ")");
+      EXPECT_TRUE(noted);
+    }
+  }
 }
 
 TEST(ChartDataTest, ACurveIsMarkedWhereItStopsBesideAGap) {
@@ -236,8 +326,31 @@ std::vector<Chart> crowdedCharts() {
   return charts;
 }
 
+// Charts whose tick labels crowd other texts: a lowest y tick at the very
+// bottom of the plot, beside the first x label; a last x label wider than
+// the margin right of the plot.
+std::vector<Chart> chartsWithCrowdedTicks() {
+  std::vector<Chart> charts;
+  Chart low;
+  low.xLabel = "Obliquity (degrees)";
+  low.yLabel = "Thickest plate penetrated (inches)";
+  ChartCurve curve;
+  for (int k = 0; k <= 70; ++k) {
+    curve.x.push_back(k);
+    curve.y.push_back(0.4 + 9.6 * k / 70.0);
+  }
+  low.curves = {curve};
+  charts.push_back(low);
+  Chart wide = low;
+  for (double& x : wide.curves[0].x) x *= 50000;
+  charts.push_back(wide);
+  return charts;
+}
+
 TEST(ChartLayoutTest, EveryTextInsideTheImageAndClearOfEveryOther) {
-  for (const Chart& chart : crowdedCharts()) {
+  std::vector<Chart> charts = crowdedCharts();
+  for (const Chart& chart : chartsWithCrowdedTicks()) charts.push_back(chart);
+  for (const Chart& chart : charts) {
     SCOPED_TRACE(chart.curves.size());
     const ChartLayout layout = layOutChart(chart);
     const auto& texts = layout.texts;
@@ -262,6 +375,23 @@ TEST(ChartLayoutTest, EveryTextInsideTheImageAndClearOfEveryOther) {
   }
 }
 
+TEST(ChartLayoutTest, EveryTickHasItsLabel) {
+  std::vector<Chart> charts = crowdedCharts();
+  for (const Chart& chart : chartsWithCrowdedTicks()) charts.push_back(chart);
+  for (const Chart& chart : charts) {
+    SCOPED_TRACE(chart.curves.size());
+    const ChartLayout layout = layOutChart(chart);
+    const auto labelled = [&](const std::string& text, bool xAxis) {
+      for (const PlacedText& t : layout.texts) {
+        if (t.text == text && (xAxis ? t.box.top > layout.plot.bottom : t.box.right < layout.plot.left)) return true;
+      }
+      return false;
+    };
+    for (double v : layout.x.values) EXPECT_TRUE(labelled(tickText(v, layout.x.step), true)) << "x " << v;
+    for (double v : layout.y.values) EXPECT_TRUE(labelled(tickText(v, layout.y.step), false)) << "y " << v;
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -274,6 +404,67 @@ bool haveTool(const char* tool) {
 }
 
 int shell(const std::string& command) { return armorpen::test_support::runShellCommand(command); }
+
+// The texts of an SVG file: what each <text> element holds, its character
+// references read.
+std::vector<std::string> svgTexts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const std::size_t end = svg.find("</text>", at);
+    if (end == std::string::npos) break;
+    std::string text;
+    bool inTag = false;
+    for (std::size_t i = svg.find('>', at) + 1; i < end; ++i) {
+      if (svg[i] == '<' || svg[i] == '>') {
+        inTag = svg[i] == '<';
+        continue;
+      }
+      if (inTag) continue;
+      if (svg.compare(i, 3, "&#x") == 0) {
+        const std::size_t semicolon = svg.find(';', i);
+        const unsigned long code = std::stoul(svg.substr(i + 3, semicolon - i - 3), nullptr, 16);
+        if (code < 0x80) {
+          text += static_cast<char>(code);
+        } else if (code < 0x800) {
+          text += static_cast<char>(0xc0 | (code >> 6));
+          text += static_cast<char>(0x80 | (code & 0x3f));
+        } else {
+          text += static_cast<char>(0xe0 | (code >> 12));
+          text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+          text += static_cast<char>(0x80 | (code & 0x3f));
+        }
+        i = semicolon;
+      } else {
+        text += svg[i];
+      }
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// An SVG chart's words are texts, as its layout placed them: the title, the
+// axis titles, every tick label and the legend, with the curves named as
+// --label chooses.
+TEST(ChartFileTest, SvgTextsAreText) {
+  if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
+  const std::string path = ::testing::TempDir() + "armorpen-chart-texts-" + std::to_string(getpid()) + ".svg";
+  const test_support::ProgramRun run =
+      runTable({"--cases", ARMORPEN_DOCS_DIR "/guns.csv", "--solve", "thickness", "--obliquity", "0:70:5",
+                "--label", "gun", "--plot", path});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  const std::vector<std::string> texts = svgTexts(readFile(path));
+  std::remove(path.c_str());
+  std::vector<std::string> expected = {"Thickest plate penetrated against obliquity", "Obliquity (degrees)",
+                                       "Thickest plate penetrated (inches)", "3-inch M7", "90 mm M3",
+                                       "76 mm M1, APC"};
+  for (const char* tick : {"0", "10", "20", "30", "40", "50", "60", "70", "1.0", "2.0", "8.0"}) expected.emplace_back(tick);
+  for (const std::string& text : expected) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  }
+  // Nothing else is text: the marks at the curves' ends are drawn.
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("\xe2\x80\xa2") != std::string::npos; }), 0);
+}
 
 TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
   if (!chartsAvailable()) GTEST_SKIP() << "built without PLplot";
@@ -431,6 +622,14 @@ TEST(ChartFileTest, RejectedChartRequests) {
       {{"--plot", "c.svg", "--velocity", "1000,2000", "--x", "speed"}, "the inputs are diameter, weight,"},
       {{"--plot", "c.svg"}, "--plot: a chart needs an input with more than one value"},
       {{"--plot", "c.svg", "--velocity", "1:3500:0.01"}, "more than a chart is drawn from"},
+      {{"--label", "obliquity", "--velocity", "1000,2000"}, "--label: only for a chart (--plot)"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--label", "velocity"},
+       "--label: \"velocity\" names no curve; the columns that can are diameter, weight, thickness,"},
+      {{"--plot", "c.svg", "--solve", "thickness", "--velocity", "1000,2000", "--label", "gun,thickness"},
+       "--label: \"gun\" names no curve; the columns that can are diameter, weight, quality,"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--obliquity", "0,30", "--label", "obliquity,obliquity"},
+       "--label: \"obliquity\" is named twice"},
+      {{"--plot", "c.svg", "--velocity", "1000,2000", "--label", "weight,"}, "--label: \"\" names no curve"},
   };
   for (const auto& c : cases) {
     const test_support::ProgramRun run = runTable(c.args);

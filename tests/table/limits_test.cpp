@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,16 @@ TEST(TableLimitsTest, OutputThatCannotBeWrittenIsStatusOne) {
     if (std::string(c.name) == "chart at the file-size limit") {
       EXPECT_EQ(fileText(dir.file("old.png")), "mine\n");
     }
+    // Nothing is left behind: the folder holds what the command made, and
+    // the program's output.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file(""))) {
+      files.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = {"out", "err"};
+    if (c.needsCharts) expected.insert(std::string(c.command).find("full.svg") != std::string::npos ? "full.svg" : "old.png");
+    if (!c.needsCharts) expected.insert("table.csv");
+    EXPECT_EQ(files, expected);
   }
 }
 
