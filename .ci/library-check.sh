@@ -300,7 +300,7 @@ for deb in "${debs[@]}"; do
 done
 info=$(dpkg-deb --info "$program_deb")
 for dependency in libc6 libstdc++6 libcairo2 libcups2 libpaper1 fonts-dejavu-core libplplot17 \
-  plplot-driver-cairo; do
+  plplot-driver-cairo libxlsxwriter4; do
   grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "armorpen does not depend on $dependency"
 done
 in_package "$program_deb" ./usr/bin/armorpen ./usr/bin/armorpen-table \

@@ -91,4 +91,7 @@ mkdir -p "$output"
 (cd tests/web &&
   ARMORPEN_WEB_SITE=$site ARMORPEN_NATIVE_BUILD=$native ARMORPEN_WEB_OUTPUT=$output \
     timeout 900 node --test --test-concurrency=1 --test-reporter=spec serve.test.mjs browser.test.mjs page.test.mjs)
+# --- The web benchmarks, once on a tiny size, so that they keep running ----
+ARMORPEN_BENCH_TINY=1 node bench/web_model_bench.mjs "$site"
+ARMORPEN_BENCH_TINY=1 bench/web_lighthouse.sh "$output/lighthouse"
 echo "web-check: passed; screenshots and the printed PDF are in $output"

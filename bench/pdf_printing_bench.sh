@@ -7,6 +7,8 @@
 # by writing the file anew).
 #
 # Usage: bench/pdf_printing_bench.sh [BUILD_DIR]   (default: build)
+# ARMORPEN_BENCH_TINY=1 prints 2 pages of each kind, only to show that the
+# bench still runs (as CI does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}
@@ -37,10 +39,16 @@ seconds_printing_to() {
 row() { awk -v what="$1" -v s="$2" -v pages="$3" 'BEGIN { printf "%-24s %8.2f %12.2f\n", what, s, s * 1000 / pages }'; }
 
 printf '%-24s %8s %12s\n' "printer" "seconds" "ms per page"
-for pages in 50 100 200 400; do
+counts=(50 100 200 400)
+text_pages=200
+if [[ ${ARMORPEN_BENCH_TINY:-} == 1 ]]; then
+  counts=(2)
+  text_pages=2
+fi
+for pages in "${counts[@]}"; do
   script_of "$pages" >"$work/session.txt"
   rm -f "$work"/pages*.pdf
   row "PDF file, $pages pages" "$(seconds_printing_to "$work/pages.pdf")" "$pages"
 done
-script_of 200 >"$work/session.txt"
-row "text file, 200 pages" "$(seconds_printing_to "$work/pages.txt")" 200
+script_of "$text_pages" >"$work/session.txt"
+row "text file, $text_pages pages" "$(seconds_printing_to "$work/pages.txt")" "$text_pages"

@@ -15,6 +15,8 @@ Usage: /usr/bin/python3 bench/python_table_bench.py [BUILD_DIR] [RUNS]
   BUILD_DIR  a build folder with python/, table/ and bench/ (default: build)
   RUNS       timed runs of each figure (default: 5)
 Build it optimised first (the default RelWithDebInfo serves).
+ARMORPEN_BENCH_TINY=1 runs 10 x 10 rows once, only to show that the bench
+still runs (as CI does).
 """
 
 import os
@@ -33,10 +35,15 @@ import numpy as np  # noqa: E402
 
 import armorpen  # noqa: E402
 
-OBLIQUITIES = np.arange(1000) * 0.08
-VELOCITIES = 1000 + np.arange(1000) * 1.25
+TINY = os.environ.get("ARMORPEN_BENCH_TINY") == "1"
+SIDE = 10 if TINY else 1000
+if TINY:
+    RUNS = 1
+OBLIQUITIES = np.arange(SIDE) * 0.08
+VELOCITIES = 1000 + np.arange(SIDE) * 1.25
 ROWS = OBLIQUITIES.size * VELOCITIES.size
-TABLE_ARGS = ["--obliquity", "0:79.92:0.08", "--velocity", "1000:2248.75:1.25", "--jobs", "1"]
+TABLE_ARGS = ["--obliquity", f"0:{(SIDE - 1) * 0.08:g}:0.08",
+              "--velocity", f"1000:{1000 + (SIDE - 1) * 1.25:g}:1.25", "--jobs", "1"]
 
 
 def median_seconds(run) -> float:
@@ -75,7 +82,8 @@ def main() -> None:
     print(f"  armorpen-table --jobs 1 (CSV to /dev/null):   {table_rate:6.2f} million rows/second")
     model = BUILD / "bench" / "model_rows_bench"
     if model.exists():
-        out = subprocess.run([str(model)], capture_output=True, text=True, check=True).stdout
+        out = subprocess.run([str(model), str(SIDE), str(SIDE)], capture_output=True, text=True,
+                             check=True).stdout
         print(f"  the C++ model alone (RunEvaluator):           {out.split(': ')[1].split(' (')[0]}")
     print(f"  Python / table program: {python_rate / table_rate:.2f} (goal: at least 0.5)")
     if model.exists():

@@ -11,7 +11,8 @@
 # Build it optimised first, e.g.
 #   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build
 # Other work on the machine lowers the all-core figure; the script prints
-# the load average it ran under.
+# the load average it ran under. ARMORPEN_BENCH_TINY=1 runs a sweep of 88
+# rows once, only to show that the bench still runs (as CI does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scaling=0
@@ -26,6 +27,11 @@ runs=${2:-3}
 # and both sides of the complete-penetration test occur.
 sweep=(--obliquity 0:79.9:0.1 --velocity 1000:2249.9:0.1 --max-rows 10000000)
 rows=10000000
+if [[ ${ARMORPEN_BENCH_TINY:-} == 1 ]]; then
+  sweep=(--obliquity 0:70:10 --velocity 1000:2000:100)
+  rows=88
+  runs=1
+fi
 
 # The processors this shell may use.
 cpus=$(nproc)

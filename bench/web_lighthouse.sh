@@ -10,8 +10,10 @@
 # build or server, to compare with).
 #
 # Writes OUT_DIR/{mobile,desktop}.report.{json,html} and prints, for each,
-# the four category scores, the cumulative layout shift and every audit
-# that does not pass.
+# the four category scores, the first contentful paint, the cumulative
+# layout shift and every audit that does not pass. ARMORPEN_BENCH_TINY=1
+# audits the desktop form only, to show that the bench still runs (as CI
+# does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,7 +45,9 @@ export CHROME_PATH=${CHROMIUM:-$(command -v chromium || echo /usr/bin/chromium)}
 # Chromium refuses to start as root with its sandbox on; a user keeps it.
 chrome_flags="--headless=new --disable-background-networking --disable-component-update --disable-sync"
 [[ $(id -u) == 0 ]] && chrome_flags+=" --no-sandbox"
-for form in mobile desktop; do
+forms=(mobile desktop)
+[[ ${ARMORPEN_BENCH_TINY:-} == 1 ]] && forms=(desktop)
+for form in "${forms[@]}"; do
   preset=()
   [[ $form == desktop ]] && preset=(--preset=desktop)
   node bench/web/node_modules/lighthouse/cli/index.js "$address" "${preset[@]}" --quiet \
@@ -51,15 +55,17 @@ for form in mobile desktop; do
     --output=json --output=html --output-path="$out/$form"
 done
 
-node - "$out" <<'SUMMARY'
+node - "$out" "${forms[@]}" <<'SUMMARY'
 const { readFileSync } = require('node:fs');
-const out = process.argv[2];
-for (const form of ['mobile', 'desktop']) {
+const [out, ...forms] = process.argv.slice(2);
+for (const form of forms) {
   const report = JSON.parse(readFileSync(`${out}/${form}.report.json`, 'utf8'));
   const scores = Object.values(report.categories)
     .map((c) => `${c.title} ${c.score === null ? 'none' : Math.round(c.score * 100)}`).join(', ');
   const cls = report.audits['cumulative-layout-shift'];
-  console.log(`${form}: ${scores}; cumulative layout shift ${cls?.displayValue ?? 'not measured'}`);
+  const fcp = report.audits['first-contentful-paint'];
+  console.log(`${form}: ${scores}; first contentful paint ${fcp?.displayValue ?? 'not measured'}; ` +
+    `cumulative layout shift ${cls?.displayValue ?? 'not measured'}`);
   for (const audit of Object.values(report.audits)) {
     const failing = audit.scoreDisplayMode === 'error' ||
       (audit.score !== null && audit.score < 1 && !['informative', 'manual', 'notApplicable'].includes(audit.scoreDisplayMode));

@@ -12,6 +12,7 @@
 #include "case_columns.h"
 #include "csv_reader.h"
 #include "text/quoted.h"
+#include "text/utf8.h"
 #include "sweep.h"
 #include "typed_value.h"
 
@@ -119,6 +120,27 @@ std::string at(std::string_view name, const CsvField& field) {
 
 std::string inputName(int input) { return std::string(kInputs[input].name); }
 
+// Why a passed-through field (a cell, or a column's name) cannot be written
+// in the table's format (`column` names it in the message); empty when it
+// can.
+std::string passThroughProblem(std::string_view name, const CaseListOptions& options, const CsvField& field,
+                               std::string_view column) {
+  if (options.tsv && field.text.find_first_of("\t\r\n") != std::string_view::npos) {
+    return at(name, field) + "a tab or line end cannot be written as TSV";
+  }
+  if (!options.utf8Only) return "";
+  const std::size_t bad = text::utf8FirstInvalid(field.text);
+  if (bad == std::string_view::npos) return "";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(field.text[bad]);
+  const std::string hex = {'0', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  return at(name, field) + std::string(column) + ": " + text::quoteValue(std::string(field.text)) +
+         " is not UTF-8 (byte " + std::to_string(bad + 1) + " is " + hex + "), and " +
+         std::string(options.utf8Format) +
+         " holds only UTF-8: convert the list (iconv -f latin1 -t utf-8 for Latin-1), "
+         "or write CSV or TSV, which keep its bytes as they are";
+}
+
 // What the header said: the name of each column, the input it gives (or
 // -1) and the units its values are in (the name's, else the table's).
 struct Columns {
@@ -168,8 +190,8 @@ class HeaderReader {
       case CaseColumn::Kind::refused:
         return where + " " + column.problem + "; " + understoodColumnNames();
       case CaseColumn::Kind::passThrough:
-        if (options_.tsv && name.find_first_of("\t\r\n") != std::string::npos) {
-          return at(name_, field) + "a tab or line end cannot be written as TSV";
+        if (std::string problem = passThroughProblem(name_, options_, field, "the column name"); !problem.empty()) {
+          return problem;
         }
         list_.passThroughNames.push_back(name);
         return "";
@@ -291,8 +313,8 @@ bool CaseReader::add(const CsvRecord& record) {
       if (!readValue(field, c)) return false;
       continue;
     }
-    if (options_.tsv && field.text.find_first_of("\t\r\n") != std::string_view::npos) {
-      return fail(at(name_, field) + "a tab or line end cannot be written as TSV");
+    if (std::string problem = passThroughProblem(name_, options_, field, columns_.names[c]); !problem.empty()) {
+      return fail(problem);
     }
     passThrough_[j++] = field.text;
   }

@@ -114,6 +114,11 @@ struct CaseListOptions {
   UnitSystem units = UnitSystem::imperial;  // the table's
   std::array<bool, kInputCount> forbidden{};          // inputs that may not have a column (the solved one)
   bool tsv = false;  // no passed-through field may hold a tab or a line end
+  // Every passed-through field (and its column's name) must be well-formed
+  // UTF-8, as the output is (JSON Lines, a workbook); `utf8Format` names
+  // that output in the refusal. CSV and TSV keep the bytes as they come.
+  bool utf8Only = false;
+  std::string_view utf8Format;
   CaseValueCheck check;
   CaseListBounds bounds;
   unsigned jobs = 1;           // threads that may read pieces of the list at once

@@ -41,6 +41,7 @@ struct Command {
   RowPlan plan;
   TableLayout layout;
   bool header = true;
+  bool workbook = false;  // --format xlsx: the rows go into a workbook
   unsigned jobs = 1;
   std::uint64_t evaluationsPerRow = 1;  // about; sizes the chunks of rows
   std::optional<ChartRequest> chart;

@@ -27,6 +27,7 @@
 #include "row_writer.h"
 #include "sweep.h"
 #include "typed_value.h"
+#include "workbook_sink.h"
 #include "units.h"
 #include "text/quoted.h"
 
@@ -301,12 +302,14 @@ void addCaseListOptions(CLI::App& app, OptionTexts& t) {
   app.add_option("--cases", t.casesPath, "Read cases from a CSV file (- for standard input)")
       ->type_name("FILE");
   app.add_option("--delimiter", t.delimiter,
-                 "What separates the fields of the case list: , or ; or tab (default: a comma, "
-                 "or the semicolon or tab of a header line without commas)")
+                 "What separates the fields of the case list and of CSV output: , or ; or tab "
+                 "(default: a comma, or the semicolon or tab of a case list's header line "
+                 "without commas; a semicolon in output with --decimal-comma)")
       ->type_name("SEPARATOR")
       ->check(CLI::IsMember({",", ";", "tab"}));
   app.add_flag("--decimal-comma", t.decimalComma,
-               "Read a comma in a number of the case list as its decimal point (3,5 is 3.5)");
+               "Read a comma in a number of the case list as its decimal point (3,5 is 3.5), and "
+               "write CSV and TSV figures with a decimal comma");
   app.add_flag("--pass-through-only", t.passThroughOnly,
                "The case list holds only labels, no input column: each case is crossed with the "
                "options");
@@ -322,9 +325,11 @@ void addOutputOptions(CLI::App& app, OptionTexts& t, const ProgramIo& io) {
   app.add_option("--solve", t.solve, "Solve for the largest thickness or obliquity that still penetrates")
       ->type_name("INPUT")
       ->check(CLI::IsMember({"thickness", "obliquity"}));
-  t.formatOption = app.add_option("--format", t.format, "Output format: csv, tsv or jsonl")
+  t.formatOption = app.add_option("--format", t.format,
+                                  "Output format: csv, tsv, jsonl or xlsx (a workbook, written to "
+                                  "standard output)")
                        ->type_name("FORMAT")
-                       ->check(CLI::IsMember({"csv", "tsv", "jsonl"}))
+                       ->check(CLI::IsMember({"csv", "tsv", "jsonl", "xlsx"}))
                        ->capture_default_str();
   app.add_flag("--json", t.json, "The same as --format jsonl");
   app.add_flag("--crlf", t.crlf, "End CSV records in CR LF (RFC 4180) instead of LF");
@@ -378,11 +383,19 @@ std::string readOutputChoices(OptionTexts& t, Command& command, std::uint64_t& m
     if (t.formatOption->count() > 0 && t.format != "jsonl") return "--json: cannot be given with --format " + t.format;
     t.format = "jsonl";
   }
+  // A workbook is made from the rows as CSV.
+  command.workbook = t.format == "xlsx";
   layout.format = t.format == "jsonl" ? RowFormat::jsonLines
                   : t.format == "tsv" ? RowFormat::tsv
                                       : RowFormat::csv;
-  if (t.crlf && layout.format != RowFormat::csv) {
+  if (t.crlf && t.format != "csv") {
     return "--crlf: only CSV has a choice of line ends (the format is " + t.format + ")";
+  }
+  if (command.workbook) {
+    if (t.noHeader) return "--no-header: a workbook always has its header row (frozen, with a filter)";
+    if (!workbooksAvailable()) {
+      return "--format: xlsx: this armorpen-table was built without libxlsxwriter, so it writes no workbook";
+    }
   }
   layout.crlf = t.crlf;
   command.header = !t.noHeader;
@@ -407,8 +420,6 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
                                Command& command) {
   RowPlan& plan = command.plan;
   if (t.casesPath.empty()) {
-    if (!t.delimiter.empty()) return "--delimiter: only with a case list (--cases)";
-    if (t.decimalComma) return "--decimal-comma: only with a case list (--cases)";
     if (t.passThroughOnly) return "--pass-through-only: only with a case list (--cases)";
     plan.cases.add(Case{});
     return "";
@@ -421,6 +432,8 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   const int solvedField = solvedFieldOf(plan.solve);
   if (solvedField >= 0) options.forbidden[static_cast<std::size_t>(solvedField)] = true;
   options.tsv = command.layout.format == RowFormat::tsv;
+  options.utf8Only = command.layout.format == RowFormat::jsonLines || command.workbook;
+  options.utf8Format = command.workbook ? "a workbook" : "JSON Lines";
   options.check = [&plan](int field, float value, UnitSystem valueUnits) {
     std::string problem = displayValueProblem(field, value, valueUnits);
     if (problem.empty() && field == kDiameter && plan.solve == SolvedInput::thickness) {
@@ -444,6 +457,40 @@ std::string readCaseListOption(const OptionTexts& t, const ProgramIo& io, std::u
   }
   plan.cases = std::move(cases.list);
   command.layout.passThrough = plan.cases.passThroughNames;
+  return "";
+}
+
+// The separator and decimal mark of CSV and TSV output. The options read
+// a case list too; without one they must shape the output.
+std::string readOutputShape(const OptionTexts& t, Command& command) {
+  TableLayout& layout = command.layout;
+  const bool cases = !t.casesPath.empty();
+  const bool table = t.plotPath.empty() && !command.workbook;
+  const bool csv = table && layout.format == RowFormat::csv;
+  const bool tsv = table && layout.format == RowFormat::tsv;
+  const std::string output = !t.plotPath.empty() ? std::string("a chart") : t.format;
+  if (!t.delimiter.empty()) {
+    const char separator = t.delimiter == "tab" ? '\t' : t.delimiter[0];
+    if (csv) {
+      layout.separator = separator;
+    } else if (!cases && !(tsv && separator == '\t')) {
+      return "--delimiter: only for CSV output or a case list (--cases); the output is " + output;
+    }
+  }
+  if (t.decimalComma) {
+    if (csv || tsv) {
+      layout.decimalComma = true;
+      // Spreadsheets that write decimal commas part CSV fields with semicolons.
+      if (csv && t.delimiter.empty()) layout.separator = ';';
+      if (csv && layout.separator == ',') {
+        return "--decimal-comma: a figure's comma would part the fields of CSV separated by "
+               "commas; --delimiter ; or tab separates them (a case list with commas is read "
+               "as its header shows without --delimiter)";
+      }
+    } else if (!cases) {
+      return "--decimal-comma: only for CSV or TSV output or a case list (--cases); the output is " + output;
+    }
+  }
   return "";
 }
 
@@ -505,6 +552,13 @@ std::string readSweeps(const OptionTexts& t, std::uint64_t maxRows, Command& com
            " rows, more than the bound of " + std::to_string(maxRows);
   }
   return "";
+}
+
+// A workbook's sheet holds a bounded number of rows.
+std::string checkWorkbookRows(const Command& command) {
+  if (!command.workbook || command.plan.rowCount <= kMaxWorkbookRows) return "";
+  return "--format: xlsx: the command has " + countText(command.plan.rowCount) +
+         " rows, more than a worksheet holds below its header (" + std::to_string(kMaxWorkbookRows) + ")";
 }
 
 std::string readColumnsChoice(const OptionTexts& t, Command& command) {
@@ -688,13 +742,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     }
   }
   if (problem.empty()) problem = readCaseListOption(texts, io, maxRows, command);
+  if (problem.empty()) problem = readOutputShape(texts, command);
   if (problem.empty()) problem = checkByRangeCases(byRange, command);
   if (problem.empty()) problem = readSweeps(texts, maxRows, command);
+  if (problem.empty()) problem = checkWorkbookRows(command);
   if (problem.empty()) problem = checkImmuneSweeps(command);
   command.evaluationsPerRow = rowRunsAtMost(command.plan.solve, RunInputs{}.diameter);
   if (problem.empty() && !command.immune) problem = readColumnsChoice(texts, command);
   if (problem.empty() && command.immune) {
     if (command.layout.format == RowFormat::jsonLines) problem = "--immune-zone: writes CSV or TSV, not JSON Lines";
+    if (command.workbook) problem = "--immune-zone: writes CSV or TSV, not a workbook";
     if (!texts.columns.empty()) problem = "--columns: not with --immune-zone";
   }
   if (problem.empty() && !command.immune) problem = readChartRequest(texts, command);

@@ -45,8 +45,45 @@ std::string_view modeWord(PenetrationMode mode) {
 // their JSON keys, and a figure's whole text buffer copied at the last one.
 constexpr std::size_t kRowRoom = 2048;
 
-bool needsCsvQuotes(std::string_view text) {
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+bool needsCsvQuotes(std::string_view text, char separator) {
+  return text.find_first_of("\"\r\n") != std::string_view::npos ||
+         text.find(separator) != std::string_view::npos;
+}
+
+// How the fields of CSV and TSV are written besides their format.
+struct FieldStyle {
+  char separator = ',';
+  bool decimalComma = false;
+};
+
+// A text as a JSON string, for the keys of JSON Lines (a passed-through
+// column's name may hold quotes, backslashes and control characters).
+std::string jsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+FieldStyle styleOf(const TableLayout& layout) { return {layout.separator, layout.decimalComma}; }
+
+// A figure's text in [first, last) with its decimal point as a comma.
+void useDecimalComma(char* first, char* last) {
+  for (char* p = first; p != last; ++p) {
+    if (*p == '.') *p = ',';
+  }
 }
 
 // Writes the fields of one record into reserved space. The format is a
@@ -57,8 +94,8 @@ template <RowFormat kFormat, bool kRecord = false>
 class FieldEmitter {
  public:
   FieldEmitter(char* out, const std::vector<std::string>& keys, FigureMemo* memo,
-               char** starts = nullptr)
-      : p_(out), keys_(keys), memo_(memo), starts_(starts) {}
+               char** starts = nullptr, FieldStyle style = {})
+      : p_(out), keys_(keys), memo_(memo), starts_(starts), style_(style) {}
 
   void figure(float value) {
     const std::size_t column = next_;
@@ -70,15 +107,19 @@ class FieldEmitter {
     // Locals: the text written through a char pointer could otherwise be
     // taken to change the emitter's own members after every byte.
     char* p = p_;
+    const bool comma = kFormat != RowFormat::jsonLines && style_.decimalComma;
     if (memo_ == nullptr) {
       p_ = writeFigure(p, value);
+      if (comma) useDecimalComma(p, p_);
       return;
     }
     FigureMemo::Entry& entry = memo_->at(column);
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     if (entry.bits != bits) {
-      entry.length = static_cast<std::uint8_t>(writeFigure(entry.text, value) - entry.text);
+      char* const end = writeFigure(entry.text, value);
+      if (comma) useDecimalComma(entry.text, end);
+      entry.length = static_cast<std::uint8_t>(end - entry.text);
       entry.bits = bits;
     }
     const std::size_t length = entry.length;
@@ -108,7 +149,7 @@ class FieldEmitter {
     switch (kFormat) {
       case RowFormat::tsv: put(value); break;
       case RowFormat::csv:
-        if (!needsCsvQuotes(value)) {
+        if (!needsCsvQuotes(value, style_.separator)) {
           put(value);
           break;
         }
@@ -159,7 +200,7 @@ class FieldEmitter {
       const std::size_t field = next_;
       next_ = field + 1;
       char* p = p_;
-      if (field != 0) *p++ = kFormat == RowFormat::tsv ? '\t' : ',';
+      if (field != 0) *p++ = kFormat == RowFormat::tsv ? '\t' : style_.separator;
       p_ = p;
       return;
     }
@@ -174,6 +215,7 @@ class FieldEmitter {
   const std::vector<std::string>& keys_;
   FigureMemo* memo_;
   char** starts_;
+  FieldStyle style_;
   std::size_t next_ = 0;
 };
 
@@ -218,13 +260,14 @@ RowWriter::RowWriter(TableLayout layout) : layout_(std::move(layout)) {
 
   for (std::size_t i = 0; i < names_.size(); ++i) {
     switch (layout_.format) {
-      case RowFormat::csv: keys_.push_back(i == 0 ? "" : ","); break;
+      case RowFormat::csv: keys_.push_back(i == 0 ? "" : std::string(1, layout_.separator)); break;
       case RowFormat::tsv: keys_.push_back(i == 0 ? "" : "\t"); break;
       case RowFormat::jsonLines:
-        keys_.push_back((i == 0 ? "{\"" : ",\"") + names_[i] + "\":");
+        keys_.push_back((i == 0 ? "{" : ",") + jsonString(names_[i]) + ":");
         break;
     }
   }
+  for (const std::string& key : keys_) keysSize_ += key.size();
   lineEnd_ = layout_.format == RowFormat::jsonLines ? "}\n"
              : layout_.format == RowFormat::csv && layout_.crlf ? "\r\n"
                                                                 : "\n";
@@ -240,14 +283,16 @@ void RowWriter::writeHeader(RowText& out) const {
   };
   char* const start = out.reserve(room);
   if (layout_.format == RowFormat::csv) {
-    write(FieldEmitter<RowFormat::csv>(start, keys_, nullptr));
+    write(FieldEmitter<RowFormat::csv>(start, keys_, nullptr, nullptr, styleOf(layout_)));
   } else {
     write(FieldEmitter<RowFormat::tsv>(start, keys_, nullptr));
   }
 }
 
 void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) const {
-  std::size_t room = kRowRoom + 6 * row.row->refusal.size();
+  // The keys of JSON Lines hold the column names, which a case list may
+  // make long.
+  std::size_t room = kRowRoom + keysSize_ + 6 * row.row->refusal.size();
   if (row.passThrough != nullptr) {
     for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
   }
@@ -262,10 +307,10 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
   char* const start = out.reserve(room);
   switch (layout_.format) {
     case RowFormat::csv:
-      out.commit(writeFields(FieldEmitter<RowFormat::csv>(start, keys_, memo), row));
+      out.commit(writeFields(FieldEmitter<RowFormat::csv>(start, keys_, memo, nullptr, styleOf(layout_)), row));
       break;
     case RowFormat::tsv:
-      out.commit(writeFields(FieldEmitter<RowFormat::tsv>(start, keys_, memo), row));
+      out.commit(writeFields(FieldEmitter<RowFormat::tsv>(start, keys_, memo, nullptr, styleOf(layout_)), row));
       break;
     case RowFormat::jsonLines:
       out.commit(writeFields(FieldEmitter<RowFormat::jsonLines>(start, keys_, memo), row));
@@ -288,7 +333,7 @@ void RowWriter::writeChosen(RowText& out, const RowOutput& row, FigureMemo* memo
   std::vector<char*> many;
   if (allNames_.size() > kFewColumns) many.resize(allNames_.size() + 1);
   char** const starts = many.empty() ? few.data() : many.data();
-  writeFields(FieldEmitter<kFormat, true>(start + room + keysRoom, keys_, memo, starts), row);
+  writeFields(FieldEmitter<kFormat, true>(start + room + keysRoom, keys_, memo, starts, styleOf(layout_)), row);
   char* p = start;
   const auto put = [&](const char* first, std::size_t size) {
     std::memcpy(p, first, size);

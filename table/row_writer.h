@@ -27,7 +27,9 @@
 // converted and rounded in the metric unit (evaluate with
 // UnitSystem::metric). CSV follows RFC 4180 with LF line ends (or CR LF),
 // a header record first unless it is turned off; a field is quoted only
-// when it holds a comma, a quote or a line end. TSV is the same with tabs
+// when it holds the separator, a quote or a line end; the separator is a
+// comma unless the layout chooses a semicolon or a tab, and figures may be
+// written with a decimal comma (CSV and TSV). TSV is the same with tabs
 // and no quoting (no field may hold a tab or a line end). JSON Lines: one
 // object per line, ended by LF, with the column names as keys; an empty
 // field is null, and so is a figure that is not finite.
@@ -59,6 +61,11 @@ inline int solvedFieldOf(SolvedInput solved) {
 struct TableLayout {
   RowFormat format = RowFormat::csv;
   bool crlf = false;  // CSV records end in CR LF instead of LF
+  // What separates CSV fields: a comma, or a semicolon or tab as European
+  // spreadsheets take them.
+  char separator = ',';
+  // CSV and TSV figures with a decimal comma (3,5) instead of a point.
+  bool decimalComma = false;
   SolvedInput solved = SolvedInput::none;
   UnitSystem units = UnitSystem::imperial;
   std::vector<std::string> passThrough;  // names of the passed-through columns
@@ -156,6 +163,7 @@ class RowWriter {
   std::vector<std::string> names_;
   std::vector<std::string> allNames_;
   std::vector<std::string> keys_;  // what comes before each field
+  std::size_t keysSize_ = 0;       // their bytes, all together
   std::string lineEnd_;
 };
 

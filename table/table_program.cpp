@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
+#include "workbook_sink.h"
 #include "text/quoted.h"
 
 namespace armorpen::table {
@@ -57,18 +59,28 @@ PipelineOutcome runRows(const Command& command, const ProgramIo& io, const RowWr
 
 int writeRowsOut(const Command& command, const ProgramIo& io) {
   const RowWriter writer(command.layout);
+  // A workbook takes the rows as CSV and is written out at the end.
+  std::optional<WorkbookSink> workbook;
+  if (command.workbook) workbook.emplace(writer);
+  ByteSink& out = workbook ? static_cast<ByteSink&>(*workbook) : io.out;
+  const auto failed = [&] {
+    const std::string why = workbook && !workbook->problem().empty() ? " (" + workbook->problem() + ")" : "";
+    writeLine(io.err, std::string(kProgramName) + kWriteFailed + why);
+    return kExitWriteFailed;
+  };
   if (command.header) {
     RowText header;
     writer.writeHeader(header);
-    if (!io.out.write(header.view().data(), header.size())) {
-      writeLine(io.err, std::string(kProgramName) + kWriteFailed);
+    if (!out.write(header.view().data(), header.size())) return failed();
+  }
+  const PipelineOutcome outcome = runRows(command, io, writer, out, nullptr);
+  if (!outcome.written) return failed();
+  if (workbook) {
+    const std::string problem = workbook->finish(io.out);
+    if (!problem.empty()) {
+      writeLine(io.err, std::string(kProgramName) + ": the workbook could not be written: " + problem);
       return kExitWriteFailed;
     }
-  }
-  const PipelineOutcome outcome = runRows(command, io, writer, io.out, nullptr);
-  if (!outcome.written) {
-    writeLine(io.err, std::string(kProgramName) + kWriteFailed);
-    return kExitWriteFailed;
   }
   const std::uint64_t rejected = outcome.counts.rejected;
   if (rejected > 0) {

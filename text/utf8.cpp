@@ -27,6 +27,15 @@ std::size_t utf8CharacterLength(std::string_view text) {
   return length;
 }
 
+std::size_t utf8FirstInvalid(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8CharacterLength(text.substr(i));
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
 std::size_t utf8CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) count += utf8Continuation(c) ? 0 : 1;

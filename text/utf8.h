@@ -22,6 +22,10 @@ std::size_t utf8CharacterCount(std::string_view text);
 // ASCII byte, 0 when the text is empty or does not start with one.
 std::size_t utf8CharacterLength(std::string_view text);
 
+// Where the first byte of `text` that is not part of a well-formed UTF-8
+// character lies; npos when the whole text is well-formed.
+std::size_t utf8FirstInvalid(std::string_view text);
+
 // Where the character before byte `end` of `text` starts (0 at the start).
 std::size_t utf8PreviousStart(std::string_view text, std::size_t end);
 

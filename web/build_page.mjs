@@ -8,11 +8,13 @@
 //
 // The
 // seven fields with their initial values and notes come from the page's
-// own field table and the model, and so does the summary of the initial
-// values, so that the page stands complete before its scripts and the
-// model arrive and nothing moves when they do. Every module the page
-// imports is named for preloading, so that all of them and the model come
-// in one round trip after the page.
+// own field table and the model, and so do the summary and the results
+// screen of the initial values, so that the page stands complete, its
+// first figures in its HTML, before its scripts and the model arrive, and
+// nothing moves when they do. Every module the page imports is named on
+// its script element, which preloads them all, and the model, in one round
+// trip once the page has been painted: preloaded from the page's head they
+// would be compiled before its first paint.
 
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
@@ -55,6 +57,7 @@ const { model } = await siteModule('js/model.js');
 const { FIELDS, fieldLimitNote, fieldUnit } = await siteModule('js/fields.js');
 const { summaryTexts } = await siteModule('js/summary.js');
 const { thicknessLimitLines } = await siteModule('js/thickness_limits.js');
+const { lineMarkup, lineText } = await siteModule('js/report_lines.js');
 
 const format = (value) => model.formatFigure(value);
 const units = 'imperial';
@@ -87,10 +90,10 @@ const outcome = model.checkAndEvaluate(initial, units);
 if (!outcome.accepted) throw new Error('the model refuses the initial values');
 const summary = summaryTexts(outcome.results, units, format);
 
-const preloads = [
-  ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js')).sort().map((f) => `js/${f}`),
+const modules = [
+  ...readdirSync(join(assets, 'js')).filter((f) => f.endsWith('.js') && f !== 'main.js').sort().map((f) => `js/${f}`),
   'armorpen-model.mjs',
-].map((href) => `<link rel="modulepreload" href="%ASSETS%/${href}">`);
+];
 
 let page = readFileSync(join(site, 'index.html'), 'utf8');
 function replace(marker, text) {
@@ -98,13 +101,22 @@ function replace(marker, text) {
   page = page.replace(marker, () => text);
 }
 replace('<!-- fields -->', FIELDS.map(fieldMarkup).join('\n'));
-replace('<!-- modulepreload -->', preloads.join('\n'));
+replace('<script type="module" src="%ASSETS%/js/main.js">',
+  `<script type="module" src="%ASSETS%/js/main.js" data-modules="${escape(modules.join(' '))}">`);
 replace('<!-- sweep options -->', FIELDS.map((f, i) =>
   `<option value="${f.name}"${i === 0 ? ' selected' : ''}>${escape(f.label)}</option>`).join('\n'));
 const slot = (id) => `id="${id}">&#8203;<`;
 replace(slot('verdict'), `id="verdict">${escape(summary.verdict)}<`);
 for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {
   replace(slot(`summary-${key}`), `id="summary-${key}">${escape(summary[key])}<`);
+}
+// The results screen, line for line as the page's script writes it.
+const screen = model.screenLines(outcome.inputs, units);
+replace('aria-labelledby="screen-heading" tabindex="0"></div>', `aria-labelledby="screen-heading" tabindex="0" data-text="${escape(screen.map(lineText).join('\n'))}">${
+  screen.map((line) => lineMarkup(line, escape)).join('')}</div>`);
+for (const [name, value] of [['mode', outcome.results.mode], ['complete', String(outcome.results.complete)]]) {
+  replace(`<data data-field="${name}" value="" hidden></data>`,
+    `<data data-field="${name}" value="${escape(value)}" hidden>${escape(value)}</data>`);
 }
 replace(slot('compact-summary'), `id="compact-summary">${summary.compact.map(escape).join('<br>')}<`);
 page = page.replaceAll('%ASSETS%', assetsPath);

@@ -121,7 +121,12 @@ Arguments:
     jobs: the threads that compute the rows; by default every processor this
         process may run on. The rows are the same for any number.
 
-Rows. Each input is a number, a sequence or a numpy array. By default the
+Rows. Each input is a real number (a Python int or float), a sequence of
+them, or an integer or floating numpy array; a bool, a string, a complex
+number, a date or time span (datetime64, timedelta64), an object and a
+masked array (masked elements or not) raise TypeError naming the input and
+what it holds, since each would be cast into a number it does not state.
+By default the
 inputs broadcast against each other as numpy arrays do: scalars go with
 every row, arrays of the same shape go together element by element, and
 shapes like (3, 1) and (4,) make a 3 x 4 grid; the rows are the broadcast

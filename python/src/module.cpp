@@ -25,6 +25,9 @@ namespace py = pybind11;
 namespace armorpen::python {
 namespace {
 
+// The most threads one table is made on, as armorpen-table's --jobs.
+constexpr unsigned kMaxJobs = 1024;
+
 UnitSystem unitSystem(int code) {
   if (code != static_cast<int>(UnitSystem::imperial) &&
       code != static_cast<int>(UnitSystem::metric)) {
@@ -175,7 +178,10 @@ py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& input
   request.rows = rows;
   request.units = unitSystem(unitsCode);
   request.solved = solvedInput(solvedCode);
-  request.jobs = jobs < 1 ? 1 : jobs;
+  if (jobs < 1 || jobs > kMaxJobs) {
+    throw std::invalid_argument("jobs must be a whole number from 1 to " + std::to_string(kMaxJobs));
+  }
+  request.jobs = jobs;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const py::array_t<double, py::array::c_style>& array = inputs[i];
     if (array.ndim() != 1 || (array.size() != 1 && static_cast<std::size_t>(array.size()) != rows)) {
@@ -246,6 +252,7 @@ py::dict table(const std::vector<py::array_t<double, py::array::c_style>>& input
 PYBIND11_MODULE(_armorpen, m) {
   using namespace armorpen::python;
   m.doc() = "The armorpen library's tables and its table loop, for the armorpen package.";
+  m.attr("MAX_JOBS") = kMaxJobs;
   m.def("version", &armorpen::version, "The version of the armorpen library, \"major.minor.patch\".");
   m.def("inputs", &inputTable, "The seven inputs as the library describes them.");
   m.def("outputs", &outputTable, "The figures of a run as the library describes them.");

@@ -65,7 +65,7 @@ def test_a_solution_with_too_many_plates_to_scan_is_a_rejected_row():
     (lambda: armorpen.table(jobs=0), ValueError),
     (lambda: armorpen.table(jobs=1.5), ValueError),
     (lambda: armorpen.solve_thickness(thickness=3), TypeError),
-    (lambda: armorpen.table(velocity=["a"]), ValueError),
+    (lambda: armorpen.table(velocity=["a"]), TypeError),
 ])
 def test_arguments_that_are_no_inputs_are_refused(call, error):
     with pytest.raises(error):
@@ -77,3 +77,37 @@ def test_huge_values_are_refused_not_wrapped():
     assert frame.rejected[0] == "weight must be a finite number"
     assert frame.rejected[1] == "weight must be a finite number"
     assert frame.rejected[2] == ""
+
+
+@pytest.mark.parametrize("inputs,message", [
+    (dict(velocity=[1000, 2000], obliquity=[0, 30, 60]),
+     "obliquity (shape (3,)) and velocity (shape (2,)) do not broadcast together"),
+    (dict(diameter=np.ones((2, 3)), weight=np.ones((3, 1)), elongation=[10, 20, 30]),
+     "diameter (shape (2, 3)) and weight (shape (3, 1)) do not broadcast together"),
+])
+def test_shapes_that_do_not_broadcast_are_named_by_their_inputs(inputs, message):
+    with pytest.raises(ValueError) as raised:
+        armorpen.table(**inputs)
+    assert str(raised.value).startswith(message), str(raised.value)
+    assert "arg " not in str(raised.value)
+
+
+@pytest.mark.parametrize("jobs", [0, -1, 2**63, 2**64 + 1, armorpen._armorpen.MAX_JOBS + 1, True, 2.0])
+def test_jobs_out_of_range_is_a_value_error_stating_the_range(jobs):
+    with pytest.raises(ValueError) as raised:
+        armorpen.table(velocity=[1000, 2000], jobs=jobs)
+    assert str(raised.value) == \
+        f"jobs must be a whole number from 1 to {armorpen._armorpen.MAX_JOBS}, not {jobs!r}"
+
+
+def test_the_most_jobs_are_taken():
+    frame = armorpen.table(velocity=[1000, 2000], jobs=armorpen._armorpen.MAX_JOBS)
+    assert list(frame.velocity) == [1000, 2000]
+
+
+def test_the_namespace_holds_only_the_api():
+    public = {name for name in vars(armorpen) if not name.startswith("_")}
+    assert public == set(armorpen.__all__)
+    assert [name for name in dir(armorpen) if not name.startswith("_")] == sorted(armorpen.__all__)
+    for name in armorpen.__all__:
+        assert getattr(armorpen, name) is not None

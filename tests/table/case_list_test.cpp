@@ -153,6 +153,12 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
+      // JSON Lines are UTF-8: a Latin-1 name, a cut sequence, a surrogate.
+      {"gun,diameter\nK\xC4nig,3\n", {"--json"},
+       "-:2:1: gun: \"K\\xC4nig\" is not UTF-8 (byte 2 is 0xC4), and JSON Lines holds only UTF-8"},
+      {"gun,diameter\n\"M7 \xE2\x82\",3\n", {"--format", "jsonl"}, "-:2:1: gun: \"M7 \\xE2\\x82\" is not UTF-8 (byte 4"},
+      {"gun,diameter\nx\xED\xA0\x80,3\n", {"--json"}, "-:2:1: gun: \"x\\xED\\xA0\\x80\" is not UTF-8 (byte 2"},
+      {"diameter,Gesch\xFCtz\n3,M7\n", {"--json"}, "-:1:10: the column name: \"Gesch\\xFCtz\" is not UTF-8 (byte 6 is 0xFC)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -201,15 +207,17 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
       {"diameter;weight;velocity\n6;130;2500\n", inputs, "6,130,2500\n", nullptr},
       {"diameter\tweight\tvelocity\n6\t130\t2500\n", inputs, "6,130,2500\n", nullptr},
       {"gun,name;diameter\nM7,a;6\n", {"--delimiter", ";", "--columns", "diameter,weight", "--no-header"},
-       "6,15\n", nullptr},
+       "6;15\n", nullptr},
       {"diameter\tweight\n6\t130\n", {"--delimiter", "tab", "--columns", "diameter,weight", "--no-header"},
-       "6,130\n", nullptr},
+       "6\t130\n", nullptr},
       {"diameter;weight;velocity\n6,5;130;2500\n", inputs, nullptr,
        "-:2:1: diameter: \"6,5\" has a decimal comma; --decimal-comma reads it as \"6.5\""},
       {"diameter;weight;velocity\n6,5;130;2500\n",
-       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
+       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6,5;130;2500\n", nullptr},
       {"diameter,weight,velocity\n\"6,5\",130,2500\n",
-       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6.5,130,2500\n", nullptr},
+       {"--decimal-comma", "--columns", "diameter,weight,velocity", "--no-header"}, "6,5;130;2500\n", nullptr},
+      {"diameter;weight;velocity\n6,5;130;2500\n",
+       {"--decimal-comma", "--json", "--columns", "diameter,weight"}, "{\"diameter\":6.5,\"weight\":130}\n", nullptr},
       // With --decimal-comma a point is never a decimal point: a number
       // grouped in thousands by points is refused, not read as a fraction.
       {"diameter;weight\n6,500.5;130\n", {"--decimal-comma"}, nullptr,
@@ -262,6 +270,53 @@ TEST(CaseListTest, HeadersAreReadAsTheySayOrRefused) {
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+  }
+}
+
+// CSV and TSV write a passed-through name byte for byte, whatever its
+// encoding; JSON Lines take well-formed UTF-8 as it is.
+TEST(CaseListTest, PassedThroughBytesKeepTheirEncoding) {
+  const struct {
+    const char* name;
+    std::vector<std::string> format;
+    const char* row;
+  } cases[] = {
+      {"K\xC4nig", {}, "K\xC4nig,3\n"},
+      {"K\xC4nig", {"--format", "tsv"}, "K\xC4nig\t3\n"},
+      {"K\xC3\xB6nig \xE2\x82\xAC \xF0\x9F\x9A\x80", {"--json"},
+       "{\"gun\":\"K\xC3\xB6nig \xE2\x82\xAC \xF0\x9F\x9A\x80\",\"diameter\":3}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::vector<std::string> args = {"--columns", "gun,diameter", "--no-header"};
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    const CaseRun run = runWithCases(std::string("gun,diameter\n") + c.name + ",3\n", args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.row);
+  }
+}
+
+// A passed-through column's name is a JSON key: a string, escaped as any
+// other, and as long as the list makes it.
+TEST(CaseListTest, ColumnNamesAreJsonStrings) {
+  const std::string longName(20000, 'g');
+  const struct {
+    std::string csvName;
+    std::string key;
+  } cases[] = {
+      {"\"gun\"\"x\\y\"", "\"gun\\\"x\\\\y\""},
+      {"\"gun\tname\"", "\"gun\\u0009name\""},
+      {longName, "\"" + longName + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csvName.substr(0, 40));
+    const CaseRun run = runWithCases(c.csvName + ",diameter\nM7,3\nM8,4\n", {"--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = test_support::split(run.out, "\n");
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : {lines[0], lines[1]}) {
+      EXPECT_EQ(line.rfind("{" + c.key + ":\"M", 0), 0u) << line.substr(0, 60);
     }
   }
 }

@@ -252,9 +252,13 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--columns", "nbl,speed"}, "--columns: \"speed\" is not a column of this table; its "
                                    "columns are diameter, weight,"},
       {{"--columns", "nbl,mode,nbl"}, "--columns: \"nbl\" is named twice"},
-      {{"--delimiter", ";"}, "--delimiter: only with a case list (--cases)"},
+      {{"--delimiter", ";", "--json"}, "--delimiter: only for CSV output or a case list (--cases); the output is jsonl"},
+      {{"--delimiter", ";", "--format", "tsv"}, "--delimiter: only for CSV output or a case list"},
+      {{"--delimiter", ";", "--plot", "c.svg", "--velocity", "1,2"}, "the output is a chart"},
       {{"--delimiter", ":"}, "--delimiter: : not in"},
-      {{"--decimal-comma"}, "--decimal-comma: only with a case list"},
+      {{"--decimal-comma", "--json"}, "--decimal-comma: only for CSV or TSV output or a case list"},
+      {{"--decimal-comma", "--format", "xlsx"}, "--decimal-comma: only for CSV or TSV output"},
+      {{"--decimal-comma", "--delimiter", ","}, "--decimal-comma: a figure's comma would part the fields"},
       {{"--pass-through-only"}, "--pass-through-only: only with a case list"},
       {{"--columns", "nbl,"}, "--columns: \"\" is not a column"},
       {{"--units", "metric", "--columns", "nbl"}, "its columns are diameter_mm, weight_kg,"},
@@ -272,6 +276,63 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   }
+}
+
+// --delimiter and --decimal-comma shape CSV and TSV for spreadsheets that
+// read semicolons and decimal commas, with or without a case list; a field
+// holding the separator is quoted.
+TEST(TableProgramTest, SeparatorsAndDecimalCommasShapeTheOutput) {
+  const std::vector<std::string> sweep = {"--velocity", "1000,2000.5", "--obliquity", "0,30",
+                                          "--columns", "velocity,velocity_ratio,mode", "--no-header"};
+  const struct {
+    std::vector<std::string> options;
+    const char* out;
+  } cases[] = {
+      {{"--delimiter", ";"}, "1000;0.6317;noseFirstAtLowObliquity\n2000.5;1.2641;noseFirstAtLowObliquity\n"
+                             "1000;0.5914;noseFirstAtLowObliquity\n2000.5;1.1833;noseFirstAtLowObliquity\n"},
+      {{"--decimal-comma"}, "1000;0,6317;noseFirstAtLowObliquity\n2000,5;1,2641;noseFirstAtLowObliquity\n"
+                            "1000;0,5914;noseFirstAtLowObliquity\n2000,5;1,1833;noseFirstAtLowObliquity\n"},
+      {{"--decimal-comma", "--delimiter", "tab", "--crlf"},
+       "1000\t0,6317\tnoseFirstAtLowObliquity\r\n2000,5\t1,2641\tnoseFirstAtLowObliquity\r\n"
+       "1000\t0,5914\tnoseFirstAtLowObliquity\r\n2000,5\t1,1833\tnoseFirstAtLowObliquity\r\n"},
+      {{"--decimal-comma", "--format", "tsv"},
+       "1000\t0,6317\tnoseFirstAtLowObliquity\n2000,5\t1,2641\tnoseFirstAtLowObliquity\n"
+       "1000\t0,5914\tnoseFirstAtLowObliquity\n2000,5\t1,1833\tnoseFirstAtLowObliquity\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = sweep;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    for (const char* jobs : {"1", "3"}) {
+      args.insert(args.end(), {"--jobs", jobs});
+      const test_support::ProgramRun run = runTable(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, c.out);
+      args.resize(args.size() - 2);
+    }
+  }
+  // Every column, header included, and a rejected row's words: the
+  // separator inside a field is quoted, a decimal comma is not.
+  const test_support::ProgramRun all =
+      runTable({"--diameter", "1,3", "--thickness", "7", "--velocity", "2500", "--decimal-comma"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  const std::vector<std::string> lines = test_support::split(all.out, "\n");
+  ASSERT_EQ(lines.size(), 4u) << all.out;
+  EXPECT_EQ(lines[0].rfind("diameter;weight;thickness;quality;obliquity;velocity;elongation;mode;nbl;", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("1;15;7;1;0;2500;25;;;;;;;;;;;;;;thickness must be", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("3;15;7;1;0;2500;25;", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find(";0,9181;"), std::string::npos) << "a ratio with a decimal comma: " << lines[2];
+  const test_support::ProgramRun quoted = [&] {
+    const std::string path = ::testing::TempDir() + "armorpen-separator-cases.csv";
+    std::ofstream(path) << "gun,diameter\n\"M7; APC\",3\n";
+    test_support::ProgramRun run = runTable({"--cases", path, "--delimiter", ",", "--columns", "gun,diameter"});
+    const test_support::ProgramRun semicolons =
+        runTable({"--cases", path, "--decimal-comma", "--columns", "gun,diameter"});
+    std::remove(path.c_str());
+    EXPECT_EQ(run.out, "gun,diameter\nM7; APC,3\n");
+    return semicolons;
+  }();
+  EXPECT_EQ(quoted.status, 0) << quoted.err;
+  EXPECT_EQ(quoted.out, "gun;diameter\n\"M7; APC\";3\n");
 }
 
 TEST(TableProgramTest, ChosenColumnsInTheirOrderInEveryFormat) {

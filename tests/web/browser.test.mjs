@@ -242,6 +242,41 @@ describe('figures and texts', () => {
   });
 });
 
+describe('decimal commas', () => {
+  // One comma and no point is a decimal comma, in every field and either
+  // unit system; anything else is judged as typed.
+  const ENTRIES = [
+    { units: 'metric', field: 'velocity', comma: '610,5', point: '610.5' },
+    { units: 'metric', field: 'diameter', comma: '76,2', point: '76.2' },
+    { units: 'imperial', field: 'quality', comma: '1,15', point: '1.15' },
+    { units: 'imperial', field: 'thickness', comma: ',5', point: '.5' },
+  ];
+  for (const { units, field, comma, point } of ENTRIES) {
+    test(`${field} ${comma} (${units}) gives the figures of ${point}`, async () => {
+      const page = await openPage(units === 'metric' ? '?units=metric' : '');
+      await page.locator(`#${field}`).fill(point);
+      const expected = await shownFigures(page);
+      const screen = await screenLines(page);
+      await page.locator(`#${field}`).fill('1');
+      await page.locator(`#${field}`).fill(comma);
+      assert.equal(await page.locator(`#${field}`).getAttribute('aria-invalid'), 'false');
+      assert.deepEqual(await shownFigures(page), expected);
+      assert.deepEqual(await screenLines(page), screen);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('a comma beside a point, or two commas, is not a number', async () => {
+    const page = await openPage();
+    for (const text of ['1,500.5', '1,500,5']) {
+      await page.locator('#velocity').fill(text);
+      assert.equal(await page.locator('#velocity').getAttribute('aria-invalid'), 'true', text);
+    }
+    await page.close();
+  });
+});
+
 describe('rows', () => {
   // The rows at the edges every surface is compared on: the page's model
   // gives armorpen-table's record for the same inputs, field by field, and
@@ -545,6 +580,41 @@ describe('print', () => {
     const printedWords = session.printer.split(/\s+/).filter(Boolean);
     const downThePage = (p) => [...p.words].sort((a, b) => a.yMin - b.yMin || a.xMin - b.xMin);
     assert.deepEqual(pages.flatMap((p) => downThePage(p).map((w) => w.text)), printedWords);
+  });
+});
+
+describe('the print list across a reload', () => {
+  test('the sheets stay in the list, and a cleared list stays empty', async () => {
+    const page = await openPage();
+    for (const entries of [CASES[0].entries, CASES[3].entries]) {
+      await enter(page, entries);
+      await page.locator('#add-sheet').click();
+    }
+    const sheets = () => page.locator('#sheet-list .sheet').allTextContents();
+    const before = await sheets();
+    assert.equal(before.length, 2);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await sheets(), before);
+    assert.equal(await page.locator('#print').isDisabled(), false);
+    await page.locator('#clear-sheets').click();
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await sheets(), []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a kept list that is not one of sheets is left out', async () => {
+    const page = await openPage();
+    for (const kept of ['not json', '{"a":1}', '[{"diameter":"3"}, null, 7]']) {
+      await page.evaluate((text) => localStorage.setItem('armorpen-print-list', text), kept);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.equal(await page.locator('#sheet-list li').count(), 0, kept);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });
 

@@ -197,6 +197,12 @@ describe('loading', () => {
     // The summary of the initial values is there too, as the scripts write it.
     const summary = (p) => p.locator('#summary').innerText();
     assert.equal(await summary(bare), await summary(page));
+    // And the results screen, its first figures in the page's HTML.
+    const screen = (p) => p.locator('#screen').evaluate((e) => ({ html: e.innerHTML, text: e.dataset.text }));
+    const bareScreen = await screen(bare);
+    assert.deepEqual(bareScreen, await screen(page));
+    assert.match(bareScreen.text, /Navy Ballistic Limit = 1583 feet\/second/);
+    assert.equal(await bare.locator('[data-field="nbl"]').textContent(), '1583');
     await context.close();
     await page.closeAll();
   });
@@ -283,6 +289,14 @@ describe('honest states', () => {
   });
 });
 
+// The words of the command shown beside the swept table, unquoted.
+async function shownCommand(page) {
+  const text = await page.locator('#sweep-command').textContent();
+  const words = [...text.matchAll(/'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2]);
+  assert.equal(words.shift(), 'armorpen-table');
+  return words;
+}
+
 describe('the table in the browser', () => {
   // Each table: the entries typed (imperial unless `units`), the input
   // swept and its range. Together: every unit system, rows the model
@@ -310,15 +324,60 @@ describe('the table in the browser', () => {
       const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
       const csv = readFileSync(await download.path());
 
-      const args = FIELD_NAMES.flatMap((name, i) =>
+      // The command shown beside the table is the typed entries' sweep,
+      // with the answer's columns first.
+      const args = await shownCommand(page);
+      const inputs = FIELD_NAMES.flatMap((name, i) =>
         [`--${name}`, name === swept ? range.join(':') : entries[i].trim()]);
-      if (units === 'metric') args.push('--units', 'metric');
+      assert.deepEqual(args.filter((arg, i) => FIELD_NAMES.includes(arg.slice(2)) || FIELD_NAMES.includes(args[i - 1]?.slice(2))), inputs);
       const run = spawnSync(TABLE_PROGRAM, args);
       assert.ok(run.status === 0 || run.status === 3, `armorpen-table ${args.join(' ')}: ${run.stderr}`);
       assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
-      // The table shown has the CSV's header and rows.
+      // The table shown has the CSV's header and rows: the swept input,
+      // then the figures, then the inputs that stay.
       const header = await page.locator('#sweep-table th').allTextContents();
       assert.equal(header.join(','), run.stdout.toString().split('\n')[0]);
+      assert.match(header[0], new RegExp(`^${swept}`));
+      const metric = units === 'metric' ? '_m_s' : '';
+      assert.deepEqual(header.slice(1, 6), ['complete', `remaining_velocity${metric}`, 'exit_angle', `nbl${metric}`, 'mode']);
+      assert.equal(header.length, 21);
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
+  }
+
+  // The spreadsheet choices, and the columns chosen as --columns takes them.
+  const CHOICES = [
+    { delimiter: ';', options: ['--delimiter', ';'], separator: ';' },
+    { decimalComma: true, options: ['--decimal-comma'], separator: ';' },
+    { delimiter: 'tab', decimalComma: true, options: ['--delimiter', 'tab', '--decimal-comma'], separator: '\t' },
+    { columns: 'velocity,remaining_velocity,complete', options: ['--columns', 'velocity,remaining_velocity,complete'], separator: ',' },
+  ];
+  for (const { delimiter, decimalComma, columns, options, separator } of CHOICES) {
+    test(`the download takes ${options.join(' ')}, as armorpen-table writes it`, async () => {
+      const page = await openPage();
+      await page.locator('#sweep-input').selectOption('velocity');
+      // A decimal comma typed in the range, as a phone in a comma locale types it.
+      await page.locator('#sweep-step').fill('237,5');
+      if (columns) await page.locator('#sweep-columns').fill(columns);
+      if (delimiter) await page.locator('#sweep-delimiter').selectOption(delimiter);
+      if (decimalComma) await page.locator('#sweep-decimal-comma').check();
+      await page.locator('#sweep-make').click();
+      await page.locator('#sweep-download').waitFor({ state: 'visible' });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#sweep-download').click()]);
+      const csv = readFileSync(await download.path());
+      const args = await shownCommand(page);
+      assert.ok(args.join(' ').includes(options.join(' ')), args.join(' '));
+      assert.equal(args[args.indexOf('--velocity') + 1], '500:3500:237.5');
+      const run = spawnSync(TABLE_PROGRAM, args);
+      assert.equal(run.status, 0, run.stderr.toString());
+      assert.ok(csv.equals(run.stdout), `armorpen-table ${args.join(' ')}:\n${run.stdout}\nthe page:\n${csv}`);
+      const lines = run.stdout.toString().split('\n');
+      const header = await page.locator('#sweep-table th').allTextContents();
+      assert.equal(header.join(separator), lines[0]);
+      const first = await page.locator('#sweep-table tr:nth-child(2) td').allTextContents();
+      assert.equal(first.join(separator), lines[1]);
+      if (decimalComma) assert.match(lines[2], /^737,5[;\t]/);
       assert.deepEqual(page.errors, []);
       await page.closeAll();
     });

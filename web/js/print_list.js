@@ -6,14 +6,46 @@
 import { lineText } from './report_lines.js';
 import { measureFont, pageRule } from './print_layout.js';
 
+// The list is kept in the browser's local storage under this key, so that
+// a reload keeps it: the sheets' inputs in the model's units.
+const STORAGE_KEY = 'armorpen-print-list';
+
+// The sheets kept by an earlier visit: every entry an object of finite
+// numbers under the names `names`; anything else (another version's
+// list, a damaged one) is left out.
+function storedSheets(storage, names) {
+  let kept = null;
+  try {
+    kept = JSON.parse(storage?.getItem(STORAGE_KEY) ?? 'null');
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(kept)) return [];
+  return kept.filter((inputs) => inputs !== null && typeof inputs === 'object' &&
+    names.every((name) => Number.isFinite(inputs[name])))
+    .map((inputs) => ({ inputs: Object.fromEntries(names.map((name) => [name, inputs[name]])) }));
+}
+
+// The browser's local storage, or null where it is refused (a private
+// window, a policy).
+function localStore() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
 // `model` is the module, which makes the sheets and lays out their pages;
 // `buttons` are disabled while the list is empty; `pageStyle` is the
 // stylesheet's element (a link or style) whose rules become the page rule
 // of the paper; `fallbackFocus` takes the focus when a removed sheet was
-// the last.
+// the last; `inputNames` are the names of a sheet's inputs, which the
+// list kept in local storage must hold.
 export function createPrintList(listElement, pagesElement, model, buttons = [], pageStyle = null,
-  paperName = 'letter', fallbackFocus = null) {
-  const sheets = [];
+  paperName = 'letter', fallbackFocus = null, inputNames = []) {
+  const storage = localStore();
+  const sheets = storedSheets(storage, inputNames);
   const papers = model.papers();
   let paper = papers[paperName];
   let font = null;
@@ -49,7 +81,16 @@ export function createPrintList(listElement, pagesElement, model, buttons = [], 
     return model.sheetLines(sheet.inputs, index % 2 === 0).map(lineText).join('\n');
   }
 
+  function keep() {
+    try {
+      storage?.setItem(STORAGE_KEY, JSON.stringify(sheets.map((sheet) => sheet.inputs)));
+    } catch {
+      // A full or refused storage: the list lasts as long as the page.
+    }
+  }
+
   function render() {
+    keep();
     for (const button of buttons) button.disabled = sheets.length === 0;
     listElement.replaceChildren();
     pagesElement.replaceChildren();

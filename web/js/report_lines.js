@@ -12,6 +12,18 @@ export function lineText(pieces) {
   return pieces.map(pieceText).join('');
 }
 
+// The same line as HTML markup, as lineElement makes it, for the page the
+// build writes; `escape` makes a text safe in markup.
+export function lineMarkup(pieces, escape) {
+  const parts = pieces.map((piece) => {
+    if (piece.figure === undefined) return escape(piece.text);
+    const field = piece.field ? ` data-field="${escape(piece.field)}"` : '';
+    return `${escape(piece.lead)}<span class="figure"${field}>${escape(piece.figure)}</span>${escape(piece.trail)}`;
+  });
+  const text = lineText(pieces);
+  return `<div class="line">${text === '' ? '\u200b' : parts.join('')}</div>`;
+}
+
 // A line as an element: each figure's digits in a span of their own.
 export function lineElement(pieces) {
   const line = document.createElement('div');

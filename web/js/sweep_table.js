@@ -4,8 +4,10 @@
 // part and offered whole as the CSV file that armorpen-table writes for
 // the same options.
 
+import { model } from './model.js';
 import { FIELDS, fieldUnit } from './fields.js';
 import { fillTable } from './table_element.js';
+import { withDecimalPoint } from './entry_text.js';
 
 // The most rows of one table, and of them the rows shown on the page.
 const MAX_ROWS = 10000;
@@ -26,18 +28,44 @@ const DEFAULT_RANGES = {
 };
 
 // The options of armorpen-table for the sweep of `swept` from..to by step,
-// the other inputs as the texts `texts` in `units`.
-export function tableArguments(units, texts, swept, [from, to, step]) {
+// the other inputs as the texts `texts` in `units` (a decimal comma read as
+// the page reads it), and the output's `columns` (a --columns list, empty
+// for all), `delimiter` (',', ';' or 'tab') and `decimalComma`.
+export function tableArguments(units, texts, swept, range, output = {}) {
+  const [from, to, step] = range.map((text) => withDecimalPoint(text.trim()));
   const args = FIELDS.flatMap((field) => (field.name === swept
-    ? [`--${field.name}`, `${from.trim()}:${to.trim()}:${step.trim()}`]
-    : [`--${field.name}`, texts[field.name].trim()]));
+    ? [`--${field.name}`, `${from}:${to}:${step}`]
+    : [`--${field.name}`, withDecimalPoint(texts[field.name].trim())]));
   if (units === 'metric') args.push('--units', 'metric');
   args.push('--max-rows', String(MAX_ROWS));
+  const { columns = '', delimiter = ',', decimalComma = false } = output;
+  if (columns) args.push('--columns', columns);
+  if (delimiter !== ',') args.push('--delimiter', delimiter);
+  if (decimalComma) args.push('--decimal-comma');
   return args;
 }
 
-// The records of a CSV text (fields quoted only where they must be).
-export function csvRecords(text) {
+// The figures that answer first: whether the shot goes through, what is
+// left of it, and the limit; the others follow in the table's order.
+const ANSWER = ['complete', 'remaining_velocity', 'exit_angle', 'nbl'];
+const METRIC_SUFFIXES = Object.values(model.units()).map((unit) => unit.metricColumnSuffix).filter(Boolean);
+
+// The answer first: the input that varies, then the figures (those of
+// ANSWER before the rest, the rejected column last), then the inputs that
+// stay, from a table's header.
+export function answerFirstColumns(header, swept) {
+  const inputs = header.slice(0, FIELDS.length);
+  const sweptIndex = FIELDS.findIndex((field) => field.name === swept);
+  const figures = header.slice(FIELDS.length);
+  const named = (base) => (name) => name === base || METRIC_SUFFIXES.some((suffix) => name === base + suffix);
+  const answer = ANSWER.map((base) => figures.find(named(base))).filter(Boolean);
+  return [inputs[sweptIndex], ...answer, ...figures.filter((name) => !answer.includes(name)),
+    ...inputs.filter((_, i) => i !== sweptIndex)].join(',');
+}
+
+// The records of a CSV text (fields quoted only where they must be),
+// separated by `separator`.
+export function csvRecords(text, separator = ',') {
   const records = [];
   let record = [];
   let field = '';
@@ -55,7 +83,7 @@ export function csvRecords(text) {
       }
     } else if (c === '"') {
       quoted = true;
-    } else if (c === ',') {
+    } else if (c === separator) {
       record.push(field);
       field = '';
     } else if (c === '\n') {
@@ -83,6 +111,9 @@ export function createSweepTable(settings, loadTableProgram) {
   const table = document.getElementById('sweep-table');
   const tableBox = document.getElementById('sweep-table-box');
   const download = document.getElementById('sweep-download');
+  const columns = document.getElementById('sweep-columns');
+  const delimiter = document.getElementById('sweep-delimiter');
+  const decimalComma = document.getElementById('sweep-decimal-comma');
   let units = null;
   let downloadUrl = null;
   let program = null;
@@ -100,15 +131,27 @@ export function createSweepTable(settings, loadTableProgram) {
   // Follows the page's units: the ranges start again in the new units.
   function setUnits(newUnits) {
     if (newUnits === units) return;
+    // Column names carry metric units: a choice made in the other units
+    // would name no column.
+    if (units !== null) columns.value = '';
     units = newUnits;
     showRange();
   }
 
   async function make() {
     const { units: tableUnits, texts } = settings();
-    const args = tableArguments(tableUnits, texts, input.value, range.map((box) => box.value));
+    const rangeTexts = range.map((box) => box.value);
     status.textContent = 'Making the table…';
     program ??= await loadTableProgram();
+    // Without a choice of columns the answer comes first: the order is
+    // made from the header of the table with every column.
+    let chosen = columns.value.trim();
+    if (!chosen) {
+      const whole = program.runTable(tableArguments(tableUnits, texts, input.value, rangeTexts));
+      if (whole.status === 0 || whole.status === 3) chosen = answerFirstColumns(csvRecords(whole.out)[0], input.value);
+    }
+    const output = { columns: chosen, delimiter: delimiter.value, decimalComma: decimalComma.checked };
+    const args = tableArguments(tableUnits, texts, input.value, rangeTexts, output);
     const { status: exitStatus, out, err } = program.runTable(args);
     command.textContent = `armorpen-table ${args.map((a) => (/^[\w.:+-]+$/.test(a) ? a : `'${a}'`)).join(' ')}`;
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
@@ -121,7 +164,9 @@ export function createSweepTable(settings, loadTableProgram) {
       download.hidden = true;
       return;
     }
-    const records = csvRecords(out);
+    const separator = { ',': ',', ';': ';', tab: '\t' }[delimiter.value];
+    // A decimal comma with commas chosen: the program separates by semicolons.
+    const records = csvRecords(out, decimalComma.checked && separator === ',' ? ';' : separator);
     const rows = records.length - 1;
     fillTable(table, records[0], records.slice(1, 1 + SHOWN_ROWS));
     tableBox.hidden = false;
