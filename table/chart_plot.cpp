@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ std::string chartDevice(const std::string& path) {
 bool chartsAvailable() { return false; }
 
 std::string drawChart(const Chart&, const std::string&) {
+  return "this build of armorpen-table has no chart support (PLplot was not found)";
+}
+
+std::string drawCard(const CardPage&, const std::string&) {
   return "this build of armorpen-table has no chart support (PLplot was not found)";
 }
 
@@ -185,6 +190,11 @@ std::string copyInto(const std::string& drawing, const std::string& path) {
 }
 
 void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, std::FILE* file);
+void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, std::FILE* file);
+
+// Draws with `plot` into the open drawing file (PLplot closes it).
+using Plotter = std::function<void(const PlplotFunctions&, const std::string& device, std::FILE* file)>;
+std::string drawInto(const std::string& path, const Plotter& plot);
 
 }  // namespace
 
@@ -279,12 +289,26 @@ class NoStandardInput {
 
 }  // namespace
 
-// The chart is drawn into a new file beside `path` first, so that `path`
-// is touched only once the chart is complete: a file that was there stays
+std::string drawChart(const Chart& chart, const std::string& path) {
+  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, std::FILE* file) {
+    plotInto(pl, chart, device, file);
+  });
+}
+
+std::string drawCard(const CardPage& page, const std::string& path) {
+  return drawInto(path, [&](const PlplotFunctions& pl, const std::string& device, std::FILE* file) {
+    plotCard(pl, page, device, file);
+  });
+}
+
+namespace {
+
+// A drawing is made into a new file beside `path` first, so that `path`
+// is touched only once the drawing is complete: a file that was there stays
 // as it was when drawing fails. A regular file (or none) is then replaced
 // by the drawing in one rename; anything else (a device, a FIFO) gets the
 // drawing's bytes.
-std::string drawChart(const Chart& chart, const std::string& path) {
+std::string drawInto(const std::string& path, const Plotter& plot) {
   const std::string device = chartDevice(path);
   if (std::string problem = chartDeviceProblem(path); !problem.empty()) return problem;
   std::string loadError;
@@ -321,7 +345,7 @@ std::string drawChart(const Chart& chart, const std::string& path) {
       return std::strerror(errno);
     }
   }
-  plotInto(*pl, chart, device, file);  // PLplot closes the file
+  plot(*pl, device, file);  // PLplot closes the file
   std::string problem;
   if (!endsComplete(drawing, device)) {
     problem = "the drawing was cut short (a full disk, or the file-size limit?)";
@@ -334,8 +358,6 @@ std::string drawChart(const Chart& chart, const std::string& path) {
   fs::remove(drawing, code);
   return problem;
 }
-
-namespace {
 
 void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, std::FILE* file) {
   const ChartLayout layout = layOutChart(chart, kImageWidth, kImageHeight);
@@ -387,6 +409,41 @@ void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& 
     const PLFLT xs[2] = {sample.x0, sample.x1};
     const PLFLT ys[2] = {H - sample.y, H - sample.y};
     pl.plline(2, xs, ys);
+  }
+  pl.plend();
+}
+
+// PNG cards are drawn at this many pixels per point of the paper.
+constexpr double kCardPixelsPerPoint = 2;
+
+void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string& device, std::FILE* file) {
+  // The drivers take the page in points (pixels for PNG).
+  const double scale = device == "pngcairo" ? kCardPixelsPerPoint : 1;
+  const double W = page.width, H = page.height;
+  pl.plsdev(device.c_str());
+  pl.plsfile(file);
+  pl.plspage(0, 0, static_cast<PLINT>(std::lround(W * scale)), static_cast<PLINT>(std::lround(H * scale)), 0, 0);
+  pl.plscolbg(255, 255, 255);
+  pl.plscmap0n(3);
+  pl.plscol0(1, 0, 0, 0);
+  pl.plinit();
+  pl.pladv(0);
+  pl.plvpor(0, 1, 0, 1);
+  pl.plwind(0, W, 0, H);
+  PLFLT defaultHeight = 0, height = 0, pageLeft = 0, pageRight = 0, pageBottom = 0, pageTop = 0;
+  pl.plgchr(&defaultHeight, &height);
+  pl.plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
+  const double pointsPerMm = W / (pageRight - pageLeft);
+  pl.plcol0(1);
+  for (const CardRule& rule : page.rules) {
+    pl.plwidth(rule.width * scale);
+    const PLFLT xs[2] = {rule.x0, rule.x1};
+    const PLFLT ys[2] = {H - rule.y0, H - rule.y1};
+    pl.plline(2, xs, ys);
+  }
+  for (const PlacedText& t : page.texts) {
+    pl.plschr(0, t.height / (defaultHeight * pointsPerMm));
+    pl.plptex(t.x, H - t.y, 1, 0, t.align, plotText(t.text).c_str());
   }
   pl.plend();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "card_layout.h"
 #include "chart_data.h"
 
 namespace armorpen::table {
@@ -25,6 +26,9 @@ std::string chartDeviceProblem(const std::string& path);
 
 // Draws `chart` into `path`; returns an empty text, or why it failed.
 std::string drawChart(const Chart& chart, const std::string& path);
+
+// Draws a laid-out penetration card into `path` in the same way.
+std::string drawCard(const CardPage& page, const std::string& path);
 
 }  // namespace armorpen::table
 

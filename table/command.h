@@ -30,6 +30,13 @@ struct ChartRequest {
   std::vector<LabelColumn> label{};  // what names the curves (--label)
 };
 
+// --card: a printed card of the thickest plate penetrated by range (rows)
+// and horizontal angle of the line of fire (columns).
+struct CardRequest {
+  std::string path;
+  std::vector<double> angles;  // degrees
+};
+
 struct Command {
   RowPlan plan;
   TableLayout layout;
@@ -40,6 +47,7 @@ struct Command {
   std::optional<ChartRequest> chart;
   std::optional<FitRequest> fit;  // --fit-form-factor: one row of the fit instead
   std::optional<ImmuneRequest> immune;  // --immune-zone: one row per gun instead
+  std::optional<CardRequest> card;      // --card: a card drawn from the rows instead
 };
 
 // What the command line asks for: a command, a rejection (its message

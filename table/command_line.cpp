@@ -22,6 +22,7 @@
 #include "case_list.h"
 #include "chart_data.h"
 #include "chart_plot.h"
+#include "penetration_card.h"
 #include "row_plan.h"
 #include "row_writer.h"
 #include "sweep.h"
@@ -708,6 +709,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
   addChartOptions(app, texts);
   ByRangeTexts byRange;
   addByRangeOptions(app, byRange);
+  CardTexts card;
+  addCardOptions(app, card);
   fitHelpDescriptions(app);
   try {
     app.parse(argc, argv);
@@ -722,6 +725,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
     return outcome;
   }
 
+  // A card shows the solved thickness: it is solved unless asked otherwise.
+  if (!card.path.empty() && texts.solve.empty()) texts.solve = "thickness";
   // Each step judges its options, in the order of the messages' priority.
   Command command;
   std::uint64_t maxRows = 0;
@@ -759,6 +764,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, const ProgramIo& io
       command.chart = ChartRequest{texts.plotPath, 0, FigureRef{}};
     }
   }
+  if (problem.empty()) problem = readCardRequest(card, !byRange.horizontalAngle.empty(), command);
   if (!problem.empty()) {
     outcome.error = std::move(problem);
     return outcome;

@@ -10,6 +10,7 @@
 #include "chart_data.h"
 #include "chart_plot.h"
 #include "command.h"
+#include "penetration_card.h"
 #include "row_pipeline.h"
 #include "row_plan.h"
 #include "row_writer.h"
@@ -186,6 +187,7 @@ int writeImmuneZones(const Command& command, const ProgramIo& io) {
 int writeTable(const Command& command, const ProgramIo& io) {
   if (command.fit) return writeFit(command, io);
   if (command.immune) return writeImmuneZones(command, io);
+  if (command.card) return writeCard(command, io);
   return command.chart ? drawRows(command, io) : writeRowsOut(command, io);
 }
 
