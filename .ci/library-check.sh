@@ -432,7 +432,7 @@ for format in png svg pdf; do
     --obliquity 0,30,60 --plot "chart.$format" 2>err || fail "no $format chart: $(cat err)"
   [ ! -s err ] || fail "the $format chart wrote: $(cat err)"
 done
-head -c 8 chart.png | od -An -c | contains 'P   N   G' || fail "chart.png is no PNG"
+head -c 8 chart.png | od -An -c | grep -q 'P   N   G' || fail "chart.png is no PNG"
 grep -q '</svg>' chart.svg || fail "chart.svg is not complete"
 grep -q '<text' chart.svg || fail "chart.svg holds no text"
 tail -c 32 chart.pdf | grep -q '%%EOF' || fail "chart.pdf is not complete"
