@@ -1,5 +1,7 @@
 #include "penetration_card.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cmath>
 #include <ctime>
 #include <memory>

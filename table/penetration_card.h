@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 
 #include "card_layout.h"
 #include "command.h"
+
+// The option parser's types, declared only: the parser is the table
+// program's own, and what includes this need not see it.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace armorpen::table {
 
