@@ -257,7 +257,7 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--delimiter", ";", "--plot", "c.svg", "--velocity", "1,2"}, "the output is a chart"},
       {{"--delimiter", ":"}, "--delimiter: : not in"},
       {{"--decimal-comma", "--json"}, "--decimal-comma: only for CSV or TSV output or a case list"},
-      {{"--decimal-comma", "--format", "xlsx"}, "--decimal-comma: only for CSV or TSV output"},
+      {{"--decimal-comma", "--format", "jsonl"}, "--decimal-comma: only for CSV or TSV output"},
       {{"--decimal-comma", "--delimiter", ","}, "--decimal-comma: a figure's comma would part the fields"},
       {{"--pass-through-only"}, "--pass-through-only: only with a case list"},
       {{"--columns", "nbl,"}, "--columns: \"\" is not a column"},
