@@ -11,6 +11,7 @@
 
 #include "case_columns.h"
 #include "csv_reader.h"
+#include "plain_number.h"
 #include "text/quoted.h"
 #include "text/utf8.h"
 #include "sweep.h"
@@ -69,8 +70,23 @@ std::pair<const CaseList::Block*, std::size_t> CaseList::locate(std::size_t i) c
   return {&blocks_[b], i - firstOf_[b]};
 }
 
+std::size_t CaseList::blockOf(std::size_t i, std::size_t hint) const {
+  assert(i < count_);
+  for (std::size_t b = hint; b < blocks_.size() && b <= hint + 1; ++b) {
+    if (firstOf_[b] <= i && i - firstOf_[b] < blocks_[b].count) return b;
+  }
+  return static_cast<std::size_t>(locate(i).first - blocks_.data());
+}
+
 void CaseList::load(std::size_t i, Case& out) const {
-  const auto [block, place] = locate(i);
+  std::size_t block = 0;
+  load(i, out, block);
+}
+
+void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
+  blockIndex = blockOf(i, blockIndex);
+  const Block* block = &blocks_[blockIndex];
+  const std::size_t place = i - firstOf_[blockIndex];
   const float* typed = block->values.data() + place * givenCount();
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!given[k]) {
@@ -284,6 +300,10 @@ class CaseReader {
     return false;
   }
   bool readValue(const CsvField& field, std::size_t c);
+  // A cell that is not a plain short number: read the long way, or refused.
+  bool readOtherNumber(const CsvField& field, std::size_t c, double& typed);
+  // Judges the value read from a cell and keeps it for the case.
+  bool acceptValue(const CsvField& field, std::size_t c, float value);
 
   std::string_view name_;
   const CaseListOptions& options_;
@@ -323,7 +343,15 @@ bool CaseReader::add(const CsvRecord& record) {
 }
 
 bool CaseReader::readValue(const CsvField& field, std::size_t c) {
-  const int input = columns_.inputOf[c];
+  const std::string_view cell = field.text;
+  double typed = 0;
+  if (!readPlainNumber(cell, options_.decimalComma ? ',' : '.', typed) && !readOtherNumber(field, c, typed)) {
+    return false;
+  }
+  return acceptValue(field, c, typedFloat(typed));
+}
+
+bool CaseReader::readOtherNumber(const CsvField& field, std::size_t c, double& typed) {
   // The place is written out only for a refusal.
   const auto refuse = [&](const std::string& problem) {
     return fail(at(name_, field) + columns_.names[c] + ": " + problem);
@@ -366,17 +394,23 @@ bool CaseReader::readValue(const CsvField& field, std::size_t c) {
     converted[comma] = '.';
     number = std::string_view(converted, cell.size());
   }
-  double typed = 0;
   std::string error;
   if (!parseNumber(number, typed, error)) {
     return refuse(decimalComma ? text::quoteValue(std::string(cell)) + " is not a number" : error);
   }
-  const float value = typedFloat(typed);
+  return true;
+}
+
+bool CaseReader::acceptValue(const CsvField& field, std::size_t c, float value) {
+  const int input = columns_.inputOf[c];
   // A column often repeats its value from case to case: judged once.
   const std::size_t slot = slotOf_[static_cast<std::size_t>(input)];
   if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
     const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
-    if (!reason.empty()) return refuse(text::quoteValue(std::string(cell)) + " " + reason);
+    if (!reason.empty()) {
+      return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " +
+                  reason);
+    }
   }
   values_[slot] = value;
   accepted_[slot] = true;

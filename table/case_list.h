@@ -58,6 +58,9 @@ class CaseList {
 
   // Case i: `out` is overwritten (its strings keep their room).
   void load(std::size_t i, Case& out) const;
+  // The same for cases read one after another: `block` is where the case
+  // before was found (0 at first), and becomes where case i was.
+  void load(std::size_t i, Case& out, std::size_t& block) const;
   Case at(std::size_t i) const;
 
   // Takes over the cases of `later`, which come after these; it must have
@@ -75,6 +78,9 @@ class CaseList {
   std::size_t givenCount() const;
   // The block that holds case i, and the case's place within it.
   std::pair<const Block*, std::size_t> locate(std::size_t i) const;
+  // The index of the block that holds case i, looked for first at `hint`
+  // and the block after it.
+  std::size_t blockOf(std::size_t i, std::size_t hint) const;
   Block& blockToAdd();
 
   std::vector<Block> blocks_;
