@@ -21,6 +21,9 @@ namespace armorpen::table {
 namespace {
 
 constexpr std::size_t kInputSlots = static_cast<std::size_t>(kInputCount);
+// Bits no float read from a list has (a NaN of its own, where a cell that
+// is not a number gives the usual one): a mark for "no value".
+constexpr std::uint32_t kNoFloatBits = 0x7fc0dead;
 
 }  // namespace
 
@@ -35,7 +38,8 @@ CaseList::Block& CaseList::blockToAdd() {
   if (blocks_.empty() || blocks_.back().count == kBlockCases) {
     firstOf_.push_back(count_);
     Block& block = blocks_.emplace_back();
-    block.values.reserve(kBlockCases * givenCount());
+    block.stride = givenCount();
+    block.values.reserve(kBlockCases * block.stride);
     block.ends.reserve(kBlockCases * passThroughNames.size());
   }
   return blocks_.back();
@@ -43,7 +47,7 @@ CaseList::Block& CaseList::blockToAdd() {
 
 void CaseList::add(const float* columnValues, const std::string_view* passThrough) {
   Block& block = blockToAdd();
-  block.values.insert(block.values.end(), columnValues, columnValues + givenCount());
+  block.values.insert(block.values.end(), columnValues, columnValues + block.stride);
   for (std::size_t j = 0; j < passThroughNames.size(); ++j) {
     block.text.append(passThrough[j]);
     block.ends.push_back(static_cast<std::uint32_t>(block.text.size()));
@@ -79,6 +83,8 @@ std::size_t CaseList::blockOf(std::size_t i, std::size_t hint) const {
 }
 
 void CaseList::load(std::size_t i, Case& out) const {
+  // What `out` held is not known: every value is converted.
+  out.storedBits.fill(kNoFloatBits);
   std::size_t block = 0;
   load(i, out, block);
 }
@@ -87,16 +93,20 @@ void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
   blockIndex = blockOf(i, blockIndex);
   const Block* block = &blocks_[blockIndex];
   const std::size_t place = i - firstOf_[blockIndex];
-  const float* typed = block->values.data() + place * givenCount();
+  const float* typed = block->values.data() + place * block->stride;
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!given[k]) {
       out.values[k] = out.modelValues[k] = 0;
       continue;
     }
+    const float value = *typed++;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits == out.storedBits[k]) continue;
+    out.storedBits[k] = bits;
     // Converted once from the stored float to the model's units, and from
     // there to the table's where they differ from the column's.
     const Quantity quantity = kInputs[k].unit.quantity;
-    const float value = *typed++;
     out.modelValues[k] = toModelUnits(value, quantity, columnUnits[k]);
     out.values[k] = columnUnits[k] == tableUnits ? value : fromModelUnits(out.modelValues[k], quantity, tableUnits);
   }
@@ -287,6 +297,7 @@ class CaseReader {
     // Where each input's value goes among the case's given values.
     std::size_t n = 0;
     for (std::size_t k = 0; k < kInputSlots; ++k) slotOf_[k] = layout.given[k] ? n++ : 0;
+    acceptedBits_.assign(n * kAcceptedPlaces, kNoFloatBits);
   }
 
   bool add(const CsvRecord& record);
@@ -312,6 +323,12 @@ class CaseReader {
   std::array<std::size_t, kInputCount> slotOf_{};
   std::array<float, kInputCount> values_{};     // the case being read; from the case before until then
   std::array<bool, kInputCount> accepted_{};    // whether values_ holds an accepted value
+  // Values of each given input judged and accepted before, by their bits
+  // (the judgement depends on nothing else): a list often comes back to
+  // the same values. An empty place holds kNoFloatBits, which no value
+  // matches.
+  static constexpr std::size_t kAcceptedPlaces = 4096;
+  std::vector<std::uint32_t> acceptedBits_;
   std::vector<std::string_view> passThrough_;
   std::string error_;
 };
@@ -333,8 +350,11 @@ bool CaseReader::add(const CsvRecord& record) {
       if (!readValue(field, c)) return false;
       continue;
     }
-    if (std::string problem = passThroughProblem(name_, options_, field, columns_.names[c]); !problem.empty()) {
-      return fail(problem);
+    // Only a TSV or UTF-8 output limits what a field may hold.
+    if (options_.tsv || options_.utf8Only) {
+      if (std::string problem = passThroughProblem(name_, options_, field, columns_.names[c]); !problem.empty()) {
+        return fail(problem);
+      }
     }
     passThrough_[j++] = field.text;
   }
@@ -406,10 +426,16 @@ bool CaseReader::acceptValue(const CsvField& field, std::size_t c, float value) 
   // A column often repeats its value from case to case: judged once.
   const std::size_t slot = slotOf_[static_cast<std::size_t>(input)];
   if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
-    const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
-    if (!reason.empty()) {
-      return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " +
-                  reason);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint32_t& place = acceptedBits_[slot * kAcceptedPlaces + ((bits * 0x9e3779b1u) >> 20)];
+    if (place != bits) {
+      const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
+      if (!reason.empty()) {
+        return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " +
+                    reason);
+      }
+      place = bits;
     }
   }
   values_[slot] = value;
