@@ -127,41 +127,43 @@ class CsvScanner {
   std::vector<QuotedField> quotedFields_;
 };
 
-// A text without quotes, read a line at a time: each line is a record
-// whose fields lie between the delimiters, so the fields are found in one
-// pass over the line. The records, and the refusal of a carriage return
-// inside a line, are those the scanner gives for the same text.
+// A text without quotes, read a line at a time in one pass over its bytes:
+// each line is a record whose fields lie between the delimiters. The
+// records, and the refusal of a carriage return inside a line, are those
+// the scanner gives for the same text.
 std::string parseUnquoted(std::string_view text, std::uint32_t firstLine, char delimiter,
                           const CsvRecordTaker& take) {
   CsvRecord record;
   std::uint32_t line = firstLine;
   const char* const data = text.data();
-  for (std::size_t start = 0; start < text.size(); ++line) {
-    const void* found = std::memchr(data + start, '\n', text.size() - start);
-    const std::size_t lineEnd = found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    const std::size_t next = found == nullptr ? text.size() : lineEnd + 1;
-    // A carriage return just before the line feed belongs to the line end.
-    std::size_t contentEnd = lineEnd;
-    if (found != nullptr && contentEnd > start && data[contentEnd - 1] == '\r') --contentEnd;
+  const std::size_t size = text.size();
+  for (std::size_t start = 0; start < size; ++line) {
     const auto column = [start](std::size_t at) { return static_cast<std::uint32_t>(at - start + 1); };
+    record.fields.clear();
+    std::size_t fieldStart = start, contentEnd = size, next = size;
+    for (std::size_t i = start; i < size; ++i) {
+      const char c = data[i];
+      if (c == delimiter) {
+        record.fields.push_back({text.substr(fieldStart, i - fieldStart), line, column(fieldStart)});
+        fieldStart = i + 1;
+      } else if (c == '\n' || c == '\r') {
+        // A carriage return ends the line only before a line feed.
+        if (c == '\r' && !(i + 1 < size && data[i + 1] == '\n')) {
+          return std::to_string(line) + ":" + std::to_string(column(i)) +
+                 ": a carriage return that does not end the line";
+        }
+        contentEnd = i;
+        next = i + (c == '\r' ? 2 : 1);
+        break;
+      }
+    }
     if (contentEnd == start) {
       // An empty line holds no record.
       start = next;
       continue;
     }
-    record.fields.clear();
+    record.fields.push_back({text.substr(fieldStart, contentEnd - fieldStart), line, column(fieldStart)});
     record.line = line;
-    std::size_t fieldStart = start;
-    for (std::size_t i = start;; ++i) {
-      if (i == contentEnd || data[i] == delimiter) {
-        record.fields.push_back({text.substr(fieldStart, i - fieldStart), line, column(fieldStart)});
-        if (i == contentEnd) break;
-        fieldStart = i + 1;
-      } else if (data[i] == '\r') {
-        return std::to_string(line) + ":" + std::to_string(column(i)) +
-               ": a carriage return that does not end the line";
-      }
-    }
     record.endColumn = column(contentEnd);
     record.end = next;
     if (!take(record)) return "";
