@@ -516,6 +516,26 @@ struct PieceRead {
   std::exception_ptr failure;
 };
 
+// A window of the text cut into pieces, each read by a thread of its own
+// while the text after it is read in.
+struct Batch {
+  std::string owned;                   // its bytes, unless they are still the caller's
+  std::string_view text;               // the window
+  std::vector<std::size_t> starts;     // of each piece, and the end
+  std::vector<std::uint32_t> lines;    // the line each piece begins on
+  std::vector<PieceRead> reads;
+  std::vector<std::thread> threads;
+
+  Batch() = default;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch() { join(); }
+  void join() {
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+  }
+};
+
 }  // namespace
 
 CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
@@ -543,10 +563,53 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
   bool atStart = true;
   std::vector<std::size_t> cuts;
   std::vector<char> piece(std::size_t{1} << 16);
+  // With more than one job a window's pieces are read by threads while
+  // this one reads the text after it; one window at most is in flight, so
+  // refusals still come in the order of the text.
+  std::optional<Batch> inFlight;
+  std::string spare;  // the bytes of the window before, for the next one
+  const auto readPiece = [&](Batch& window, std::size_t p) {
+    PieceRead& out = window.reads[p];
+    // What ends a thread early (memory that ran out) is thrown again
+    // on this one once every thread has stopped.
+    try {
+      out.reader.emplace(name, options, columns, result.list);
+      CaseReader& reader = *out.reader;
+      out.error = parseCsv(window.text.substr(window.starts[p], window.starts[p + 1] - window.starts[p]),
+                           window.lines[p], delimiter, [&](const CsvRecord& record) { return reader.add(record); });
+    } catch (...) {
+      out.failure = std::current_exception();
+    }
+  };
+  // Waits for the window in flight and takes its cases; returns the
+  // refusal of the list, if any.
+  const auto finish = [&]() -> std::optional<std::string> {
+    if (!inFlight) return std::nullopt;
+    Batch& done = *inFlight;
+    done.join();
+    // In the order of the text: the first refusal is the list's.
+    for (PieceRead& out : done.reads) {
+      if (out.failure) std::rethrow_exception(out.failure);
+    }
+    for (PieceRead& out : done.reads) {
+      if (!out.error.empty()) return std::string(name) + ":" + out.error;
+      if (!out.reader->error().empty()) return out.reader->error();
+      result.list.append(std::move(out.reader->cases()));
+    }
+    spare = std::move(done.owned);
+    inFlight.reset();
+    if (result.list.size() > bounds.maxCases) {
+      return "--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
+             " cases, more than the bound of " + std::to_string(bounds.maxCases);
+    }
+    return std::nullopt;
+  };
   for (bool ended = false; !ended;) {
     std::string error;
     const std::ptrdiff_t count = read(piece.data(), piece.size(), error);
     if (count < 0) {
+      // A refusal of the text before comes first.
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
       CaseListParse failed;
       failed.readError = error.empty() ? std::string("the read failed") : error;
       return failed;
@@ -602,56 +665,48 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
         start = cut;
       }
       starts.push_back(start);
-      std::vector<PieceRead> reads(lines.size());
-      const auto readPiece = [&](std::size_t p) {
-        PieceRead& out = reads[p];
-        // What ends a thread early (memory that ran out) is thrown again
-        // on this one once every thread has stopped.
-        try {
-          out.reader.emplace(name, options, columns, result.list);
-          CaseReader& reader = *out.reader;
-          out.error = parseCsv(text.substr(starts[p], starts[p + 1] - starts[p]), lines[p], delimiter,
-                               [&](const CsvRecord& record) { return reader.add(record); });
-        } catch (...) {
-          out.failure = std::current_exception();
-        }
-      };
-      // Under a limit on processes not every thread may start: this one
-      // reads the pieces left over.
-      std::vector<std::thread> threads;
-      std::size_t ownFrom = 1;
-      for (; ownFrom < reads.size(); ++ownFrom) {
-        try {
-          threads.emplace_back(readPiece, ownFrom);
-        } catch (const std::system_error&) {
-          break;
-        }
-      }
-      if (!reads.empty()) readPiece(0);
-      for (std::size_t p = ownFrom; p < reads.size(); ++p) readPiece(p);
-      for (std::thread& thread : threads) thread.join();
-      // In the order of the text: the first refusal is the list's.
-      for (PieceRead& out : reads) {
-        if (out.failure) std::rethrow_exception(out.failure);
-      }
-      for (PieceRead& out : reads) {
-        if (!out.error.empty()) return refuse(std::string(name) + ":" + out.error);
-        if (!out.reader->error().empty()) return refuse(out.reader->error());
-        result.list.append(std::move(out.reader->cases()));
-      }
-      if (result.list.size() > bounds.maxCases) {
-        return refuse("--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
-                      " cases, more than the bound of " + std::to_string(bounds.maxCases));
-      }
       line = startLine;
-      pending.erase(0, end);
+      // The window before is done with first: its refusal comes first, and
+      // its threads and bytes are free again.
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
+      Batch& current = inFlight.emplace();
+      current.starts = std::move(starts);
+      current.lines = std::move(lines);
+      current.reads.resize(current.lines.size());
+      if (jobs == 1) {
+        // This thread reads the window itself, from pending.
+        current.text = text;
+        for (std::size_t p = 0; p < current.reads.size(); ++p) readPiece(current, p);
+        if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
+        pending.erase(0, end);
+      } else {
+        // The window takes the bytes, and pending keeps those after it.
+        spare.assign(pending, end, std::string::npos);
+        std::swap(spare, pending);
+        current.owned = std::move(spare);
+        current.text = std::string_view(current.owned.data(), end);
+        // Under a limit on processes not every thread may start: this one
+        // reads the pieces left over.
+        std::size_t ownFrom = current.reads.size();
+        for (std::size_t p = 0; p < current.reads.size(); ++p) {
+          try {
+            current.threads.emplace_back(readPiece, std::ref(current), p);
+          } catch (const std::system_error&) {
+            ownFrom = p;
+            break;
+          }
+        }
+        for (std::size_t p = ownFrom; p < current.reads.size(); ++p) readPiece(current, p);
+      }
       scanned = pending.size();
     }
     if (pending.size() > bounds.maxRecordBytes) {
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
       return refuse(std::string(name) + ":" + std::to_string(line) + ": a record of more than " +
                     std::to_string(bounds.maxRecordBytes >> 20) + " MiB (not a case list?)");
     }
   }
+  if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
   if (!headerRead) return refuse(std::string(name) + ": the case list is empty");
   if (result.list.empty()) return refuse(std::string(name) + ": the case list has no cases");
   return result;
