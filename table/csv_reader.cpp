@@ -137,12 +137,17 @@ std::string parseUnquoted(std::string_view text, std::uint32_t firstLine, char d
   std::uint32_t line = firstLine;
   const char* const data = text.data();
   const std::size_t size = text.size();
+  // The bytes that end a field or a line, so that every other byte takes
+  // one look.
+  bool special[256] = {};
+  special[static_cast<unsigned char>(delimiter)] = special['\n'] = special['\r'] = true;
   for (std::size_t start = 0; start < size; ++line) {
     const auto column = [start](std::size_t at) { return static_cast<std::uint32_t>(at - start + 1); };
     record.fields.clear();
     std::size_t fieldStart = start, contentEnd = size, next = size;
     for (std::size_t i = start; i < size; ++i) {
       const char c = data[i];
+      if (!special[static_cast<unsigned char>(c)]) continue;
       if (c == delimiter) {
         record.fields.push_back({text.substr(fieldStart, i - fieldStart), line, column(fieldStart)});
         fieldStart = i + 1;
