@@ -127,6 +127,13 @@ Case CaseList::at(std::size_t i) const {
 }
 
 void CaseList::append(CaseList&& later) {
+  // The last block of a piece is seldom full: it keeps only what it holds.
+  if (!later.blocks_.empty()) {
+    Block& last = later.blocks_.back();
+    last.values.shrink_to_fit();
+    last.ends.shrink_to_fit();
+    last.text.shrink_to_fit();
+  }
   for (std::size_t b = 0; b < later.blocks_.size(); ++b) {
     firstOf_.push_back(count_ + later.firstOf_[b]);
     blocks_.push_back(std::move(later.blocks_[b]));
@@ -551,9 +558,11 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
   bool headerRead = false;
   const unsigned jobs = std::max(options.jobs, 1u);
   // The text is read in pieces and handed to the threads in windows of a
-  // quarter megabyte for each: enough work per thread that starting it
-  // costs little, and little memory beside the cases.
-  const std::size_t batch = std::min<std::size_t>((std::size_t{1} << 18) * jobs, bounds.maxRecordBytes / 2);
+  // quarter megabyte for each (an eighth with several jobs, where a window
+  // is read while the next one comes in): enough work per thread that
+  // starting it costs little, and little memory beside the cases.
+  const std::size_t perJob = jobs == 1 ? std::size_t{1} << 18 : std::size_t{1} << 17;
+  const std::size_t batch = std::min<std::size_t>(perJob * jobs, bounds.maxRecordBytes / 2);
   char delimiter = options.delimiter;
   // The text of records not yet read; it always begins at a record start.
   std::string pending;
