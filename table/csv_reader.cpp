@@ -1,6 +1,7 @@
 #include "csv_reader.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace armorpen::table {
 namespace {
@@ -140,7 +141,7 @@ std::string parseUnquoted(std::string_view text, std::uint32_t firstLine, char d
   // The bytes that end a field or a line, so that every other byte takes
   // one look.
   bool special[256] = {};
-  special[static_cast<unsigned char>(delimiter)] = special['\n'] = special['\r'] = true;
+  for (const char c : {delimiter, '\n', '\r'}) special[static_cast<unsigned char>(c)] = true;
   for (std::size_t start = 0; start < size; ++line) {
     const auto column = [start](std::size_t at) { return static_cast<std::uint32_t>(at - start + 1); };
     record.fields.clear();
