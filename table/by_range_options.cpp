@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 
 #include <armorpen/trajectory.h>
 
@@ -76,7 +78,7 @@ constexpr OptionSpec kOptions[] = {
      "Fit a form factor to the velocities of --range-table for the shot of --diameter and "
      "--weight at --muzzle-velocity, by least squares, and write it with the largest difference"},
 };
-static_assert(std::size(kOptions) == std::size(ByRangeTexts{}.options));
+static_assert(std::size(kOptions) == std::extent_v<decltype(ByRangeTexts::options)>);
 
 constexpr bool inEnumOrder() {
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
