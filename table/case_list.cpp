@@ -115,7 +115,7 @@ void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
   const std::uint32_t* ends = block->ends.data() + place * fields;
   std::uint32_t start = place == 0 || fields == 0 ? 0 : ends[-1];
   for (std::size_t j = 0; j < fields; ++j) {
-    out.passThrough[j].assign(block->text, start, ends[j] - start);
+    out.passThrough[j].assign(block->text.data() + start, ends[j] - start);
     start = ends[j];
   }
 }
