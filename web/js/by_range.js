@@ -9,6 +9,7 @@ import { FIELDS } from './fields.js';
 import { drawLineChart, runsOf } from './line_chart.js';
 import { fillTable } from './table_element.js';
 import { withDecimalPoint } from './entry_text.js';
+import { UNIT_SYSTEMS, unitWords } from './units.js';
 import { commandText, csvRecords, outputArguments, MAX_ROWS } from './sweep_table.js';
 
 // The shot's inputs taken from the page's entries; the thickness, the
@@ -28,10 +29,12 @@ const DEFAULTS = {
     sideThickness: '50', inclination: '0', horizontalAngle: '0', deckThickness: '15',
   },
 };
+// The units of ranges and ballistic coefficients, as the table program
+// takes them; velocities and thicknesses in the library's unit words.
 const RANGE_UNIT = { imperial: 'yards', metric: 'metres' };
-const VELOCITY_UNIT = { imperial: 'ft/s', metric: 'm/s' };
 const COEFFICIENT_UNIT = { imperial: 'lb/in²', metric: 'kg/m²' };
-const LENGTH_UNIT = { imperial: 'inches', metric: 'mm' };
+const VELOCITY_UNIT = Object.fromEntries(UNIT_SYSTEMS.map((units) => [units, unitWords('velocity', units)[1]]));
+const LENGTH_UNIT = Object.fromEntries(UNIT_SYSTEMS.map((units) => [units, unitWords('length', units)[1]]));
 
 const point = (text) => withDecimalPoint(text.trim());
 
@@ -117,8 +120,13 @@ export function immuneText(zone, units) {
     : `the side is completely penetrated to ${zone.sidePenetratedTo} ${unit}`;
   const deck = zone.deckPenetratedFrom === '' ? `the deck is never completely penetrated up to the maximum range of ${zone.maximumRange} ${unit}`
     : `the deck from ${zone.deckPenetratedFrom} ${unit}`;
-  if (!zone.immune) return `Immune zone: none: ${side}, ${deck}.`;
-  return `Immune zone: ${zone.from} to ${zone.to} ${unit}: ${side}, ${deck}.`;
+  // Ranges where a plate is struck at 80 degrees or more count as not
+  // penetrated: the model says nothing there, and the text says so.
+  const outside = [['side', zone.sideOutside], ['deck', zone.deckOutside]].filter(([, runs]) => runs)
+    .map(([plate, runs]) => ` The ${plate} is struck at 80 degrees or more, outside the model, at ${
+      runs.split(' ').map((run) => run.replace('-', ' to ')).join(', ')} ${unit}, which count as not penetrated.`).join('');
+  if (!zone.immune) return `Immune zone: none: ${side}, ${deck}.${outside}`;
+  return `Immune zone: ${zone.from} to ${zone.to} ${unit}: ${side}, ${deck}.${outside}`;
 }
 
 // The gaps of a plate's rows: runs of rows with no figure, each with the
@@ -262,8 +270,19 @@ export function createByRange(settings, loadTableProgram) {
     const runs = Object.fromEntries(Object.entries(plain).map(([name, args]) => [name, program.runTable(args)]));
     const refused = Object.values(runs).find((run) => run.status !== 0 && run.status !== 3);
     if (refused) {
+      // Refused options: the program's own words, and no figures.
       status.textContent = refused.err.trim().replace(/^armorpen-table: /, 'Not made: ');
       commands.replaceChildren();
+      last = null;
+      for (const chart of [velocityChart, thicknessChart]) {
+        chart.replaceChildren();
+        delete chart.dataset.drawn;
+      }
+      figures.replaceChildren();
+      immune.textContent = 'Immune zone: not worked out.';
+      for (const key of ['immune', 'from', 'to']) delete immune.dataset[key];
+      gaps.textContent = '\u200b';
+      delete form.dataset.madeFor;
       return;
     }
     const side = rangeRows(runs.side.out);
