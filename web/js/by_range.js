@@ -193,7 +193,9 @@ export function createByRange(settings, loadTableProgram) {
     showScaleUnit();
   }
 
+  // The scale's field is named after the choice, with the coefficient's unit.
   function showScaleUnit() {
+    byId('range-scale-label').textContent = source.selectedOptions[0].textContent;
     byId('range-scale-unit').textContent = source.value === 'form-factor' ? '' : COEFFICIENT_UNIT[units];
   }
 
