@@ -233,7 +233,7 @@ export function createByRange(settings, loadTableProgram) {
     drawLineChart(velocityChart, {
       title: `Striking velocity (${velocityUnit}) against range (${rangeUnit})`,
       xLabel: `Range (${rangeUnit})`,
-      yLabel: `Striking velocity (${velocityUnit})`,
+      yLabel: `Velocity (${velocityUnit})`,
       xRange,
       series: [{ name: 'velocity', runs: runsOf(velocityPoints) }],
     });
@@ -242,7 +242,7 @@ export function createByRange(settings, loadTableProgram) {
       title: `Thickest side and deck completely penetrated (${lengthUnit}) against range (${rangeUnit}), ${
         zone.immune ? `immune zone ${zone.from} to ${zone.to} ${rangeUnit}` : 'no immune zone'}`,
       xLabel: `Range (${rangeUnit})`,
-      yLabel: `Thickest plate penetrated (${lengthUnit})`,
+      yLabel: `Thickest plate (${lengthUnit})`,
       xRange,
       series: [
         { name: 'side', runs: runsOf(side.map((row) => [row.range, row.thickness])) },
