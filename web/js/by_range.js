@@ -268,6 +268,8 @@ export function createByRange(settings, loadTableProgram) {
     status.textContent = 'Working out the ranges…';
     clearDownloads();
     program ??= await loadTableProgram();
+    // The runs hold the page until they end: the words above are painted first.
+    await new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
     const plain = byRangeArguments(s);
     const runs = Object.fromEntries(Object.entries(plain).map(([name, args]) => [name, program.runTable(args)]));
     const refused = Object.values(runs).find((run) => run.status !== 0 && run.status !== 3);
