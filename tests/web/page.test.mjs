@@ -531,6 +531,21 @@ describe('by range in the browser', () => {
     });
   }
 
+  test('figures worked out for a shot since changed say so until worked out again', async () => {
+    const page = await openPage();
+    await workOut(page, {});
+    const status = page.locator('#range-state');
+    assert.doesNotMatch(await status.textContent(), /entered before/);
+    await page.locator('#diameter').fill('4');
+    await page.locator('#diameter').press('Tab');
+    assert.match(await status.textContent(), /entered before/);
+    const { args } = await workOut(page, {});
+    assert.equal(option(args.side, '--diameter'), '4');
+    assert.doesNotMatch(await status.textContent(), /entered before/);
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+
   test('options the table program refuses are named in its words, and nothing is offered', async () => {
     const page = await openPage();
     await page.locator('#range-muzzle').fill('fast');

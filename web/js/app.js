@@ -170,6 +170,7 @@ function compute() {
   if (state.accepted) {
     renderResults();
     scheduleCharts();
+    byRange.entriesChanged();
   }
   showState(outcome.accepted);
   return outcome.accepted;

@@ -183,6 +183,7 @@ export function createByRange(settings, loadTableProgram) {
   let program = null;
   const urls = [];
   let last = null;
+  let madeStatus = '';
 
   function showUnits() {
     const d = DEFAULTS[units];
@@ -321,8 +322,9 @@ export function createByRange(settings, loadTableProgram) {
       link.hidden = false;
     }
     const refusedRows = side.filter((row) => row.rejected).length + deck.filter((row) => row.rejected).length;
-    status.textContent = `${side.length} ranges from 0 to ${side[side.length - 1]?.range ?? 0} ${RANGE_UNIT[s.units]}${
+    madeStatus = `${side.length} ranges from 0 to ${side[side.length - 1]?.range ?? 0} ${RANGE_UNIT[s.units]}${
       refusedRows ? `, ${refusedRows} rows without a figure` : ''}.`;
+    status.textContent = madeStatus;
     form.dataset.madeFor = JSON.stringify(plain);
   }
 
@@ -334,8 +336,18 @@ export function createByRange(settings, loadTableProgram) {
     event.preventDefault();
     make().catch((error) => { status.textContent = `The ranges could not be worked out: ${error.message}`; });
   });
+  // The entries above changed: figures worked out for others say so.
+  function entriesChanged() {
+    if (!last) return;
+    const { units: entryUnits, texts } = settings();
+    const same = entryUnits === last.s.units && SHOT_INPUTS.every((name) => texts[name] === last.s.texts[name]);
+    status.textContent = same ? madeStatus
+      : `${madeStatus} These are the figures of the shot entered before; work out the ranges again for the entries above.`;
+  }
+
   return {
     setUnits,
+    entriesChanged,
     // A chart is drawn at its box's size: a new width draws it anew.
     redraw() { if (last) draw(last); },
     charts: [velocityChart, thicknessChart],
