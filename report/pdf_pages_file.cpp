@@ -1,7 +1,8 @@
 #include "report/pdf_pages_file.h"
 
+#include <algorithm>
 #include <cassert>
-#include <charconv>
+#include <cmath>
 #include <set>
 
 #include "report/page_drawing.h"
@@ -28,16 +29,17 @@ constexpr std::size_t kPagesPerLeaf = 32;
 constexpr std::size_t kLeavesPerBranch = 32;
 
 // A number as PDF writes it: at most six decimals, without trailing zeros.
+// The numbers are page measures (points, font sizes), well inside the
+// range whose millionths fit a whole number.
 std::string pdfNumber(double value) {
-  char buffer[64];
-  const auto [end, code] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  assert(code == std::errc() && "a page measure is a plain number");
-  std::string text(buffer, end);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
+  assert(std::abs(value) < 1e9 && "a page measure");
+  const long long millionths = std::llround(value * 1e6);
+  const unsigned long long magnitude = static_cast<unsigned long long>(millionths < 0 ? -millionths : millionths);
+  std::string text = (millionths < 0 ? "-" : "") + std::to_string(magnitude / 1000000);
+  std::string fraction = std::to_string(magnitude % 1000000);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
   return text;
 }
 
