@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   for (std::size_t start = 0; start < all.size();) {
     std::size_t end = all.find('\f', start);
     end = end == std::string::npos ? all.size() : end + 1;
-    const armorpen::PrintedPage page = armorpen::pageOfLines(armorpen::printerPageLines(all.substr(start, end - start)));
+    const armorpen::PrintedPage page =
+        armorpen::pageOfLines(armorpen::printerPageLines(all.substr(start, end - start)));
     if (page.showsText()) pages.push_back(page);
     start = end;
     if (start < all.size() && all[start] == '\n') ++start;

@@ -136,7 +136,8 @@ bool PdfPagesFile::loadFont(std::string& error) {
     return parsed->objects.at(*number);
   };
   const std::optional<std::string_view> catalog = objectText(parsed ? std::optional(parsed->root) : std::nullopt);
-  const std::optional<std::string_view> tree = catalog ? objectText(pdf::referenceAfter(*catalog, "/Pages")) : std::nullopt;
+  const std::optional<std::string_view> tree =
+      catalog ? objectText(pdf::referenceAfter(*catalog, "/Pages")) : std::nullopt;
   std::optional<std::string_view> page;
   if (tree) {
     const std::size_t kids = tree->find('[', tree->find("/Kids"));
@@ -145,8 +146,13 @@ bool PdfPagesFile::loadFont(std::string& error) {
       if (!first.empty()) page = objectText(first.front());
     }
   }
+  // The page's resources, in its own dictionary or an object of their own.
   std::optional<std::string_view> resources;
-  if (page) resources = page->find("/Resources <<") != std::string_view::npos ? page : objectText(pdf::referenceAfter(*page, "/Resources"));
+  if (page && page->find("/Resources <<") != std::string_view::npos) {
+    resources = page;
+  } else if (page) {
+    resources = objectText(pdf::referenceAfter(*page, "/Resources"));
+  }
   const std::optional<std::uint64_t> font = resources ? firstEntryOf(*resources, "/Font") : std::nullopt;
   const std::optional<std::string_view> fontText = objectText(font);
   // Its codes must be the characters themselves, and cover them all.
