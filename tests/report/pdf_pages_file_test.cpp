@@ -207,6 +207,24 @@ TEST(PdfPagesFileTest, AGrownPageLooksAndReadsAsCairoDrawsIt) {
     ASSERT_EQ(read.size(), 2u);
     const std::vector<test_support::PdfTextPage> readAlone = test_support::readPdfText(dir.file("alone.pdf"));
     ASSERT_EQ(readAlone.size(), 1u);
+    // Line for line the words of the sheet's lines that show anything.
+    std::vector<std::string> sheetLines;
+    for (const std::string& line : printerPageLines(shape.text)) {
+      if (line.find_first_not_of(' ') != std::string::npos) sheetLines.push_back(line);
+    }
+    ASSERT_EQ(read[1].lines.size(), sheetLines.size());
+    for (std::size_t line = 0; line < sheetLines.size(); ++line) {
+      std::string words;
+      for (const test_support::Word& word : read[1].lines[line].words) words += (words.empty() ? "" : " ") + word.text;
+      std::string expected;
+      std::size_t at = 0;
+      while ((at = sheetLines[line].find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = sheetLines[line].find(' ', at);
+        expected += (expected.empty() ? "" : " ") + sheetLines[line].substr(at, end - at);
+        at = end;
+      }
+      EXPECT_EQ(words, expected);
+    }
     ASSERT_EQ(read[1].lines.size(), readAlone[0].lines.size());
     for (std::size_t line = 0; line < read[1].lines.size(); ++line) {
       const auto& words = read[1].lines[line].words;
