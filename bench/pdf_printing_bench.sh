@@ -7,7 +7,8 @@
 # taken from the same session printed to a text file), also as a whole
 # process; and the 200 pages into a text printer file. The time per page
 # should stay the same as N grows (each page is added to the file as an
-# update, not by writing the file anew).
+# update, not by writing the file anew). Each figure is the least of
+# ARMORPEN_BENCH_RUNS runs (default 3).
 #
 # Usage: bench/pdf_printing_bench.sh [BUILD_DIR]   (default: build)
 # ARMORPEN_BENCH_TINY=1 prints 2 pages of each kind, only to show that the
@@ -35,19 +36,28 @@ script_of() {
   done
 }
 
-# Runs armorpen over the session with the printer file; gives the seconds.
-seconds_printing_to() {
-  local start=$EPOCHREALTIME
-  ARMORPEN_PRINTER=$1 "$armorpen" <"$work/session.txt" >/dev/null
-  awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.3f", end - start }'
+# The least seconds of `runs` runs of a command (other work on the machine
+# only ever adds time); the command starts from no output file each time.
+runs=${ARMORPEN_BENCH_RUNS:-3}
+least_seconds() {
+  local output=$1 best="" run start seconds
+  shift
+  for ((run = 0; run < runs; ++run)); do
+    rm -f "$output"
+    start=$EPOCHREALTIME
+    "$@" >/dev/null
+    seconds=$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.3f", end - start }')
+    if [[ -z $best ]] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+  done
+  printf '%s' "$best"
 }
 
+# Runs armorpen over the session with the printer file; gives the seconds.
+printing_to() { ARMORPEN_PRINTER=$1 "$armorpen" <"$work/session.txt"; }
+seconds_printing_to() { least_seconds "$1" printing_to "$1"; }
+
 # cairo drawing the pages of a text printer file as one PDF document.
-seconds_drawing_one_document() {
-  local start=$EPOCHREALTIME
-  "$one_document" "$1" "$2" >/dev/null
-  awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.3f", end - start }'
-}
+seconds_drawing_one_document() { least_seconds "$2" "$one_document" "$1" "$2"; }
 
 # what, seconds, pages, and the file whose size per page is shown.
 row() {
@@ -63,15 +73,15 @@ text_pages=200
 if [[ ${ARMORPEN_BENCH_TINY:-} == 1 ]]; then
   counts=(2)
   text_pages=2
+  runs=1
 fi
 for pages in "${counts[@]}"; do
   script_of "$pages" >"$work/session.txt"
-  rm -f "$work"/pages*.pdf "$work"/pages.txt
   row "PDF file, $pages pages" "$(seconds_printing_to "$work/pages.pdf")" "$pages" "$work/pages.pdf"
-  seconds_printing_to "$work/pages.txt" >/dev/null
+  rm -f "$work/pages.txt"
+  printing_to "$work/pages.txt" >/dev/null
   row "cairo one document, $pages pages" "$(seconds_drawing_one_document "$work/pages.txt" "$work/one.pdf")" \
     "$pages" "$work/one.pdf"
 done
 script_of "$text_pages" >"$work/session.txt"
-rm -f "$work"/pages.txt
 row "text file, $text_pages pages" "$(seconds_printing_to "$work/pages.txt")" "$text_pages" "$work/pages.txt"
