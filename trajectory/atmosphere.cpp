@@ -2,6 +2,8 @@
 
 #include <armorpen/trajectory.h>
 
+#include "trajectory/portable_math.h"
+
 namespace armorpen::trajectory {
 namespace {
 
@@ -28,10 +30,10 @@ constexpr double kHeatRatio = 1.4;
 double pressureIn(const Layer& layer, double baseTemperature, double basePressure, double height) {
   const double rise = height - layer.base;
   if (layer.lapse == 0.0) {
-    return basePressure * std::exp(-kGravity * rise / (kGasConstant * baseTemperature));
+    return basePressure * portable::exp(-kGravity * rise / (kGasConstant * baseTemperature));
   }
   const double temperature = baseTemperature + layer.lapse * rise;
-  return basePressure * std::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
+  return basePressure * portable::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
 }
 
 }  // namespace
