@@ -38,7 +38,7 @@ struct Motion {
       ds[3] = -kGravity;
       return;
     }
-    const Atmosphere air = standardAtmosphere(s[1]);
+    const Air air = airForFlight(s[1]);
     const double v = std::sqrt(s[2] * s[2] + s[3] * s[3]);
     const double k = perCoefficient * air.density * v * dragCoefficient(drag, v / air.speedOfSound, *dragHint);
     ds[2] = -k * s[2];

@@ -13,6 +13,16 @@ inline constexpr double kGravity = 9.80665;  // m/s^2, standard
 // yards takes a few dozen).
 inline constexpr int kMaxSteps = 100000;
 
+// The density (kg/m^3) and speed of sound (m/s) of standardAtmosphere at
+// a height in metres, as the equations of motion take them, to the same
+// bits; in the lowest layer (to 11 km, and below sea level), where most
+// shots fly, without the rest of the atmosphere's work.
+struct Air {
+  double density;
+  double speedOfSound;
+};
+Air airForFlight(double heightMetres);
+
 // The elevation at which a shot in a vacuum reaches `range` yards, in
 // degrees; 45 where a vacuum trajectory cannot reach it.
 double vacuumElevation(double muzzleVelocity, double range);
