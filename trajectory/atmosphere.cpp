@@ -41,16 +41,18 @@ constexpr double kLowestTop = kLayers[1].base;
 
 }  // namespace
 
-// The lowest layer alone, as standardAtmosphere works it out there, to the
-// same bits: no search of the layers and no exponential branch.
+// The lowest layer alone: no search of the layers, and its power of the
+// temperature ratio as the exponential of a logarithm, which is cheaper
+// than pow and differs from it by a few units in the last place.
 Air airForFlight(double heightMetres) {
   if (!(heightMetres >= kBottom && heightMetres <= kLowestTop)) {
     const Atmosphere air = standardAtmosphere(heightMetres);
     return {air.density, air.speedOfSound};
   }
   const Layer& layer = kLayers[0];
-  const double pressure = pressureIn(layer, kSeaLevelTemperature, kSeaLevelPressure, heightMetres);
   const double temperature = kSeaLevelTemperature + layer.lapse * (heightMetres - layer.base);
+  const double pressure = kSeaLevelPressure * std::exp(-kGravity / (kGasConstant * layer.lapse) *
+                                                       std::log(temperature / kSeaLevelTemperature));
   return {pressure / (kGasConstant * temperature), std::sqrt(kHeatRatio * kGasConstant * temperature)};
 }
 

@@ -14,9 +14,9 @@ inline constexpr double kGravity = 9.80665;  // m/s^2, standard
 inline constexpr int kMaxSteps = 100000;
 
 // The density (kg/m^3) and speed of sound (m/s) of standardAtmosphere at
-// a height in metres, as the equations of motion take them, to the same
-// bits; in the lowest layer (to 11 km, and below sea level), where most
-// shots fly, without the rest of the atmosphere's work.
+// a height in metres, as the equations of motion take them: in the lowest
+// layer (to 11 km, and below sea level), where most shots fly, cheaper and
+// within a few units in the last place of it; above, the same.
 struct Air {
   double density;
   double speedOfSound;

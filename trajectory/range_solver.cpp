@@ -106,13 +106,13 @@ RangeSolution RangeSolver::solve(double range) {
 namespace {
 
 // A first guess of the elevation interpolates the ranges of fixed
-// elevations, a quarter apart from a hundredth of a degree up to the
+// elevations, 15 percent apart from a hundredth of a degree up to the
 // secant limit, flown once for the solver as ranges need them; the
 // interpolation needs only the few around a range, so a sweep of many
 // ranges flies them once and one range alone a few more times than it
 // solves.
 constexpr double kGridFirst = 0.01;
-constexpr double kGridRatio = 1.25;
+constexpr double kGridRatio = 1.15;
 
 double gridElevation(std::size_t index) {
   return kGridFirst * std::pow(kGridRatio, static_cast<double>(index));

@@ -46,9 +46,9 @@ TEST(FlightTest, InAVacuumTheSolvedElevationIsTheParabolas) {
     const RangeSolution solution = solver.solve(range);
     ASSERT_TRUE(solution.flight) << solution.reason;
     const double e = 0.5 * std::asin(range * kFeetPerYard * kG / (2000.0 * 2000.0)) / kRad;
-    // The range is reached to 2e-6 of itself; near the maximum the
-    // elevation moves more for that.
-    EXPECT_NEAR(solution.flight->elevation, e, 1e-5);
+    // The range is reached to 2e-6 of itself; the elevation moves by
+    // that times tan(2e) / 2 radians for it, more near the maximum.
+    EXPECT_NEAR(solution.flight->elevation, e, 2e-6 * std::tan(2 * e * kRad) / 2 / kRad);
     EXPECT_NEAR(solution.flight->range, range, 2e-6 * range);
   }
   EXPECT_NEAR(solver.maximumRange() / maximum, 1.0, 1e-9);
