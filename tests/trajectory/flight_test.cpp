@@ -138,6 +138,25 @@ TEST(FlightTest, ARangeBeyondTheMaximumHasNoFlight) {
   EXPECT_EQ(beyond.reason, beyondMaximumText(maximum, "yards"));
 }
 
+// A solver keeps the ranges of the elevations its first guesses come from:
+// a range solved after others, in any order, must give the same flight as
+// in a solver of its own, and near the maximum range too, where the guess
+// cannot be used.
+TEST(FlightTest, ARangesFlightDoesNotDependOnTheRangesSolvedBefore) {
+  const Shot shot = shotOf(2600, DragFunction::G1, 15.0 / 9.0);
+  const double ranges[] = {9000, 150, 3000, 11900, 6000, 12000, 40, 3000.5};
+  RangeSolver shared(shot);
+  for (const double range : ranges) {
+    SCOPED_TRACE(range);
+    RangeSolver alone(shot);
+    const RangeSolution a = shared.solve(range), b = alone.solve(range);
+    ASSERT_TRUE(a.flight && b.flight) << a.reason;
+    EXPECT_EQ(a.flight->elevation, b.flight->elevation);
+    EXPECT_EQ(a.flight->strikingVelocity, b.flight->strikingVelocity);
+    EXPECT_NEAR(a.flight->range, range, 2e-6 * range);
+  }
+}
+
 TEST(FlightTest, RangeZeroIsTheMuzzle) {
   RangeSolver solver(shotOf(2600, DragFunction::G1, 1.5));
   const RangeSolution solution = solver.solve(0);
