@@ -1,6 +1,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
@@ -114,15 +115,19 @@ namespace {
 constexpr double kGridFirst = 0.01;
 constexpr double kGridRatio = 1.15;
 
-double gridElevation(std::size_t index) {
-  return kGridFirst * std::pow(kGridRatio, static_cast<double>(index));
+// The fixed elevations, rising, all below the secant limit.
+const std::vector<double>& gridElevations() {
+  static const std::vector<double> elevations = [] {
+    std::vector<double> e;
+    for (double next = kGridFirst; next < kSecantLimit; next *= kGridRatio) e.push_back(next);
+    return e;
+  }();
+  return elevations;
 }
 
-std::size_t gridCount() {
-  std::size_t count = 0;
-  while (gridElevation(count) < kSecantLimit) ++count;
-  return count;
-}
+double gridElevation(std::size_t index) { return gridElevations()[index]; }
+
+std::size_t gridCount() { return gridElevations().size(); }
 
 }  // namespace
 
