@@ -159,10 +159,22 @@ std::optional<RangeSolver::Start> RangeSolver::gridStart(double range) {
     return reached > 0.0;
   };
   // A shot with drag falls short of its vacuum range: the bracket lies at
-  // or above the vacuum elevation's, and seldom far from it.
-  const double vacuum = vacuumElevation(shot_.muzzleVelocity, range);
-  long below = -1;
-  while (below + 2 < count && gridElevation(static_cast<std::size_t>(below + 1)) <= vacuum) ++below;
+  // or above the vacuum elevation's. The range of the fixed elevation there
+  // scaled up to the range in proportion (still short, the elevation
+  // rising faster than the range) starts the search closer; the bracket
+  // found is the same from any start.
+  const auto indexBelow = [&](double elevation) {
+    long index = -1;
+    while (index + 2 < count && gridElevation(static_cast<std::size_t>(index + 1)) <= elevation) ++index;
+    return index;
+  };
+  long below = indexBelow(vacuumElevation(shot_.muzzleVelocity, range));
+  if (below >= 0) {
+    const double reached = gridRange(static_cast<std::size_t>(below));
+    if (reached > 0.0 && reached < range) {
+      below = indexBelow(gridElevation(static_cast<std::size_t>(below)) * range / reached);
+    }
+  }
   double e[4], r[4];
   for (long steps = 0;; ++steps) {
     if (steps > count || !at(below, e[1], r[1]) || !at(below + 1, e[2], r[2])) return std::nullopt;
