@@ -56,6 +56,12 @@ Air airForFlight(double heightMetres) {
   return {pressure / (kGasConstant * temperature), std::sqrt(kHeatRatio * kGasConstant * temperature)};
 }
 
+double speedOfSoundForFlight(double heightMetres) {
+  if (!(heightMetres >= kBottom && heightMetres <= kLowestTop)) return standardAtmosphere(heightMetres).speedOfSound;
+  const double temperature = kSeaLevelTemperature + kLayers[0].lapse * (heightMetres - kLayers[0].base);
+  return std::sqrt(kHeatRatio * kGasConstant * temperature);
+}
+
 Atmosphere standardAtmosphere(double heightMetres) {
   double height = heightMetres;
   if (!(height >= kBottom)) height = kBottom;  // NaN too
