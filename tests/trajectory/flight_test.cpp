@@ -99,6 +99,37 @@ TEST(FlightTest, HalvingTheToleranceChangesNoPrintedFigure) {
   }
 }
 
+// The drag functions have a corner at every tabulated Mach number; a
+// stepper that steps across them loses its order there, and a flight
+// through many of them (a shot slowing through Mach 1) comes out
+// thousandths of a foot/second away from a closely integrated one. At a
+// fixed elevation, where no solved range blurs it, a flight must be
+// within a few ten-thousandths.
+TEST(FlightTest, AFlightThroughTheDragFunctionsCornersIsConverged) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    double elevation;
+  };
+  const Case cases[] = {
+      {"3-inch shot, through Mach 1", shotOf(2600, DragFunction::G1, 15.0 / 9.0), 10},
+      {"3-inch shot, high", shotOf(2600, DragFunction::G1, 15.0 / 9.0), 20},
+      {"naval shell", shotOf(2500, DragFunction::G2, 8.0), 5},
+      {"naval shell, high", shotOf(2500, DragFunction::G2, 8.0), 20},
+      {"a rifle bullet, transonic", shotOf(2750, DragFunction::G7, 0.223), 1},
+      {"subsonic at the top, faster coming down", shotOf(1200, DragFunction::G1, 1.0), 30},
+  };
+  const Tolerance fine{Tolerance{}.absolute / 1000, Tolerance{}.relative / 1000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Flight> a = fly(c.shot, c.elevation), b = fly(c.shot, c.elevation, fine);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->strikingVelocity, b->strikingVelocity, 3e-4);
+    EXPECT_NEAR(a->range, b->range, 1e-3);
+    EXPECT_NEAR(a->angleOfFall, b->angleOfFall, 1e-5);
+  }
+}
+
 // Two published small-arms trajectories in calm air (168 grains, 0.308
 // inch, 2750 ft/s, ballistic coefficient 0.223). Their sight is 2 inches
 // above the bore, zeroed at 100 yards; the flat-ground trajectory here
