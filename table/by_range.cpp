@@ -11,32 +11,13 @@ namespace {
 namespace tr = armorpen::trajectory;
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-// The model's obliquity tables end at 80 degrees: a plate struck at that
-// obliquity or more is outside the model.
-constexpr double kObliquityLimit = 80.0;
-
-// `value` rounded to a multiple of 1 / perUnit, stored as a float.
-float rounded(double value, double perUnit) {
-  return storedFloat(std::floor(value * perUnit + 0.5) / perUnit);
-}
 
 bool sameShot(const tr::Shot& a, const tr::Shot& b) {
   return a.muzzleVelocity == b.muzzleVelocity && a.drag == b.drag &&
          a.ballisticCoefficient == b.ballisticCoefficient && a.withDrag == b.withDrag;
 }
 
-std::string rangeUnitWord(UnitSystem units) { return units == UnitSystem::metric ? "metres" : "yards"; }
-
-double shownRange(double yards, UnitSystem units) {
-  return units == UnitSystem::metric ? yards * tr::kMetresPerYard : yards;
-}
-
 }  // namespace
-
-float strikingVelocityAsShown(double feetPerSecond, UnitSystem units, float& shown) {
-  shown = rounded(units == UnitSystem::metric ? feetPerSecond * tr::kMetresPerFoot : feetPerSecond, 10);
-  return toModelUnits(shown, Quantity::velocity, units);
-}
 
 std::array<std::string, 5> rangeColumnNames(UnitSystem units) {
   std::array<std::string, 5> names;
@@ -60,31 +41,18 @@ std::string_view rangeColumnUnit(std::size_t column, UnitSystem units) {
 
 bool ByRangeRows::apply(const ByRangePlan& plan, UnitSystem units, RunInputs& in, float shown[7],
                         RangeFigures& figures, std::string& reason) {
-  const bool metric = units == UnitSystem::metric;
   const double given = static_cast<double>(in.obliquity);
-  const double yards = metric ? given / tr::kMetresPerYard : given;
+  const double yards = units == UnitSystem::metric ? given / tr::kMetresPerYard : given;
   figures.values.fill(kNone);
   figures.values[0] = shown[kRangeSlot];
   figures.muzzleVelocity = shown[kMuzzleVelocitySlot];
   shown[kMuzzleVelocitySlot] = kNone;
   shown[kRangeSlot] = kNone;
 
-  double velocity = 0, fall = 0;
-  std::optional<double> time, elevation, top;
+  const tr::PlateFacing facing{plan.plate == PlateKind::deck, plan.inclination, plan.horizontalAngle};
+  tr::RangeStrike strike;
   if (plan.rangeTable) {
-    const std::optional<tr::RangeTableRow> row = tr::interpolate(*plan.rangeTable, yards);
-    if (!row) {
-      const auto& rows = plan.rangeTable->rows;
-      reason = "range outside the range table " + plan.rangeTableName + " (" +
-               figureText(rounded(shownRange(rows.front().range, units), 10)) + " to " +
-               figureText(rounded(shownRange(rows.back().range, units), 10)) + " " +
-               rangeUnitWord(units) + ")";
-      return false;
-    }
-    velocity = row->strikingVelocity;
-    fall = row->angleOfFall;
-    time = row->timeOfFlight;
-    elevation = row->elevation;
+    strike = tr::strikeAtRange(*plan.rangeTable, plan.rangeTableName, yards, units, facing);
   } else {
     tr::Shot shot;
     shot.muzzleVelocity = static_cast<double>(in.strikingVelocity);
@@ -97,37 +65,19 @@ bool ByRangeRows::apply(const ByRangePlan& plan, UnitSystem units, RunInputs& in
       solver_.emplace(shot);
       shot_ = shot;
     }
-    const tr::RangeSolution solution = solver_->solve(yards);
-    if (!solution.flight) {
-      reason = solution.maximumRange > 0
-                   ? tr::beyondMaximumText(shownRange(solution.maximumRange, units), rangeUnitWord(units))
-                   : solution.reason;
-      return false;
-    }
-    velocity = solution.flight->strikingVelocity;
-    fall = solution.flight->angleOfFall;
-    time = solution.flight->timeOfFlight;
-    elevation = solution.flight->elevation;
-    top = solution.flight->maxOrdinate;
+    strike = tr::strikeAtRange(*solver_, yards, units, facing);
   }
-  if (elevation) figures.values[1] = rounded(*elevation, 100);
-  if (time) figures.values[2] = rounded(*time, 100);
-  figures.values[3] = rounded(fall, 100);
-  if (top) figures.values[4] = metric ? rounded(*top * tr::kMetresPerFoot, 10) : rounded(*top, 1);
-
-  in.strikingVelocity = strikingVelocityAsShown(velocity, units, shown[kMuzzleVelocitySlot]);
-  const double obliquity = plan.plate == PlateKind::deck
-                               ? tr::deckObliquity(fall)
-                               : tr::sideObliquity(fall, plan.inclination, plan.horizontalAngle);
-  shown[kRangeSlot] = rounded(obliquity, 10);
-  in.obliquity = shown[kRangeSlot];
-  if (static_cast<double>(in.obliquity) >= kObliquityLimit) {
-    reason = "obliquity " + figureText(in.obliquity) + " degrees on the " +
-             (plan.plate == PlateKind::deck ? "deck" : "side") +
-             " is outside the model (80 degrees or more)";
-    return false;
-  }
-  return true;
+  reason = strike.reason;
+  if (!strike.found) return false;
+  figures.values[1] = strike.figures.elevation;
+  figures.values[2] = strike.figures.timeOfFlight;
+  figures.values[3] = strike.figures.angleOfFall;
+  figures.values[4] = strike.figures.maxOrdinate;
+  shown[kMuzzleVelocitySlot] = strike.velocity.shown;
+  in.strikingVelocity = strike.velocity.model;
+  shown[kRangeSlot] = strike.obliquity;
+  in.obliquity = strike.obliquity;
+  return !strike.outside;
 }
 
 }  // namespace armorpen::table

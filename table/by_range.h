@@ -74,11 +74,6 @@ struct RangeFigures {
   float muzzleVelocity = 0;  // as given, for charts
 };
 
-// The striking velocity of a trajectory or range table (feet/second) as a
-// row takes it: to a tenth of the table's unit, as if typed. `shown` gets
-// it in the table's unit; the model's value is returned.
-float strikingVelocityAsShown(double feetPerSecond, UnitSystem units, float& shown);
-
 // The names of the added columns in a table of `units`.
 std::array<std::string, 5> rangeColumnNames(UnitSystem units);
 inline constexpr std::array<std::string_view, 5> kRangeColumnBases = {

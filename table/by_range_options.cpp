@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 
 #include <armorpen/trajectory.h>
 
@@ -24,14 +26,69 @@ constexpr int kDiameter = static_cast<int>(InputField::diameter);
 constexpr int kWeight = static_cast<int>(InputField::weight);
 
 enum Option {
-  kRange, kMuzzle, kDrag, kCoefficient, kFactor, kTable, kPlate, kInclination, kHorizontal, kFit,
-  kImmune, kSideThickness, kDeckThickness, kSideQuality, kDeckQuality
+  kRange, kMuzzle, kDrag, kCoefficient, kFactor, kTable, kPlate, kInclination, kHorizontal, kImmune,
+  kSideThickness, kDeckThickness, kSideQuality, kDeckQuality, kFit
 };
-constexpr const char* kNames[] = {"--range",        "--muzzle-velocity", "--drag",
-                                  "--ballistic-coefficient", "--form-factor", "--range-table",
-                                  "--plate",        "--inclination",     "--horizontal-angle",
-                                  "--fit-form-factor", "--immune-zone", "--side-thickness",
-                                  "--deck-thickness", "--side-quality", "--deck-quality"};
+
+// The options, in the order of the enum and of the help: a text option
+// (`text` set, with its type name) or a flag (`flag` set).
+struct OptionSpec {
+  Option option;
+  const char* name;
+  std::string ByRangeTexts::*text;
+  bool ByRangeTexts::*flag;
+  const char* typeName;
+  const char* help;
+};
+constexpr OptionSpec kOptions[] = {
+    {kRange, "--range", &ByRangeTexts::range, nullptr, "SWEEP",
+     "Rows by range, yards or m: the striking velocity and the obliquity come from the range (a "
+     "sweep, as the inputs take)"},
+    {kMuzzle, "--muzzle-velocity", &ByRangeTexts::muzzleVelocity, nullptr, "SWEEP",
+     "With --range: the muzzle velocity, feet/second or m/s (a sweep)"},
+    {kDrag, "--drag", &ByRangeTexts::drag, nullptr, "NAME",
+     "With --range: the drag function, G1, G2, G5, G6, G7, G8, GI or GS (default G1)"},
+    {kCoefficient, "--ballistic-coefficient", &ByRangeTexts::ballisticCoefficient, nullptr, "C",
+     "With --range: the ballistic coefficient W/(i d^2), lb/in^2 or kg/m^2"},
+    {kFactor, "--form-factor", &ByRangeTexts::formFactor, nullptr, "I",
+     "With --range: the form factor i against the drag function; C = W/(i d^2) from each row's "
+     "weight and diameter"},
+    {kTable, "--range-table", &ByRangeTexts::rangeTable, nullptr, "FILE",
+     "With --range: striking velocities and angles of fall from this range table (CSV), "
+     "interpolated linearly"},
+    {kPlate, "--plate", &ByRangeTexts::plate, nullptr, "PLATE",
+     "With --range: the plate struck, side (vertical) or deck (horizontal); default side"},
+    {kInclination, "--inclination", &ByRangeTexts::inclination, nullptr, "DEG",
+     "With --range: how far the side leans back, degrees (0 to 90, default 0)"},
+    {kHorizontal, "--horizontal-angle", &ByRangeTexts::horizontalAngle, nullptr, "DEG",
+     "With --range: the side's turn from square to the line of fire, degrees (-90 to 90, default "
+     "0)"},
+    {kImmune, "--immune-zone", nullptr, &ByRangeTexts::immune, nullptr,
+     "The immune zone of a side (--side-thickness) and a deck (--deck-thickness) against each "
+     "gun: the ranges where neither is completely penetrated, found to the yard"},
+    {kSideThickness, "--side-thickness", &ByRangeTexts::sideThickness, nullptr, "T",
+     "With --immune-zone: the side's thickness, inches or mm"},
+    {kDeckThickness, "--deck-thickness", &ByRangeTexts::deckThickness, nullptr, "T",
+     "With --immune-zone: the deck's thickness, inches or mm"},
+    {kSideQuality, "--side-quality", &ByRangeTexts::sideQuality, nullptr, "Q",
+     "With --immune-zone: the side's quality factor (default --quality)"},
+    {kDeckQuality, "--deck-quality", &ByRangeTexts::deckQuality, nullptr, "Q",
+     "With --immune-zone: the deck's quality factor (default --quality)"},
+    {kFit, "--fit-form-factor", nullptr, &ByRangeTexts::fit, nullptr,
+     "Fit a form factor to the velocities of --range-table for the shot of --diameter and "
+     "--weight at --muzzle-velocity, by least squares, and write it with the largest difference"},
+};
+static_assert(std::size(kOptions) == std::extent_v<decltype(ByRangeTexts::options)>);
+
+constexpr bool inEnumOrder() {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (kOptions[i].option != static_cast<Option>(i)) return false;
+  }
+  return true;
+}
+static_assert(inEnumOrder());
+
+const char* nameOf(Option o) { return kOptions[o].name; }
 
 // The largest range table read.
 constexpr std::size_t kMaxRangeTableBytes = 16u << 20;
@@ -43,11 +100,11 @@ std::string numberOption(const std::string& text, Option o, double low, bool low
                          bool highInclusive, const char* bounds, double& value) {
   std::string problem;
   if (!parseNumber(text, value, problem)) {
-    return std::string(kNames[o]) + ": " + text::quoteValue(text) + " is not a number";
+    return std::string(nameOf(o)) + ": " + text::quoteValue(text) + " is not a number";
   }
   const bool above = lowInclusive ? value >= low : value > low;
   const bool below = highInclusive ? value <= high : value < high;
-  if (!above || !below) return std::string(kNames[o]) + ": " + text::quoteValue(text) + " must be " + bounds;
+  if (!above || !below) return std::string(nameOf(o)) + ": " + text::quoteValue(text) + " must be " + bounds;
   return "";
 }
 
@@ -80,7 +137,7 @@ std::string readRangeTable(const std::string& path, UnitSystem units,
                            std::shared_ptr<const tr::RangeTable>& table, std::string& name) {
   name = text::quoteName(path);
   std::string text, error;
-  if (!readFile(path, text, error)) return std::string(kNames[kTable]) + ": cannot read " + name + ": " + error;
+  if (!readFile(path, text, error)) return std::string(nameOf(kTable)) + ": cannot read " + name + ": " + error;
   RangeTableParse parse = parseRangeTable(text, name, units);
   if (!parse.error.empty()) return parse.error;
   table = std::move(parse.table);
@@ -93,7 +150,7 @@ std::string readDrag(const ByRangeTexts& t, tr::DragFunction& drag) {
   if (!found) {
     std::string names;
     for (const tr::DragFunctionInfo& info : tr::kDragFunctions) names += (names.empty() ? "" : ", ") + std::string(info.name);
-    return std::string(kNames[kDrag]) + ": " + text::quoteValue(t.drag) + " is not a drag function; they are " + names;
+    return std::string(nameOf(kDrag)) + ": " + text::quoteValue(t.drag) + " is not a drag function; they are " + names;
   }
   drag = *found;
   return "";
@@ -102,7 +159,7 @@ std::string readDrag(const ByRangeTexts& t, tr::DragFunction& drag) {
 std::string readFit(const ByRangeTexts& t, const InputOptionsGiven& inputs,
                     const std::array<std::string, kInputCount>& sweeps, Command& command) {
   for (Option o : {kRange, kCoefficient, kFactor, kPlate, kInclination, kHorizontal}) {
-    if (given(t, o)) return std::string(kNames[o]) + ": cannot be given with --fit-form-factor";
+    if (given(t, o)) return std::string(nameOf(o)) + ": cannot be given with --fit-form-factor";
   }
   if (!given(t, kTable)) return "--fit-form-factor: needs the range table to fit (--range-table)";
   if (!given(t, kMuzzle)) return "--fit-form-factor: needs the muzzle velocity (--muzzle-velocity)";
@@ -151,64 +208,15 @@ bool ByRangeTexts::any() const {
 }
 
 void addByRangeOptions(CLI::App& app, ByRangeTexts& t) {
-  t.options[kRange] = app.add_option(kNames[kRange], t.range,
-                                     "Rows by range, yards or m: the striking velocity and the "
-                                     "obliquity come from the range (a sweep, as the inputs take)")
-                          ->type_name("SWEEP");
-  t.options[kMuzzle] = app.add_option(kNames[kMuzzle], t.muzzleVelocity,
-                                      "With --range: the muzzle velocity, feet/second or m/s (a sweep)")
-                           ->type_name("SWEEP");
-  t.options[kDrag] = app.add_option(kNames[kDrag], t.drag,
-                                    "With --range: the drag function, G1, G2, G5, G6, G7, G8, GI or "
-                                    "GS (default G1)")
-                         ->type_name("NAME");
-  t.options[kCoefficient] = app.add_option(kNames[kCoefficient], t.ballisticCoefficient,
-                                           "With --range: the ballistic coefficient W/(i d^2), "
-                                           "lb/in^2 or kg/m^2")
-                                ->type_name("C");
-  t.options[kFactor] = app.add_option(kNames[kFactor], t.formFactor,
-                                      "With --range: the form factor i against the drag function; "
-                                      "C = W/(i d^2) from each row's weight and diameter")
-                           ->type_name("I");
-  t.options[kTable] = app.add_option(kNames[kTable], t.rangeTable,
-                                     "With --range: striking velocities and angles of fall from "
-                                     "this range table (CSV), interpolated linearly")
-                          ->type_name("FILE");
-  t.options[kPlate] = app.add_option(kNames[kPlate], t.plate,
-                                     "With --range: the plate struck, side (vertical) or deck "
-                                     "(horizontal); default side")
-                          ->type_name("PLATE")
-                          ->check(CLI::IsMember({"side", "deck"}));
-  t.options[kInclination] = app.add_option(kNames[kInclination], t.inclination,
-                                           "With --range: how far the side leans back, degrees "
-                                           "(0 to 90, default 0)")
-                                ->type_name("DEG");
-  t.options[kHorizontal] = app.add_option(kNames[kHorizontal], t.horizontalAngle,
-                                          "With --range: the side's turn from square to the line "
-                                          "of fire, degrees (-90 to 90, default 0)")
-                               ->type_name("DEG");
-  t.options[kImmune] = app.add_flag(kNames[kImmune], t.immune,
-                                    "The immune zone of a side (--side-thickness) and a deck "
-                                    "(--deck-thickness) against each gun: the ranges where "
-                                    "neither is completely penetrated, found to the yard");
-  t.options[kSideThickness] = app.add_option(kNames[kSideThickness], t.sideThickness,
-                                             "With --immune-zone: the side's thickness, inches or mm")
-                                  ->type_name("T");
-  t.options[kDeckThickness] = app.add_option(kNames[kDeckThickness], t.deckThickness,
-                                             "With --immune-zone: the deck's thickness, inches or mm")
-                                  ->type_name("T");
-  t.options[kSideQuality] = app.add_option(kNames[kSideQuality], t.sideQuality,
-                                           "With --immune-zone: the side's quality factor "
-                                           "(default --quality)")
-                                ->type_name("Q");
-  t.options[kDeckQuality] = app.add_option(kNames[kDeckQuality], t.deckQuality,
-                                           "With --immune-zone: the deck's quality factor "
-                                           "(default --quality)")
-                                ->type_name("Q");
-  t.options[kFit] = app.add_flag(kNames[kFit], t.fit,
-                                 "Fit a form factor to the velocities of --range-table for the "
-                                 "shot of --diameter and --weight at --muzzle-velocity, by least "
-                                 "squares, and write it with the largest difference");
+  for (const OptionSpec& spec : kOptions) {
+    CLI::Option*& option = t.options[spec.option];
+    if (spec.flag != nullptr) {
+      option = app.add_flag(spec.name, t.*spec.flag, spec.help);
+    } else {
+      option = app.add_option(spec.name, t.*spec.text, spec.help)->type_name(spec.typeName);
+    }
+  }
+  t.options[kPlate]->check(CLI::IsMember({"side", "deck"}));
 }
 
 std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& inputs,
@@ -220,7 +228,7 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
   }
   if (!t.immune) {
     for (int o = kSideThickness; o <= kDeckQuality; ++o) {
-      if (given(t, static_cast<Option>(o))) return std::string(kNames[o]) + ": only with --immune-zone";
+      if (given(t, static_cast<Option>(o))) return std::string(nameOf(static_cast<Option>(o))) + ": only with --immune-zone";
     }
   }
   if (t.immune) {
@@ -235,7 +243,7 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
     }
   } else if (!given(t, kRange)) {
     for (int o = kMuzzle; o <= kHorizontal; ++o) {
-      if (given(t, static_cast<Option>(o))) return std::string(kNames[o]) + ": only with --range";
+      if (given(t, static_cast<Option>(o))) return std::string(nameOf(static_cast<Option>(o))) + ": only with --range";
     }
   }
   if (inputs.given[kObliquity]) {
@@ -258,7 +266,7 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
   }
   if (given(t, kTable)) {
     for (Option o : {kMuzzle, kDrag}) {
-      if (given(t, o)) return std::string(kNames[o]) + ": not with --range-table, which gives the striking velocities";
+      if (given(t, o)) return std::string(nameOf(o)) + ": not with --range-table, which gives the striking velocities";
     }
     if (std::string problem = readRangeTable(t.rangeTable, units, plan->rangeTable, plan->rangeTableName);
         !problem.empty()) {
@@ -288,7 +296,7 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
   if (given(t, kPlate) && t.plate == "deck") {
     plan->plate = PlateKind::deck;
     for (Option o : {kInclination, kHorizontal}) {
-      if (given(t, o)) return std::string(kNames[o]) + ": only for a side (--plate side)";
+      if (given(t, o)) return std::string(nameOf(o)) + ": only for a side (--plate side)";
     }
   }
   if (given(t, kInclination)) {
@@ -310,10 +318,7 @@ std::string readByRangeOptions(const ByRangeTexts& t, const InputOptionsGiven& i
                    {kSideQuality, immune.side.quality}, {kDeckQuality, immune.deck.quality}};
     for (const auto& number : numbers) {
       if (!given(t, number.option)) continue;
-      const std::string& text = number.option == kSideThickness   ? t.sideThickness
-                                : number.option == kDeckThickness ? t.deckThickness
-                                : number.option == kSideQuality   ? t.sideQuality
-                                                                  : t.deckQuality;
+      const std::string& text = t.*kOptions[number.option].text;
       double value = 0;
       if (std::string problem =
               numberOption(text, number.option, 0, false, INFINITY, false, "greater than 0", value);

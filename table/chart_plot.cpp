@@ -359,6 +359,24 @@ std::string drawInto(const std::string& path, const Plotter& plot) {
   return problem;
 }
 
+// The character scale (plschr) that makes a text a given height in the
+// units of the window: the driver gives its default character height and
+// the page in millimetres, and the window spans the page's `width` units.
+struct TextScale {
+  PLFLT defaultHeight = 0;
+  double unitsPerMm = 0;
+  double of(double height) const { return height / (defaultHeight * unitsPerMm); }
+};
+
+TextScale textScale(const PlplotFunctions& pl, double width) {
+  TextScale scale;
+  PLFLT height = 0, pageLeft = 0, pageRight = 0, pageBottom = 0, pageTop = 0;
+  pl.plgchr(&scale.defaultHeight, &height);
+  pl.plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
+  scale.unitsPerMm = width / (pageRight - pageLeft);
+  return scale;
+}
+
 void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& device, std::FILE* file) {
   const ChartLayout layout = layOutChart(chart, kImageWidth, kImageHeight);
   const double W = layout.width, H = layout.height;
@@ -390,13 +408,10 @@ void plotInto(const PlplotFunctions& pl, const Chart& chart, const std::string& 
   // Every text where the layout put it, in the image's pixels.
   pl.plvpor(0, 1, 0, 1);
   pl.plwind(0, W, 0, H);
-  PLFLT defaultHeight = 0, height = 0, pageLeft = 0, pageRight = 0, pageBottom = 0, pageTop = 0;
-  pl.plgchr(&defaultHeight, &height);
-  pl.plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
-  const double pixelsPerMm = W / (pageRight - pageLeft);
+  const TextScale textHeight = textScale(pl, W);
   pl.plcol0(1);
   for (const PlacedText& t : layout.texts) {
-    pl.plschr(0, t.height / (defaultHeight * pixelsPerMm));
+    pl.plschr(0, textHeight.of(t.height));
     if (t.vertical) {
       pl.plptex(t.x, H - t.y, 0, 1, t.align, plotText(t.text).c_str());
     } else {
@@ -430,10 +445,7 @@ void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string
   pl.pladv(0);
   pl.plvpor(0, 1, 0, 1);
   pl.plwind(0, W, 0, H);
-  PLFLT defaultHeight = 0, height = 0, pageLeft = 0, pageRight = 0, pageBottom = 0, pageTop = 0;
-  pl.plgchr(&defaultHeight, &height);
-  pl.plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
-  const double pointsPerMm = W / (pageRight - pageLeft);
+  const TextScale textHeight = textScale(pl, W);
   pl.plcol0(1);
   for (const CardRule& rule : page.rules) {
     pl.plwidth(rule.width * scale);
@@ -442,7 +454,7 @@ void plotCard(const PlplotFunctions& pl, const CardPage& page, const std::string
     pl.plline(2, xs, ys);
   }
   for (const PlacedText& t : page.texts) {
-    pl.plschr(0, t.height / (defaultHeight * pointsPerMm));
+    pl.plschr(0, textHeight.of(t.height));
     pl.plptex(t.x, H - t.y, 1, 0, t.align, plotText(t.text).c_str());
   }
   pl.plend();

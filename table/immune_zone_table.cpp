@@ -66,21 +66,14 @@ class GunStrikes {
   double maximumRange() {
     return plan_.rangeTable ? plan_.rangeTable->rows.back().range : solver_->maximumRange();
   }
+  // The velocity as a row by range takes it and the angle of fall; the
+  // plates' obliquities are the zone's to work out.
   std::optional<tr::Strike> at(double yards) {
-    double velocity = 0, fall = 0;
-    if (plan_.rangeTable) {
-      const std::optional<tr::RangeTableRow> row = tr::interpolate(*plan_.rangeTable, yards);
-      if (!row) return std::nullopt;
-      velocity = row->strikingVelocity;
-      fall = row->angleOfFall;
-    } else {
-      const tr::RangeSolution solution = solver_->solve(yards);
-      if (!solution.flight) return std::nullopt;
-      velocity = solution.flight->strikingVelocity;
-      fall = solution.flight->angleOfFall;
-    }
-    float shown = 0;
-    return tr::Strike{strikingVelocityAsShown(velocity, units_, shown), fall};
+    const tr::RangeStrike strike =
+        plan_.rangeTable ? tr::strikeAtRange(*plan_.rangeTable, plan_.rangeTableName, yards, units_, {})
+                         : tr::strikeAtRange(*solver_, yards, units_, {});
+    if (!strike.found) return std::nullopt;
+    return tr::Strike{strike.velocity.model, strike.angleOfFall};
   }
 
  private:

@@ -8,9 +8,6 @@
 namespace armorpen::trajectory {
 namespace {
 
-// The model's obliquity tables end at 80 degrees.
-constexpr float kObliquityLimit = 80.0f;
-
 struct Fare {
   PlateAtRange side, deck;
   Strike strike;
@@ -38,11 +35,8 @@ std::vector<std::pair<long, long>> outsideRuns(const std::map<long, Fare>& fares
 PlateAtRange plateAt(const Strike& strike, const PlateScheme& plate, float diameter, float weight,
                      float elongation) {
   PlateAtRange out;
-  const double obliquity = plate.deck ? deckObliquity(strike.angleOfFall)
-                                      : sideObliquity(strike.angleOfFall, plate.inclination,
-                                                      plate.horizontalAngle);
-  out.obliquity = storedFloat(std::floor(obliquity * 10 + 0.5) / 10);
-  if (!(out.obliquity < kObliquityLimit)) {
+  out.obliquity = plateObliquity(strike.angleOfFall, {plate.deck, plate.inclination, plate.horizontalAngle});
+  if (!(static_cast<double>(out.obliquity) < kObliquityLimit)) {
     out.outside = true;
     return out;
   }

@@ -24,11 +24,14 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <armorpen/armorpen.h>
 
 namespace armorpen::trajectory {
 
@@ -330,6 +333,73 @@ PlateAtRange plateAt(const Strike& strike, const PlateScheme& plate, float diame
 // penetrated and not. A change that comes and goes within one coarse step
 // is not seen; a fine scan (coarse = 1) sees every yard.
 ImmuneZone immuneZone(const ImmuneZoneInputs& inputs, const StrikeAt& strikeAt, long coarse = 25);
+
+
+// ---------------------------------------------------------------------------
+// The striking conditions of a row by range.
+
+// The plate a row's shot falls on: a side (vertical, leaning back and
+// turned as sideObliquity says) or a deck (horizontal).
+struct PlateFacing {
+  bool deck = false;
+  double inclination = 0;      // degrees, a side only
+  double horizontalAngle = 0;  // degrees, a side only
+};
+
+// The model's obliquity tables end at this obliquity (degrees): a plate
+// struck at it or more is outside the model.
+inline constexpr double kObliquityLimit = kInputs[static_cast<int>(InputField::obliquity)].upper.value;
+
+// The obliquity of `plate` struck by a shot falling at `angleOfFall`
+// degrees, to a tenth of a degree, as a row takes it.
+float plateObliquity(double angleOfFall, const PlateFacing& plate);
+
+// A striking velocity of a trajectory or a range table (feet/second) as a
+// row takes it: to a tenth of feet/second or m/s, as if typed in `units`.
+struct TypedVelocity {
+  float shown = 0;  // in `units`
+  float model = 0;  // feet/second, the shown value as the model takes it
+};
+TypedVelocity velocityAsTyped(double feetPerSecond, UnitSystem units);
+
+// The figures a row by range adds, in the row's units, NaN where the source
+// has none (a range table without them): the elevation and the angle of
+// fall to a hundredth of a degree, the time of flight to a hundredth of a
+// second, the maximum ordinate to a whole foot or a tenth of a metre (a
+// trajectory only).
+struct StrikeFigures {
+  float elevation = std::numeric_limits<float>::quiet_NaN();
+  float timeOfFlight = std::numeric_limits<float>::quiet_NaN();
+  float angleOfFall = std::numeric_limits<float>::quiet_NaN();
+  float maxOrdinate = std::numeric_limits<float>::quiet_NaN();
+};
+
+// The striking conditions of a row at one range.
+struct RangeStrike {
+  // Why the row has none ("range beyond the maximum range of N yards",
+  // "range outside the range table NAME (A to B yards)") or why its plate
+  // is outside the model ("obliquity 80.3 degrees on the side is outside
+  // the model (80 degrees or more)"); empty for a row struck.
+  std::string reason;
+  bool found = false;    // a striking velocity and an angle of fall at the range
+  bool outside = false;  // found, at an obliquity of kObliquityLimit or more
+  // When found:
+  TypedVelocity velocity;
+  float obliquity = 0;     // degrees, to a tenth
+  double angleOfFall = 0;  // degrees, unrounded
+  StrikeFigures figures;
+
+  bool struck() const { return found && !outside; }
+};
+
+// The striking conditions at `range` yards (0 or more) on `plate`, with
+// the figures and reasons in `units` (ranges in the reasons in yards or
+// metres): through a trajectory, whose solver the caller keeps (one per
+// shot), ...
+RangeStrike strikeAtRange(RangeSolver& solver, double range, UnitSystem units, const PlateFacing& plate);
+// ... or a range table, named by `tableName` (quoted) in the reason.
+RangeStrike strikeAtRange(const RangeTable& table, std::string_view tableName, double range, UnitSystem units,
+                          const PlateFacing& plate);
 
 }  // namespace armorpen::trajectory
 

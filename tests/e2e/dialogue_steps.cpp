@@ -64,8 +64,7 @@ std::string printerFile(const TempDir& dir) { return dir.path("printer.txt"); }
   return awaitKeyQuestion(session, kPrintQuestion, from);
 }
 
-::testing::AssertionResult printTopHalfOnly(PtySession& session) {
-  const std::size_t start = session.outputSize();
+::testing::AssertionResult awaitTopHalfQuestion(PtySession& session) {
   ::testing::AssertionResult step = enterRun(session, 0);
   if (!step) return step;
   std::size_t from = session.outputSize();
@@ -73,8 +72,14 @@ std::string printerFile(const TempDir& dir) { return dir.path("printer.txt"); }
   if (!(step = awaitKeyQuestion(session, kIntroductionQuestion, from))) return step;
   from = session.outputSize();
   session.send("n");
-  if (!(step = awaitKeyQuestion(session, kTopHalfQuestion, from))) return step;
-  from = session.outputSize();
+  return awaitKeyQuestion(session, kTopHalfQuestion, from);
+}
+
+::testing::AssertionResult printTopHalfOnly(PtySession& session) {
+  const std::size_t start = session.outputSize();
+  ::testing::AssertionResult step = awaitTopHalfQuestion(session);
+  if (!step) return step;
+  const std::size_t from = session.outputSize();
   session.send("n");
   if (!(step = awaitKeyQuestion(session, kAnotherRunQuestion, from))) return step;
   if (session.output().find(kLastPageLine, start) != std::string::npos) {

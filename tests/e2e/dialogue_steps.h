@@ -56,6 +56,10 @@ enum class TerminalMode { entry, key };
 ::testing::AssertionResult enterRun(PtySession& session, std::size_t from = 0,
                                     const std::array<std::string, 7>& entries = {});
 
+// A first run printed, without the introduction page: leaves the program at
+// its top half page's question (print it by itself now?).
+::testing::AssertionResult awaitTopHalfQuestion(PtySession& session);
+
 // A first run whose result sheet fills the top half of a printer page, left
 // half-filled: leaves the program at "Another Run (Y or N)? ".
 ::testing::AssertionResult printTopHalfOnly(PtySession& session);

@@ -48,16 +48,9 @@ LaunchOptions pdfSession(const TempDir& dir, const std::string& libraryFolder = 
 // Answers a first run up to printing its sheet now: the first page drawn,
 // so the printing libraries are loaded.
 ::testing::AssertionResult printFirstPageNow(PtySession& session) {
-  ::testing::AssertionResult step = enterRun(session, 0);
-  if (!step) return step;
-  std::size_t from = session.outputSize();
-  session.send("y");
-  if (!(step = awaitKeyQuestion(session, kIntroductionQuestion, from))) return step;
-  from = session.outputSize();
-  session.send("n");
-  if (!(step = awaitKeyQuestion(session, kTopHalfQuestion, from))) return step;
-  session.send("y");
-  return ::testing::AssertionSuccess();
+  ::testing::AssertionResult step = awaitTopHalfQuestion(session);
+  if (step) session.send("y");
+  return step;
 }
 
 ::testing::AssertionResult endedBy(int status, int signalNumber) {

@@ -204,10 +204,7 @@ TEST(ByRangeTest, RefusedCommandsSayWhy) {
   armorpen::test_support::writeFile(table, "range,velocity\n0,2600\n");
   const std::string cases = dir.file("c.csv");
   armorpen::test_support::writeFile(cases, "gun,obliquity\nx,10\n");
-  const struct {
-    std::vector<std::string> args;
-    const char* message;
-  } rows[] = {
+  test_support::expectRefused({
       {{"--range", "1000", "--form-factor", "1"}, "--range: needs the muzzle velocity"},
       {{"--range", "1000", "--muzzle-velocity", "2600"}, "needs one of --ballistic-coefficient"},
       {{"--range", "1000", "--muzzle-velocity", "2600", "--form-factor", "1", "--ballistic-coefficient", "1"}, "not more"},
@@ -227,16 +224,7 @@ TEST(ByRangeTest, RefusedCommandsSayWhy) {
       {{"--range", "1000", "--cases", cases, "--muzzle-velocity", "2600", "--form-factor", "1"},
        "the case list cannot have an obliquity column"},
       {{"--fit-form-factor", "--muzzle-velocity", "2600"}, "--fit-form-factor: needs the range table"},
-  };
-  for (const auto& c : rows) {
-    std::string command;
-    for (const std::string& arg : c.args) command += " " + arg;
-    SCOPED_TRACE(command);
-    const test_support::ProgramRun run = runTable(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  });
 }
 
 }  // namespace
@@ -349,10 +337,7 @@ TEST(ImmuneZoneTableTest, EdgesAreThoseOfTheRowsByRange) {
 
 TEST(ImmuneZoneTableTest, RefusedCommandsSayWhy) {
   const std::vector<std::string> gun = {"--immune-zone", "--muzzle-velocity", "2600", "--form-factor", "1"};
-  const struct {
-    std::vector<std::string> args;
-    const char* message;
-  } cases[] = {
+  const std::vector<test_support::RefusedCommand> cases = {
       {{"--side-thickness", "2"}, "--immune-zone: needs --side-thickness and --deck-thickness"},
       {{"--side-thickness", "2", "--deck-thickness", "1", "--range", "100"}, "--range: not with --immune-zone"},
       {{"--side-thickness", "2", "--deck-thickness", "1", "--thickness", "1"}, "--thickness: not with --immune-zone"},
@@ -361,17 +346,7 @@ TEST(ImmuneZoneTableTest, RefusedCommandsSayWhy) {
       {{"--side-thickness", "-2", "--deck-thickness", "1"}, "--side-thickness: \"-2\" must be greater than 0"},
       {{"--side-thickness", "2", "--deck-thickness", "1", "--json"}, "not JSON Lines"},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> args = gun;
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    std::string command;
-    for (const std::string& arg : args) command += " " + arg;
-    SCOPED_TRACE(command);
-    const test_support::ProgramRun run = runTable(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
+  test_support::expectRefused(cases, gun);
   const test_support::ProgramRun alone = runTable({"--side-thickness", "2"});
   EXPECT_NE(alone.err.find("--side-thickness: only with --immune-zone"), std::string::npos) << alone.err;
   // A plate the shot cannot be judged against is a rejected row.

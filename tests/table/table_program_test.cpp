@@ -204,10 +204,7 @@ TEST(TableProgramTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
-  const struct {
-    std::vector<std::string> args;
-    const char* message;
-  } cases[] = {
+  test_support::expectRefused({
       {{"--obliquity", "90"}, "--obliquity: 90 must be between 0 and 80 degrees"},
       {{"--obliquity", "0,80.00001"}, "--obliquity: 80.00001 must be between 0 and 80 degrees"},
       {{"--obliquity=-0.5"}, "--obliquity: -0.5 must be between 0 and 80 degrees"},
@@ -263,19 +260,7 @@ TEST(TableProgramTest, RejectedCommandsNameTheOptionAndWriteNoTable) {
       {{"--columns", "nbl,"}, "--columns: \"\" is not a column"},
       {{"--units", "metric", "--columns", "nbl"}, "its columns are diameter_mm, weight_kg,"},
       {{"--columns", "nbl", "--plot", "c.svg", "--velocity", "1,2"}, "--columns: only for a table"},
-  };
-  for (const auto& c : cases) {
-    std::string command;
-    for (const std::string& arg : c.args) command += " " + arg;
-    SCOPED_TRACE(command);
-    const test_support::ProgramRun run = runTable(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
-  }
+  });
 }
 
 // --delimiter and --decimal-comma shape CSV and TSV for spreadsheets that

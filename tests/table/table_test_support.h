@@ -3,6 +3,8 @@
 
 // Runs armorpen-table in the test process and reads its CSV back.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,33 @@ inline ProgramRun runTable(const std::vector<std::string>& args) {
   run.out = out.text;
   run.err = err.text;
   return run;
+}
+
+// A command the program refuses, and a part of the message that says why.
+struct RefusedCommand {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+// Each command, after the arguments `before`, ends with the usage status,
+// no output and one line on standard error: the program's name and the
+// message, with no control byte sent to the terminal.
+inline void expectRefused(const std::vector<RefusedCommand>& commands,
+                          const std::vector<std::string>& before = {}) {
+  for (const RefusedCommand& c : commands) {
+    std::vector<std::string> args = before;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string command;
+    for (const std::string& arg : args) command += " " + arg;
+    SCOPED_TRACE(command);
+    const ProgramRun run = runTable(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("armorpen-table: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  }
 }
 
 inline std::vector<std::string> split(const std::string& text, const std::string& separator) {
