@@ -105,6 +105,8 @@ replace('<script type="module" src="%ASSETS%/js/main.js">',
   `<script type="module" src="%ASSETS%/js/main.js" data-modules="${escape(modules.join(' '))}">`);
 replace('<!-- sweep options -->', FIELDS.map((f, i) =>
   `<option value="${f.name}"${i === 0 ? ' selected' : ''}>${escape(f.label)}</option>`).join('\n'));
+replace('<!-- drag options -->', model.dragFunctions().map((drag, i) =>
+  `<option value="${escape(drag.name)}"${i === 0 ? ' selected' : ''}>${escape(drag.name)}: ${escape(drag.projectile)}</option>`).join('\n'));
 const slot = (id) => `id="${id}">&#8203;<`;
 replace(slot('verdict'), `id="verdict">${escape(summary.verdict)}<`);
 for (const key of ['nbl', 'velocity', 'remaining', 'exit', 'mode']) {

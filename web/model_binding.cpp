@@ -6,7 +6,8 @@
 // puts together itself is the obliquity chart's points, one library run
 // per whole degree the entry accepts. The page takes the names, labels,
 // units and limits of the inputs from the library's tables through
-// inputs(), outputs(), units() and limitText().
+// inputs(), outputs(), units() and limitText(), and the drag functions a
+// trajectory takes from dragFunctions().
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <armorpen/armorpen.h>
+#include <armorpen/trajectory.h>
 
 namespace {
 
@@ -355,6 +357,20 @@ val thicknessDefeated(const val& typed, const val& velocities, double step,
   return curve;
 }
 
+// The standard drag functions a trajectory takes, in the trajectory's
+// order: [{ name, projectile }], the name as the table program's --drag
+// takes it.
+val dragFunctions() {
+  val list = val::array();
+  for (const armorpen::trajectory::DragFunctionInfo& info : armorpen::trajectory::kDragFunctions) {
+    val object = val::object();
+    object.set("name", text(info.name));
+    object.set("projectile", text(info.projectile));
+    list.call<void>("push", object);
+  }
+  return list;
+}
+
 std::string libraryVersion() { return armorpen::version(); }
 
 }  // namespace
@@ -373,4 +389,5 @@ EMSCRIPTEN_BINDINGS(armorpen_model) {
   emscripten::function("toModelUnits", &toModelUnits);
   emscripten::function("fromModelUnits", &fromModelUnits);
   emscripten::function("limitText", &limitText);
+  emscripten::function("dragFunctions", &dragFunctions);
 }

@@ -89,6 +89,11 @@ const STATES = {
     await page.locator('#sweep-make').click();
     await page.locator('#sweep-download').waitFor({ state: 'visible' });
   },
+  'by range worked out': async (page) => {
+    await page.locator('#range-make').click();
+    await page.locator('#range-download-side').waitFor({ state: 'visible' });
+    await page.locator('.by-range summary').click();
+  },
   'thickness chart with its figures': async (page) => {
     await page.locator('#tab-thickness').click();
     await chartDrawn(page, 'chart-thickness');
@@ -399,5 +404,160 @@ describe('the table in the browser', () => {
       assert.equal(await page.locator('#sweep-download').isVisible(), false);
       await page.closeAll();
     }
+  });
+});
+
+describe('by range in the browser', () => {
+  // The fields of the by-range part, by the table program's option each
+  // feeds.
+  const RANGE_FIELDS = {
+    muzzle: '#range-muzzle', scale: '#range-scale', to: '#range-to', step: '#range-step',
+    side: '#range-side-thickness', inclination: '#range-inclination', horizontal: '#range-horizontal-angle',
+    deck: '#range-deck-thickness',
+  };
+
+  // Fills the part, works it out and gives the three CSV downloads (side,
+  // deck, immune zone) with the commands shown beside them.
+  async function workOut(page, { entries, drag, source, range = {}, output = {} }) {
+    if (entries) {
+      for (const [i, name] of FIELD_NAMES.entries()) {
+        await page.locator(`#${name}`).fill(entries[i]);
+        await page.locator(`#${name}`).press('Tab');
+      }
+    }
+    if (drag) await page.locator('#range-drag').selectOption(drag);
+    if (source) await page.locator('#range-source').selectOption(source);
+    for (const [key, text] of Object.entries(range)) await page.locator(RANGE_FIELDS[key]).fill(text);
+    if (output.delimiter) await page.locator('#range-delimiter').selectOption(output.delimiter);
+    if (output.decimalComma) await page.locator('#range-decimal-comma').check();
+    await page.locator('#range-make').click();
+    await page.locator('#range-download-immune').waitFor({ state: 'visible' });
+    const csv = {};
+    for (const name of ['side', 'deck', 'immune']) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`#range-download-${name}`).click()]);
+      csv[name] = readFileSync(await download.path());
+    }
+    const commands = await page.locator('#range-commands code').allTextContents();
+    const args = commands.map((text) => {
+      const words = [...text.matchAll(/'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2]);
+      assert.equal(words.shift(), 'armorpen-table');
+      return words;
+    });
+    return { csv, args: { side: args[0], deck: args[1], immune: args[2] } };
+  }
+
+  const option = (args, name) => args[args.indexOf(name) + 1];
+
+  // Together: both unit systems, a form factor and a ballistic coefficient,
+  // ranges beyond the maximum range (rows refused), a deck struck at 80
+  // degrees or more, a turned and inclined side, decimal commas typed, the
+  // CSV choices, and a shot with no immune zone.
+  const CASES = [
+    { name: 'the initial shot, G1 and a form factor, to beyond the maximum range', immune: true },
+    {
+      name: 'metric, G7 and a ballistic coefficient, an inclined and turned side, decimal commas typed',
+      units: 'metric', entries: ['76.2', '6.8', '25', '1', '0', '700', '25'], drag: 'G7', source: 'ballistic-coefficient',
+      range: { muzzle: '792,5', scale: '1100', to: '11000', step: '500', side: '40', inclination: '10', horizontal: '-20,5', deck: '12' },
+      expect: { '--muzzle-velocity': '792.5', '--ballistic-coefficient': '1100', '--horizontal-angle': '-20.5' },
+    },
+    {
+      name: 'G5 and a form factor, semicolons and decimal commas in the files',
+      drag: 'G5', range: { scale: '0,8', to: '14000', step: '1000' }, output: { delimiter: ';', decimalComma: true },
+      expect: { '--form-factor': '0.8', '--drag': 'G5' },
+    },
+    {
+      name: 'G2 and a form factor of 0.7 to 16000 yards',
+      drag: 'G2', range: { scale: '0.7', to: '16000', step: '2000' },
+      // The WebAssembly build's maximum ordinate at 12000 yards is 2409
+      // feet, the native build's 2410: the trajectory's last digits follow
+      // each platform's maths library.
+      todo: 'max_ordinate at 12000 yards: 2409 in the browser, 2410 natively',
+    },
+    { name: 'thin plates: no immune zone', range: { side: '0.1', deck: '0.1' }, immune: false },
+  ];
+
+  for (const { name, units = 'imperial', immune, expect = {}, todo, ...settings } of CASES) {
+    test(`${name}: the files and the immune zone are armorpen-table's`, { todo }, async () => {
+      const page = await openPage({ query: units === 'metric' ? '?units=metric' : '' });
+      const { csv, args } = await workOut(page, settings);
+      for (const [plate, command] of Object.entries(args)) {
+        for (const [key, value] of Object.entries(expect)) {
+          // A deck is horizontal: it takes no side's angles.
+          if (plate === 'deck' && ['--inclination', '--horizontal-angle'].includes(key)) continue;
+          assert.equal(option(command, key), value, `${plate}: ${key}`);
+        }
+        assert.equal(command.includes('--units'), units === 'metric', plate);
+        const run = spawnSync(TABLE_PROGRAM, command);
+        // 3: every row refused (a deck struck at 80 degrees or more throughout).
+        assert.ok(run.status === 0 || run.status === 3, `armorpen-table ${command.join(' ')}: ${run.stderr}`);
+        assert.ok(csv[plate].equals(run.stdout), `armorpen-table ${command.join(' ')}:\n${run.stdout}\nthe page:\n${csv[plate]}`);
+      }
+      assert.equal(option(args.side, '--plate'), 'side');
+      assert.equal(option(args.deck, '--plate'), 'deck');
+
+      // The immune zone stated is the program's, and so is the band drawn.
+      const plain = args.immune.filter((arg, i) => !['--delimiter', '--decimal-comma'].includes(arg) &&
+        args.immune[i - 1] !== '--delimiter');
+      const [header, row] = spawnSync(TABLE_PROGRAM, plain).stdout.toString().trim().split('\n').map((line) => line.split(','));
+      const zone = Object.fromEntries(header.map((column, i) => [column.replace(/_m$/, ''), row[i]]));
+      const text = await page.locator('#range-immune').textContent();
+      const band = page.locator('#chart-range-thickness [data-band]');
+      if (immune !== undefined) assert.equal(zone.immune, String(immune));
+      if (zone.immune === 'true') {
+        const unit = units === 'metric' ? 'metres' : 'yards';
+        assert.ok(text.startsWith(`Immune zone: ${zone.immune_from} to ${zone.immune_to} ${unit}`), text);
+        assert.deepEqual([await band.getAttribute('data-from'), await band.getAttribute('data-to')],
+          [zone.immune_from, zone.immune_to]);
+      } else {
+        assert.ok(text.startsWith('Immune zone: none'), text);
+        assert.equal(await band.count(), 0);
+      }
+      if (zone.deck_outside_model) assert.match(text, /deck is struck at 80 degrees or more/);
+
+      // Each line has a gap where the program refused rows, and the page
+      // names the refusals.
+      const plainSide = args.side.filter((arg, i) => !['--delimiter', '--decimal-comma'].includes(arg) &&
+        args.side[i - 1] !== '--delimiter');
+      const [sideHeader, ...rows] = spawnSync(TABLE_PROGRAM, plainSide).stdout.toString().trim().split('\n');
+      // solved_thickness (or solved_thickness_mm) is the first column, before any quoted text.
+      assert.match(sideHeader, /^solved_thickness/);
+      const pieces = rows.map((line) => line.split(',')[0] !== '').join('').split('false').filter(Boolean).length;
+      assert.equal(await page.locator('#chart-range-thickness [data-series="side"] [data-points]').count(), pieces);
+      const gaps = await page.locator('#range-gaps').textContent();
+      const beyond = rows.find((line) => /beyond the maximum range/.test(line));
+      if (beyond) assert.ok(gaps.includes(beyond.slice(beyond.indexOf('range beyond'))), gaps);
+      assert.deepEqual(page.errors, []);
+      await page.closeAll();
+    });
+  }
+
+  test('figures worked out for a shot since changed say so until worked out again', async () => {
+    const page = await openPage();
+    await workOut(page, {});
+    const status = page.locator('#range-state');
+    assert.doesNotMatch(await status.textContent(), /entered before/);
+    await page.locator('#diameter').fill('4');
+    await page.locator('#diameter').press('Tab');
+    assert.match(await status.textContent(), /entered before/);
+    const { args } = await workOut(page, {});
+    assert.equal(option(args.side, '--diameter'), '4');
+    assert.doesNotMatch(await status.textContent(), /entered before/);
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  });
+
+  test('options the table program refuses are named in its words, and nothing is offered', async () => {
+    const page = await openPage();
+    await page.locator('#range-muzzle').fill('fast');
+    await page.locator('#range-make').click();
+    await page.waitForFunction(() => /Not made/.test(document.getElementById('range-state').textContent));
+    const run = spawnSync(TABLE_PROGRAM, ['--muzzle-velocity', 'fast', '--range', '0:100:50', '--form-factor', '1']);
+    assert.equal(run.status, 2);
+    const reason = run.stderr.toString().trim().replace(/^armorpen-table: /, '');
+    const shown = await page.locator('#range-state').textContent();
+    assert.ok(shown.includes(reason), `"${shown}" lacks "${reason}"`);
+    assert.equal(await page.locator('#range-download-side').isVisible(), false);
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
   });
 });

@@ -14,6 +14,7 @@ import { drawObliquityChart, drawThicknessChart } from './charts.js';
 import { summaryTexts } from './summary.js';
 import { thicknessLimitLines } from './thickness_limits.js';
 import { createSweepTable } from './sweep_table.js';
+import { createByRange } from './by_range.js';
 import { withDecimalPoint } from './entry_text.js';
 
 const CHART_DELAY_MS = 120;
@@ -59,6 +60,7 @@ function showUnits() {
 function setEntries({ units, texts }) {
   state.units = units;
   sweepTable.setUnits(units);
+  byRange.setUnits(units);
   for (const field of FIELDS) fieldInput(field.name).value = texts[field.name];
   showUnits();
 }
@@ -168,6 +170,7 @@ function compute() {
   if (state.accepted) {
     renderResults();
     scheduleCharts();
+    byRange.entriesChanged();
   }
   showState(outcome.accepted);
   return outcome.accepted;
@@ -225,6 +228,18 @@ function redrawOnResize() {
     if (changed && state.accepted) scheduleCharts();
   });
   for (const id of ['chart-obliquity', 'chart-thickness']) observer.observe(document.getElementById(id));
+  // The by-range charts, drawn once asked for, are drawn anew at once.
+  const rangeWidths = new Map();
+  const rangeObserver = new ResizeObserver((entries) => {
+    let changed = false;
+    for (const { target, contentRect } of entries) {
+      const width = Math.round(contentRect.width);
+      if (rangeWidths.has(target) && rangeWidths.get(target) !== width && width > 0) changed = true;
+      rangeWidths.set(target, width);
+    }
+    if (changed) byRange.redraw();
+  });
+  for (const chart of byRange.charts) rangeObserver.observe(chart);
 }
 
 function setUpTabs() {
@@ -314,6 +329,14 @@ function switchUnits(units) {
 
 // --- Start ----------------------------------------------------------------
 
+// The table program's module, loaded once, when a table is first made.
+let tableProgram = null;
+const loadTableProgram = () => (tableProgram ??= import('../armorpen-table.mjs').then((module) => module.default()));
+const sweepTable = createSweepTable(
+  () => ({ units: state.accepted.units, texts: state.accepted.texts }), loadTableProgram);
+const byRange = createByRange(
+  () => ({ units: state.accepted.units, texts: state.accepted.texts }), loadTableProgram);
+
 setUpTabs();
 redrawOnResize();
 // The paper of the user's locale until another is chosen.
@@ -349,9 +372,6 @@ document.getElementById('clear-sheets').addEventListener('click', () => {
 document.getElementById('print').addEventListener('click', () => window.print());
 window.addEventListener('popstate', loadFromLocation);
 
-const sweepTable = createSweepTable(
-  () => ({ units: state.accepted.units, texts: state.accepted.texts }),
-  async () => (await import('../armorpen-table.mjs')).default());
 
 loadFromLocation();
 document.body.dataset.ready = 'true';

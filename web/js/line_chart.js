@@ -56,8 +56,12 @@ function tickLabel(value) {
 //   chart = { title, xLabel, yLabel, xRange: [lo, hi],
 //             series: [{ name, label, runs: [[[x, y], ...], ...] }],
 //             current: [{ x, y, label }, ...],  (the marked points)
-//             yCap }  (optional: values above it are left above the top of
-//                      the chart, unless no value lies below it)
+//             yCap,  (optional: values above it are left above the top of
+//                     the chart, unless no value lies below it)
+//             levels: [{ y, label }, ...],  (optional: values marked by a
+//                                            dashed line across the chart)
+//             bands: [{ from, to, label }, ...] }  (optional: stretches of
+//                                                   x shaded over the chart)
 // Returns { clipped }: whether some values lie above the chart's top.
 export function drawLineChart(svg, chart) {
   const box = svg.getBoundingClientRect();
@@ -71,7 +75,8 @@ export function drawLineChart(svg, chart) {
   const [x0, x1] = chart.xRange;
   const seriesY = chart.series.flatMap((s) => s.runs.flat().map((p) => p[1])).filter(Number.isFinite);
   const marks = chart.current || [];
-  const markY = marks.map((mark) => mark.y).filter(Number.isFinite);
+  const levels = chart.levels || [];
+  const markY = [...marks, ...levels].map((mark) => mark.y).filter(Number.isFinite);
   // The axis is scaled to the values it shows: with a cap, to those at or
   // below it (and the marked points), so that a limit far out of reach
   // does not squeeze the rest against the bottom.
@@ -108,6 +113,27 @@ export function drawLineChart(svg, chart) {
   const defs = element('defs');
   defs.append(clip);
   svg.append(defs);
+
+  // The bands under the lines, clipped to the x range.
+  for (const { from, to, label } of chart.bands || []) {
+    const left = sx(Math.max(x0, Math.min(from, to)));
+    const right = sx(Math.min(x1, Math.max(from, to)));
+    if (!(right >= left)) continue;
+    const band = element('rect', {
+      x: left, y: MARGIN.top, width: Math.max(right - left, 1), height: plotH, class: 'band', 'data-band': '',
+      'data-from': from, 'data-to': to,
+    });
+    band.append(element('title', {}, label));
+    svg.append(band);
+  }
+  levels.forEach(({ y, label }, index) => {
+    if (!Number.isFinite(y)) return;
+    const line = element('line', {
+      x1: MARGIN.left, x2: MARGIN.left + plotW, y1: sy(y), y2: sy(y), class: `level level-${index}`, 'data-level': y,
+    });
+    line.append(element('title', {}, label));
+    svg.append(line);
+  });
 
   chart.series.forEach((series, index) => {
     const group = element('g', { class: `series series-${index}`, 'data-series': series.name, 'clip-path': `url(#${clipId})` });

@@ -10,7 +10,7 @@ import { fillTable } from './table_element.js';
 import { withDecimalPoint } from './entry_text.js';
 
 // The most rows of one table, and of them the rows shown on the page.
-const MAX_ROWS = 10000;
+export const MAX_ROWS = 10000;
 const SHOWN_ROWS = 100;
 
 // A range to start from for each input, in each unit system.
@@ -38,11 +38,24 @@ export function tableArguments(units, texts, swept, range, output = {}) {
     : [`--${field.name}`, withDecimalPoint(texts[field.name].trim())]));
   if (units === 'metric') args.push('--units', 'metric');
   args.push('--max-rows', String(MAX_ROWS));
-  const { columns = '', delimiter = ',', decimalComma = false } = output;
+  args.push(...outputArguments(output));
+  return args;
+}
+
+// The options of armorpen-table for the output choices: `columns` (a
+// --columns list, empty for all), `delimiter` (',', ';' or 'tab') and
+// `decimalComma`.
+export function outputArguments({ columns = '', delimiter = ',', decimalComma = false } = {}) {
+  const args = [];
   if (columns) args.push('--columns', columns);
   if (delimiter !== ',') args.push('--delimiter', delimiter);
   if (decimalComma) args.push('--decimal-comma');
   return args;
+}
+
+// The command line of armorpen-table with `args`, as a shell takes it.
+export function commandText(args) {
+  return `armorpen-table ${args.map((a) => (/^[\w.:+-]+$/.test(a) ? a : `'${a}'`)).join(' ')}`;
 }
 
 // The figures that answer first: whether the shot goes through, what is
@@ -153,7 +166,7 @@ export function createSweepTable(settings, loadTableProgram) {
     const output = { columns: chosen, delimiter: delimiter.value, decimalComma: decimalComma.checked };
     const args = tableArguments(tableUnits, texts, input.value, rangeTexts, output);
     const { status: exitStatus, out, err } = program.runTable(args);
-    command.textContent = `armorpen-table ${args.map((a) => (/^[\w.:+-]+$/.test(a) ? a : `'${a}'`)).join(' ')}`;
+    command.textContent = commandText(args);
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
     if (exitStatus !== 0 && exitStatus !== 3) {
