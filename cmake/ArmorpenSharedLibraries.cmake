@@ -39,8 +39,19 @@ function(armorpen_debian_dependency variable soname library)
     return()
   endif()
   get_filename_component(real "${library}" REALPATH)
-  execute_process(COMMAND "${ARMORPEN_DPKG_QUERY}" -S "${real}" OUTPUT_VARIABLE owner RESULT_VARIABLE status
-                  ERROR_QUIET)
+  # On a merged /usr, dpkg may know a library by its name under /lib
+  # (zlib's), which the real path shows under /usr/lib.
+  set(candidates "${real}")
+  if(real MATCHES "^/usr(/lib[^/]*/.+)$")
+    list(APPEND candidates "${CMAKE_MATCH_1}")
+  endif()
+  foreach(candidate IN LISTS candidates)
+    execute_process(COMMAND "${ARMORPEN_DPKG_QUERY}" -S "${candidate}" OUTPUT_VARIABLE owner RESULT_VARIABLE status
+                    ERROR_QUIET)
+    if(status EQUAL 0)
+      break()
+    endif()
+  endforeach()
   if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)(:[^: ]+)?: ")
     message(WARNING "no Debian package holds ${real}: the package does not depend on it")
     return()

@@ -176,10 +176,11 @@ std::string cairoError(const CairoFunctions& cairo, cairo_status_t status) {
   return std::string("cannot draw the page as PDF: ") + cairo.cairo_status_to_string(status);
 }
 
-}  // namespace
-
-PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
-                      std::string_view fontFamily) {
+// Draws a document with cairo in the font of `fontFamily`: `draw` is given
+// the canvas and the font's measures, and ends each page it draws with
+// the function it is given.
+template <typename Draw>
+PdfDocument drawDocument(const PaperSize& paper, std::string_view fontFamily, FontMetrics* measured, Draw draw) {
   PdfDocument document;
   std::string error;
   const CairoFunctions* cairoLoaded = cairoFunctions(error);
@@ -200,8 +201,8 @@ PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& pa
     document.bytes.clear();
     return document;
   }
-  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "armorpen printed pages");
-  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "armorpen");
+  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, kPdfTitle);
+  cairo.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kPdfCreator);
 
   // Outlines without hinting: the same shapes and advances at every size.
   cairo_font_options_t* options = cairo.cairo_font_options_create();
@@ -211,12 +212,10 @@ PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& pa
   cairo.cairo_font_options_destroy(options);
   cairo.cairo_set_font_face(context.get(), face.get());
   const FontMetrics metrics = measureFont(cairo, context.get());
+  if (measured != nullptr) *measured = metrics;
 
   CairoCanvas canvas(cairo, context.get());
-  for (const PrintedPage& page : pages) {
-    drawPage(layOutPage(page, paper, metrics), canvas);
-    cairo.cairo_show_page(context.get());
-  }
+  draw(canvas, metrics, [&] { cairo.cairo_show_page(context.get()); });
   cairo_status_t status = cairo.cairo_status(context.get());
   context.reset();
   cairo.cairo_surface_finish(surface.get());
@@ -226,6 +225,33 @@ PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& pa
     document.bytes.clear();
   }
   return document;
+}
+
+}  // namespace
+
+PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
+                      std::string_view fontFamily) {
+  return drawDocument(paper, fontFamily, nullptr, [&](PageCanvas& canvas, const FontMetrics& metrics, auto endPage) {
+    for (const PrintedPage& page : pages) {
+      drawPage(layOutPage(page, paper, metrics), canvas);
+      endPage();
+    }
+  });
+}
+
+PdfFontSample renderFontSample(std::string_view fontFamily) {
+  PdfFontSample sample;
+  std::string every;
+  for (char c = kFirstPrintable; c <= kLastPrintable; ++c) every += c;
+  PdfDocument document = drawDocument(a4Paper(), fontFamily, &sample.metrics,
+                                      [&](PageCanvas& canvas, const FontMetrics&, auto endPage) {
+                                        canvas.setFontSize(10);
+                                        canvas.text(36, 72, every);
+                                        endPage();
+                                      });
+  sample.document = std::move(document.bytes);
+  sample.error = std::move(document.error);
+  return sample;
 }
 
 }  // namespace armorpen

@@ -26,6 +26,27 @@ struct PdfDocument {
 PdfDocument renderPdf(const std::vector<PrintedPage>& pages, const PaperSize& paper,
                       std::string_view fontFamily = kPageFontFamily);
 
+// The document information of every PDF of printed pages.
+inline constexpr const char* kPdfTitle = "armorpen printed pages";
+inline constexpr const char* kPdfCreator = "armorpen";
+
+// The characters printed pages are made of: printable ASCII. An embedded
+// font that holds these holds every glyph a sheet uses.
+inline constexpr char kFirstPrintable = ' ';
+inline constexpr char kLastPrintable = '~';
+
+// The page font as cairo embeds it, for documents that draw their pages
+// without cairo: a one-page document that shows every printable character
+// once (its font holds every glyph, coded as in WinAnsiEncoding), and the
+// font's measures as renderPdf lays pages out with them.
+struct PdfFontSample {
+  std::string document;
+  FontMetrics metrics;
+  // Empty on success; else what failed, in words for one line.
+  std::string error;
+};
+PdfFontSample renderFontSample(std::string_view fontFamily = kPageFontFamily);
+
 }  // namespace armorpen
 
 #endif

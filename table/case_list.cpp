@@ -11,6 +11,7 @@
 
 #include "case_columns.h"
 #include "csv_reader.h"
+#include "plain_number.h"
 #include "text/quoted.h"
 #include "text/utf8.h"
 #include "sweep.h"
@@ -20,6 +21,9 @@ namespace armorpen::table {
 namespace {
 
 constexpr std::size_t kInputSlots = static_cast<std::size_t>(kInputCount);
+// Bits no float read from a list has (a NaN of its own, where a cell that
+// is not a number gives the usual one): a mark for "no value".
+constexpr std::uint32_t kNoFloatBits = 0x7fc0dead;
 
 }  // namespace
 
@@ -34,7 +38,8 @@ CaseList::Block& CaseList::blockToAdd() {
   if (blocks_.empty() || blocks_.back().count == kBlockCases) {
     firstOf_.push_back(count_);
     Block& block = blocks_.emplace_back();
-    block.values.reserve(kBlockCases * givenCount());
+    block.stride = givenCount();
+    block.values.reserve(kBlockCases * block.stride);
     block.ends.reserve(kBlockCases * passThroughNames.size());
   }
   return blocks_.back();
@@ -42,7 +47,7 @@ CaseList::Block& CaseList::blockToAdd() {
 
 void CaseList::add(const float* columnValues, const std::string_view* passThrough) {
   Block& block = blockToAdd();
-  block.values.insert(block.values.end(), columnValues, columnValues + givenCount());
+  block.values.insert(block.values.end(), columnValues, columnValues + block.stride);
   for (std::size_t j = 0; j < passThroughNames.size(); ++j) {
     block.text.append(passThrough[j]);
     block.ends.push_back(static_cast<std::uint32_t>(block.text.size()));
@@ -69,18 +74,39 @@ std::pair<const CaseList::Block*, std::size_t> CaseList::locate(std::size_t i) c
   return {&blocks_[b], i - firstOf_[b]};
 }
 
+std::size_t CaseList::blockOf(std::size_t i, std::size_t hint) const {
+  assert(i < count_);
+  for (std::size_t b = hint; b < blocks_.size() && b <= hint + 1; ++b) {
+    if (firstOf_[b] <= i && i - firstOf_[b] < blocks_[b].count) return b;
+  }
+  return static_cast<std::size_t>(locate(i).first - blocks_.data());
+}
+
 void CaseList::load(std::size_t i, Case& out) const {
-  const auto [block, place] = locate(i);
-  const float* typed = block->values.data() + place * givenCount();
+  // What `out` held is not known: every value is converted.
+  out.storedBits.fill(kNoFloatBits);
+  std::size_t block = 0;
+  load(i, out, block);
+}
+
+void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
+  blockIndex = blockOf(i, blockIndex);
+  const Block* block = &blocks_[blockIndex];
+  const std::size_t place = i - firstOf_[blockIndex];
+  const float* typed = block->values.data() + place * block->stride;
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!given[k]) {
       out.values[k] = out.modelValues[k] = 0;
       continue;
     }
+    const float value = *typed++;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits == out.storedBits[k]) continue;
+    out.storedBits[k] = bits;
     // Converted once from the stored float to the model's units, and from
     // there to the table's where they differ from the column's.
     const Quantity quantity = kInputs[k].unit.quantity;
-    const float value = *typed++;
     out.modelValues[k] = toModelUnits(value, quantity, columnUnits[k]);
     out.values[k] = columnUnits[k] == tableUnits ? value : fromModelUnits(out.modelValues[k], quantity, tableUnits);
   }
@@ -89,7 +115,7 @@ void CaseList::load(std::size_t i, Case& out) const {
   const std::uint32_t* ends = block->ends.data() + place * fields;
   std::uint32_t start = place == 0 || fields == 0 ? 0 : ends[-1];
   for (std::size_t j = 0; j < fields; ++j) {
-    out.passThrough[j].assign(block->text, start, ends[j] - start);
+    out.passThrough[j].assign(block->text.data() + start, ends[j] - start);
     start = ends[j];
   }
 }
@@ -101,6 +127,13 @@ Case CaseList::at(std::size_t i) const {
 }
 
 void CaseList::append(CaseList&& later) {
+  // The last block of a piece is seldom full: it keeps only what it holds.
+  if (!later.blocks_.empty()) {
+    Block& last = later.blocks_.back();
+    last.values.shrink_to_fit();
+    last.ends.shrink_to_fit();
+    last.text.shrink_to_fit();
+  }
   for (std::size_t b = 0; b < later.blocks_.size(); ++b) {
     firstOf_.push_back(count_ + later.firstOf_[b]);
     blocks_.push_back(std::move(later.blocks_[b]));
@@ -271,6 +304,7 @@ class CaseReader {
     // Where each input's value goes among the case's given values.
     std::size_t n = 0;
     for (std::size_t k = 0; k < kInputSlots; ++k) slotOf_[k] = layout.given[k] ? n++ : 0;
+    acceptedBits_.assign(n * kAcceptedPlaces, kNoFloatBits);
   }
 
   bool add(const CsvRecord& record);
@@ -284,6 +318,10 @@ class CaseReader {
     return false;
   }
   bool readValue(const CsvField& field, std::size_t c);
+  // A cell that is not a plain short number: read the long way, or refused.
+  bool readOtherNumber(const CsvField& field, std::size_t c, double& typed);
+  // Judges the value read from a cell and keeps it for the case.
+  bool acceptValue(const CsvField& field, std::size_t c, float value);
 
   std::string_view name_;
   const CaseListOptions& options_;
@@ -292,6 +330,12 @@ class CaseReader {
   std::array<std::size_t, kInputCount> slotOf_{};
   std::array<float, kInputCount> values_{};     // the case being read; from the case before until then
   std::array<bool, kInputCount> accepted_{};    // whether values_ holds an accepted value
+  // Values of each given input judged and accepted before, by their bits
+  // (the judgement depends on nothing else): a list often comes back to
+  // the same values. An empty place holds kNoFloatBits, which no value
+  // matches.
+  static constexpr std::size_t kAcceptedPlaces = 4096;
+  std::vector<std::uint32_t> acceptedBits_;
   std::vector<std::string_view> passThrough_;
   std::string error_;
 };
@@ -313,8 +357,11 @@ bool CaseReader::add(const CsvRecord& record) {
       if (!readValue(field, c)) return false;
       continue;
     }
-    if (std::string problem = passThroughProblem(name_, options_, field, columns_.names[c]); !problem.empty()) {
-      return fail(problem);
+    // Only a TSV or UTF-8 output limits what a field may hold.
+    if (options_.tsv || options_.utf8Only) {
+      if (std::string problem = passThroughProblem(name_, options_, field, columns_.names[c]); !problem.empty()) {
+        return fail(problem);
+      }
     }
     passThrough_[j++] = field.text;
   }
@@ -323,7 +370,15 @@ bool CaseReader::add(const CsvRecord& record) {
 }
 
 bool CaseReader::readValue(const CsvField& field, std::size_t c) {
-  const int input = columns_.inputOf[c];
+  const std::string_view cell = field.text;
+  double typed = 0;
+  if (!readPlainNumber(cell, options_.decimalComma ? ',' : '.', typed) && !readOtherNumber(field, c, typed)) {
+    return false;
+  }
+  return acceptValue(field, c, typedFloat(typed));
+}
+
+bool CaseReader::readOtherNumber(const CsvField& field, std::size_t c, double& typed) {
   // The place is written out only for a refusal.
   const auto refuse = [&](const std::string& problem) {
     return fail(at(name_, field) + columns_.names[c] + ": " + problem);
@@ -366,17 +421,29 @@ bool CaseReader::readValue(const CsvField& field, std::size_t c) {
     converted[comma] = '.';
     number = std::string_view(converted, cell.size());
   }
-  double typed = 0;
   std::string error;
   if (!parseNumber(number, typed, error)) {
     return refuse(decimalComma ? text::quoteValue(std::string(cell)) + " is not a number" : error);
   }
-  const float value = typedFloat(typed);
+  return true;
+}
+
+bool CaseReader::acceptValue(const CsvField& field, std::size_t c, float value) {
+  const int input = columns_.inputOf[c];
   // A column often repeats its value from case to case: judged once.
   const std::size_t slot = slotOf_[static_cast<std::size_t>(input)];
   if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
-    const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
-    if (!reason.empty()) return refuse(text::quoteValue(std::string(cell)) + " " + reason);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint32_t& place = acceptedBits_[slot * kAcceptedPlaces + ((bits * 0x9e3779b1u) >> 20)];
+    if (place != bits) {
+      const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
+      if (!reason.empty()) {
+        return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " +
+                    reason);
+      }
+      place = bits;
+    }
   }
   values_[slot] = value;
   accepted_[slot] = true;
@@ -456,6 +523,26 @@ struct PieceRead {
   std::exception_ptr failure;
 };
 
+// A window of the text cut into pieces, each read by a thread of its own
+// while the text after it is read in.
+struct Batch {
+  std::string owned;                   // its bytes, unless they are still the caller's
+  std::string_view text;               // the window
+  std::vector<std::size_t> starts;     // of each piece, and the end
+  std::vector<std::uint32_t> lines;    // the line each piece begins on
+  std::vector<PieceRead> reads;
+  std::vector<std::thread> threads;
+
+  Batch() = default;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch() { join(); }
+  void join() {
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+  }
+};
+
 }  // namespace
 
 CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
@@ -471,9 +558,11 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
   bool headerRead = false;
   const unsigned jobs = std::max(options.jobs, 1u);
   // The text is read in pieces and handed to the threads in windows of a
-  // quarter megabyte for each: enough work per thread that starting it
-  // costs little, and little memory beside the cases.
-  const std::size_t batch = std::min<std::size_t>((std::size_t{1} << 18) * jobs, bounds.maxRecordBytes / 2);
+  // quarter megabyte for each (an eighth with several jobs, where a window
+  // is read while the next one comes in): enough work per thread that
+  // starting it costs little, and little memory beside the cases.
+  const std::size_t perJob = jobs == 1 ? std::size_t{1} << 18 : std::size_t{1} << 17;
+  const std::size_t batch = std::min<std::size_t>(perJob * jobs, bounds.maxRecordBytes / 2);
   char delimiter = options.delimiter;
   // The text of records not yet read; it always begins at a record start.
   std::string pending;
@@ -483,10 +572,53 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
   bool atStart = true;
   std::vector<std::size_t> cuts;
   std::vector<char> piece(std::size_t{1} << 16);
+  // With more than one job a window's pieces are read by threads while
+  // this one reads the text after it; one window at most is in flight, so
+  // refusals still come in the order of the text.
+  std::optional<Batch> inFlight;
+  std::string spare;  // the bytes of the window before, for the next one
+  const auto readPiece = [&](Batch& window, std::size_t p) {
+    PieceRead& out = window.reads[p];
+    // What ends a thread early (memory that ran out) is thrown again
+    // on this one once every thread has stopped.
+    try {
+      out.reader.emplace(name, options, columns, result.list);
+      CaseReader& reader = *out.reader;
+      out.error = parseCsv(window.text.substr(window.starts[p], window.starts[p + 1] - window.starts[p]),
+                           window.lines[p], delimiter, [&](const CsvRecord& record) { return reader.add(record); });
+    } catch (...) {
+      out.failure = std::current_exception();
+    }
+  };
+  // Waits for the window in flight and takes its cases; returns the
+  // refusal of the list, if any.
+  const auto finish = [&]() -> std::optional<std::string> {
+    if (!inFlight) return std::nullopt;
+    Batch& done = *inFlight;
+    done.join();
+    // In the order of the text: the first refusal is the list's.
+    for (PieceRead& out : done.reads) {
+      if (out.failure) std::rethrow_exception(out.failure);
+    }
+    for (PieceRead& out : done.reads) {
+      if (!out.error.empty()) return std::string(name) + ":" + out.error;
+      if (!out.reader->error().empty()) return out.reader->error();
+      result.list.append(std::move(out.reader->cases()));
+    }
+    spare = std::move(done.owned);
+    inFlight.reset();
+    if (result.list.size() > bounds.maxCases) {
+      return "--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
+             " cases, more than the bound of " + std::to_string(bounds.maxCases);
+    }
+    return std::nullopt;
+  };
   for (bool ended = false; !ended;) {
     std::string error;
     const std::ptrdiff_t count = read(piece.data(), piece.size(), error);
     if (count < 0) {
+      // A refusal of the text before comes first.
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
       CaseListParse failed;
       failed.readError = error.empty() ? std::string("the read failed") : error;
       return failed;
@@ -542,56 +674,48 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
         start = cut;
       }
       starts.push_back(start);
-      std::vector<PieceRead> reads(lines.size());
-      const auto readPiece = [&](std::size_t p) {
-        PieceRead& out = reads[p];
-        // What ends a thread early (memory that ran out) is thrown again
-        // on this one once every thread has stopped.
-        try {
-          out.reader.emplace(name, options, columns, result.list);
-          CaseReader& reader = *out.reader;
-          out.error = parseCsv(text.substr(starts[p], starts[p + 1] - starts[p]), lines[p], delimiter,
-                               [&](const CsvRecord& record) { return reader.add(record); });
-        } catch (...) {
-          out.failure = std::current_exception();
-        }
-      };
-      // Under a limit on processes not every thread may start: this one
-      // reads the pieces left over.
-      std::vector<std::thread> threads;
-      std::size_t ownFrom = 1;
-      for (; ownFrom < reads.size(); ++ownFrom) {
-        try {
-          threads.emplace_back(readPiece, ownFrom);
-        } catch (const std::system_error&) {
-          break;
-        }
-      }
-      if (!reads.empty()) readPiece(0);
-      for (std::size_t p = ownFrom; p < reads.size(); ++p) readPiece(p);
-      for (std::thread& thread : threads) thread.join();
-      // In the order of the text: the first refusal is the list's.
-      for (PieceRead& out : reads) {
-        if (out.failure) std::rethrow_exception(out.failure);
-      }
-      for (PieceRead& out : reads) {
-        if (!out.error.empty()) return refuse(std::string(name) + ":" + out.error);
-        if (!out.reader->error().empty()) return refuse(out.reader->error());
-        result.list.append(std::move(out.reader->cases()));
-      }
-      if (result.list.size() > bounds.maxCases) {
-        return refuse("--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
-                      " cases, more than the bound of " + std::to_string(bounds.maxCases));
-      }
       line = startLine;
-      pending.erase(0, end);
+      // The window before is done with first: its refusal comes first, and
+      // its threads and bytes are free again.
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
+      Batch& current = inFlight.emplace();
+      current.starts = std::move(starts);
+      current.lines = std::move(lines);
+      current.reads.resize(current.lines.size());
+      if (jobs == 1) {
+        // This thread reads the window itself, from pending.
+        current.text = text;
+        for (std::size_t p = 0; p < current.reads.size(); ++p) readPiece(current, p);
+        if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
+        pending.erase(0, end);
+      } else {
+        // The window takes the bytes, and pending keeps those after it.
+        spare.assign(pending, end, std::string::npos);
+        std::swap(spare, pending);
+        current.owned = std::move(spare);
+        current.text = std::string_view(current.owned.data(), end);
+        // Under a limit on processes not every thread may start: this one
+        // reads the pieces left over.
+        std::size_t ownFrom = current.reads.size();
+        for (std::size_t p = 0; p < current.reads.size(); ++p) {
+          try {
+            current.threads.emplace_back(readPiece, std::ref(current), p);
+          } catch (const std::system_error&) {
+            ownFrom = p;
+            break;
+          }
+        }
+        for (std::size_t p = ownFrom; p < current.reads.size(); ++p) readPiece(current, p);
+      }
       scanned = pending.size();
     }
     if (pending.size() > bounds.maxRecordBytes) {
+      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
       return refuse(std::string(name) + ":" + std::to_string(line) + ": a record of more than " +
                     std::to_string(bounds.maxRecordBytes >> 20) + " MiB (not a case list?)");
     }
   }
+  if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
   if (!headerRead) return refuse(std::string(name) + ": the case list is empty");
   if (result.list.empty()) return refuse(std::string(name) + ": the case list has no cases");
   return result;

@@ -31,6 +31,9 @@ struct Case {
   std::array<float, kInputCount> values{};         // the given inputs, in the table's units
   std::array<float, kInputCount> modelValues{};    // the same as the model takes them
   std::vector<std::string> passThrough;  // one per passed-through column
+  // The bits of the stored float each given input was converted from: a
+  // case read after it with the same value keeps the conversion.
+  std::array<std::uint32_t, kInputCount> storedBits{};
 };
 
 // The cases of a list, kept small: of each case only the numbers its input
@@ -58,6 +61,11 @@ class CaseList {
 
   // Case i: `out` is overwritten (its strings keep their room).
   void load(std::size_t i, Case& out) const;
+  // The same for cases read one after another into the same `out`, which
+  // holds what the load before gave (or is new) and is otherwise left
+  // alone: `block` is where the case before was found (0 at first), and
+  // becomes where case i was.
+  void load(std::size_t i, Case& out, std::size_t& block) const;
   Case at(std::size_t i) const;
 
   // Takes over the cases of `later`, which come after these; it must have
@@ -70,11 +78,15 @@ class CaseList {
     std::string text;                  // the passed-through fields, back to back
     std::vector<std::uint32_t> ends;   // where each field ends in text
     std::size_t count = 0;
+    std::size_t stride = 0;            // the given inputs of a case
   };
   static constexpr std::size_t kBlockCases = 4096;
   std::size_t givenCount() const;
   // The block that holds case i, and the case's place within it.
   std::pair<const Block*, std::size_t> locate(std::size_t i) const;
+  // The index of the block that holds case i, looked for first at `hint`
+  // and the block after it.
+  std::size_t blockOf(std::size_t i, std::size_t hint) const;
   Block& blockToAdd();
 
   std::vector<Block> blocks_;

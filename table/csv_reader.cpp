@@ -1,6 +1,7 @@
 #include "csv_reader.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace armorpen::table {
 namespace {
@@ -127,10 +128,62 @@ class CsvScanner {
   std::vector<QuotedField> quotedFields_;
 };
 
+// A text without quotes, read a line at a time in one pass over its bytes:
+// each line is a record whose fields lie between the delimiters. The
+// records, and the refusal of a carriage return inside a line, are those
+// the scanner gives for the same text.
+std::string parseUnquoted(std::string_view text, std::uint32_t firstLine, char delimiter,
+                          const CsvRecordTaker& take) {
+  CsvRecord record;
+  std::uint32_t line = firstLine;
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  // The bytes that end a field or a line, so that every other byte takes
+  // one look.
+  bool special[256] = {};
+  for (const char c : {delimiter, '\n', '\r'}) special[static_cast<unsigned char>(c)] = true;
+  for (std::size_t start = 0; start < size; ++line) {
+    const auto column = [start](std::size_t at) { return static_cast<std::uint32_t>(at - start + 1); };
+    record.fields.clear();
+    std::size_t fieldStart = start, contentEnd = size, next = size;
+    for (std::size_t i = start; i < size; ++i) {
+      const char c = data[i];
+      if (!special[static_cast<unsigned char>(c)]) continue;
+      if (c == delimiter) {
+        record.fields.push_back({text.substr(fieldStart, i - fieldStart), line, column(fieldStart)});
+        fieldStart = i + 1;
+      } else if (c == '\n' || c == '\r') {
+        // A carriage return ends the line only before a line feed.
+        if (c == '\r' && !(i + 1 < size && data[i + 1] == '\n')) {
+          return std::to_string(line) + ":" + std::to_string(column(i)) +
+                 ": a carriage return that does not end the line";
+        }
+        contentEnd = i;
+        next = i + (c == '\r' ? 2 : 1);
+        break;
+      }
+    }
+    if (contentEnd == start) {
+      // An empty line holds no record.
+      start = next;
+      continue;
+    }
+    record.fields.push_back({text.substr(fieldStart, contentEnd - fieldStart), line, column(fieldStart)});
+    record.line = line;
+    record.endColumn = column(contentEnd);
+    record.end = next;
+    if (!take(record)) return "";
+    start = next;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string parseCsv(std::string_view text, std::uint32_t firstLine, char delimiter,
                      const CsvRecordTaker& take) {
+  if (text.empty()) return "";
+  if (std::memchr(text.data(), '"', text.size()) == nullptr) return parseUnquoted(text, firstLine, delimiter, take);
   CsvScanner scanner(text, firstLine, delimiter);
   CsvRecord record;
   while (!scanner.done()) {

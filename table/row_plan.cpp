@@ -42,7 +42,7 @@ RowMaker::Walk RowMaker::startAt(std::uint64_t row) const {
     rest /= plan_.sweeps[k].size();
   }
   walk.given = rowInputs(row);
-  plan_.cases.load(walk.caseIndex, walk.current);
+  plan_.cases.load(walk.caseIndex, walk.current, walk.caseBlock);
   for (std::size_t i = 0; i < kInputSlots; ++i) {
     // A case's inputs are in the model's units already, converted from the
     // units of their columns.
@@ -74,7 +74,7 @@ void RowMaker::step(Walk& walk) const {
   }
   ++walk.caseIndex;
   assert(walk.caseIndex < plan_.cases.size());
-  plan_.cases.load(walk.caseIndex, walk.current);
+  plan_.cases.load(walk.caseIndex, walk.current, walk.caseBlock);
   const Case& next = walk.current;
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (!plan_.cases.given[k]) continue;

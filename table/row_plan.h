@@ -66,6 +66,7 @@ class RowMaker {
     std::array<float, kInputCount> given{};          // in the table's units
     std::array<float, kInputCount> model{};          // in the model's units
     Case current;                                    // the case of the row
+    std::size_t caseBlock = 0;                       // where the list keeps it
   };
   Walk startAt(std::uint64_t row) const;
   void step(Walk& walk) const;

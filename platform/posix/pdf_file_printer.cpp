@@ -11,7 +11,6 @@
 
 #include "platform/posix/fd_streams.h"
 #include "text/quoted.h"
-#include "report/pdf_pages.h"
 
 namespace armorpen::platform {
 
@@ -68,7 +67,11 @@ std::string numberedPath(const std::string& path, int number) {
 }
 
 PdfFilePrinter::PdfFilePrinter(std::string path, PaperSize paper, std::string notice, std::string fontFamily)
-    : path_(std::move(path)), paper_(std::move(paper)), notice_(std::move(notice)), fontFamily_(std::move(fontFamily)) {}
+    : path_(std::move(path)),
+      paper_(std::move(paper)),
+      notice_(std::move(notice)),
+      fontFamily_(std::move(fontFamily)),
+      pdf_(paper_, fontFamily_) {}
 
 PrinterReport PdfFilePrinter::write(std::string_view text) {
   PrinterReport messages;
@@ -116,7 +119,7 @@ bool PdfFilePrinter::stillOurs() const {
   if (::stat(target_.c_str(), &named) != 0 || ::fstat(fd_, &ours) != 0) return false;
   if (named.st_dev != ours.st_dev || named.st_ino != ours.st_ino) return false;
   // Written to by someone else meanwhile: no longer only this session's.
-  if (growing_ && static_cast<std::size_t>(ours.st_size) != growth_.size()) return false;
+  if (static_cast<std::size_t>(ours.st_size) != pdf_.size()) return false;
   if (ours.st_size != written_.size || !sameTime(ours.st_mtim, written_.modified) ||
       !sameTime(ours.st_ctim, written_.changed)) {
     return false;
@@ -154,27 +157,21 @@ PrinterReport PdfFilePrinter::writeDocument() {
     return PrinterReport::notice(text::quoteName(lost) + " is not the file this session wrote any more; all the pages go to " +
                                  text::quoteName(target_));
   }
-  if (growing_) return appendPages();
-  return writeWhole();
+  return appendPages();
 }
 
 PrinterReport PdfFilePrinter::appendPages() {
   if (pagesInFile_ == pages_.size()) return {};
   const std::vector<PrintedPage> more(pages_.begin() + static_cast<std::ptrdiff_t>(pagesInFile_), pages_.end());
-  const PdfDocument document = renderPdf(more, paper_, fontFamily_);
-  if (!document.error.empty()) {
-    return PrinterReport::fault(document.error + " (" + text::quoteName(target_) + " not brought up to date)");
-  }
-  const std::optional<std::string> update = growth_.update(document.bytes);
-  if (!update) {
-    growing_ = false;
-    return writeWhole();
+  const PdfDocument update = pdf_.update(more);
+  if (!update.error.empty()) {
+    return PrinterReport::fault(update.error + " (" + text::quoteName(target_) + " not brought up to date)");
   }
   // Written through the descriptor of the file this session made, after
   // its end; what does not go out whole is cut back, so the file stays the
   // complete document it was.
-  const off_t end = static_cast<off_t>(growth_.size());
-  std::string_view rest = *update;
+  const off_t end = static_cast<off_t>(pdf_.size());
+  std::string_view rest = update.bytes;
   int error = 0;
   for (off_t at = end; !rest.empty();) {
     const ssize_t written = ::pwrite(fd_, rest.data(), rest.size(), at);
@@ -194,14 +191,14 @@ PrinterReport PdfFilePrinter::appendPages() {
     rememberWritten();
     return writeFailure(target_, error);
   }
-  growth_.appended();
+  pdf_.written();
   pagesInFile_ = pages_.size();
   rememberWritten();
   return {};
 }
 
 PrinterReport PdfFilePrinter::writeWhole() {
-  const PdfDocument document = renderPdf(pages_, paper_, fontFamily_);
+  const PdfDocument document = pdf_.document(pages_);
   const std::string& shownPath = target_.empty() ? path_ : target_;
   if (!document.error.empty()) {
     return PrinterReport::fault(document.error + " (" + text::quoteName(shownPath) + " not brought up to date)");
@@ -239,7 +236,7 @@ PrinterReport PdfFilePrinter::writeWhole() {
   // file and no other.
   closeFile();
   fd_ = fd;
-  growing_ = growth_.begin(document.bytes);
+  pdf_.written();
   pagesInFile_ = pages_.size();
   rememberWritten();
   return placed;

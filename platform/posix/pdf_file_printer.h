@@ -11,15 +11,15 @@
 #include "platform/printer.h"
 #include "platform/page_collector.h"
 #include "report/page_layout.h"
-#include "report/pdf_growth.h"
+#include "report/pdf_pages_file.h"
 
 namespace armorpen::platform {
 
 // A printer that is a PDF file: one PDF page for each printer page of the
 // session. The first page is written as a document beside the file and
 // linked into place; each later page is appended to it as an incremental
-// update (PdfGrowth), so the file is a complete PDF after every page and a
-// page costs the same however many came before. A file that was there
+// update (PdfPagesFile), so the file is a complete PDF after every page and
+// a page costs the same however many came before. A file that was there
 // before the session is never replaced: the first page picks the named
 // file if it is free, else the next free name (sheets-2.pdf,
 // sheets-3.pdf, ...), and says so once. The printer writes only to the
@@ -53,7 +53,8 @@ class PdfFilePrinter : public Printer {
   // Brings the file up to date with pages_.
   PrinterReport writeDocument();
   // Writes every page as a new document, beside the file, and puts it in
-  // place (the first time under the first free name).
+  // place (the first time under the first free name, later when the file
+  // is not this session's any more).
   PrinterReport writeWhole();
   // Adds the pages the file lacks as an update appended to it.
   PrinterReport appendPages();
@@ -75,9 +76,8 @@ class PdfFilePrinter : public Printer {
   bool behind_ = false;
   // The file this session made, open for adding pages; -1 before.
   int fd_ = -1;
-  PdfGrowth growth_;
-  // Whether pages are added as updates (else the file is written anew).
-  bool growing_ = false;
+  // The file's PDF structure, for its updates.
+  PdfPagesFile pdf_;
   std::size_t pagesInFile_ = 0;
   // The file as this session last left it: another program that writes to
   // it, even in place and keeping its size, changes its modification

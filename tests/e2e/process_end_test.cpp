@@ -281,30 +281,44 @@ TEST(FullFileSystemTest, TextPagesThatFitStayWholeAndReadOnlyIsAFault) {
 }
 
 // A PDF file that reaches the file-size limit with its second page keeps
-// its first whole: the update that did not fit is cut back.
+// its first whole: the update that did not fit is cut back. The limit is
+// set a little above the size of the file with its first page alone (as a
+// session of one page leaves it), less than any page adds.
 TEST(FileSizeLimitTest, PdfFileStaysACompleteDocument) {
   TempDir dir;
-  const std::string pdf = dir.path("x.pdf");
-  writeFileText(dir.path("script"), kPagePair + kPagePair + kDefaultEntries + "n\nn\nn\n");
-  const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
-  TestPipe output;
+  const auto printSession = [&](const std::string& script, const std::string& pdf, std::uint64_t fileSizeLimit,
+                                int& status) {
+    writeFileText(dir.path("script"), script);
+    const int input = ::open(dir.path("script").c_str(), O_RDONLY | O_CLOEXEC);
+    TestPipe output;
+    std::string transcript;
+    {
+      ProcessOptions options{{}, {{"ARMORPEN_PRINTER", pdf}}, input, output.write, -1};
+      options.fileSizeLimit = fileSizeLimit;
+      ProgramProcess program(options);
+      output.closeWrite();
+      transcript = readUntilEnd(output.read, 10s);
+      EXPECT_TRUE(program.waitForEnd(status, kEndPatience));
+    }
+    ::close(input);
+    return transcript;
+  };
   int status = 0;
-  std::string transcript;
-  {
-    ProcessOptions options{{}, {{"ARMORPEN_PRINTER", pdf}}, input, output.write, -1};
-    options.fileSizeLimit = 20000;
-    ProgramProcess program(options);
-    output.closeWrite();
-    transcript = readUntilEnd(output.read, 10s);
-    ASSERT_TRUE(program.waitForEnd(status, kEndPatience));
-  }
-  ::close(input);
+  const std::string onePage = dir.path("one.pdf");
+  printSession(kPagePair + kDefaultEntries + "n\nn\nn\n", onePage, 0, status);
+  ASSERT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  const std::uint64_t onePageSize = std::filesystem::file_size(onePage);
+
+  const std::string pdf = dir.path("x.pdf");
+  const std::string transcript =
+      printSession(kPagePair + kPagePair + kDefaultEntries + "n\nn\nn\n", pdf, onePageSize + 256, status);
   EXPECT_TRUE(exitedWith(status, 4)) << describeStatus(status);
   EXPECT_NE(transcript.find("Printer error: cannot write \"" + pdf + "\": File too large\n"), std::string::npos)
       << transcript;
   const std::string info = readCommand("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
   EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+  EXPECT_EQ(std::filesystem::file_size(pdf), std::filesystem::file_size(onePage)) << "the first page as it was";
 }
 
 // A session fed through a pipe prints a page to a PDF file; before the

@@ -93,6 +93,28 @@ TEST(CaseListTest, GivesTheSameRowsAsTheOptions) {
   EXPECT_EQ(fromCases.out, fromOptions.out);  // CR LF in, LF out
 }
 
+TEST(CaseListTest, EachCaseGivesTheRowsItGivesAlone) {
+  // Cases that repeat some values of the case before and change others,
+  // in columns of other units than the table's: each case's rows are those
+  // of a list holding it alone.
+  const std::string header = "gun,diameter_mm,weight,velocity_m_s,obliquity\n";
+  const std::vector<std::string> cases = {
+      "a,76.2,15,457.2,30\n", "b,76.2,15,500,30\n", "c,90,15,500,30\n",  "d,76.2,15,457.2,45\n",
+      "e,76.2,20,457.2,45\n", "f,76.2,20,457.2,45\n", "g,152.4,105,600,0\n",
+  };
+  const std::vector<std::string> args = {"--thickness", "1,3", "--no-header"};
+  std::string list = header, alone;
+  for (const std::string& c : cases) {
+    list += c;
+    const CaseRun one = runWithCases(header + c, args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    alone += one.out;
+  }
+  const CaseRun all = runWithCases(list, args);
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, alone);
+}
+
 TEST(CaseListTest, ALeadingByteOrderMarkIsSkipped) {
   // Spreadsheets put one in front of the CSV they export.
   const CaseRun plain = runWithCases("diameter,weight\n5,15\n", {});
@@ -152,6 +174,11 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"weight\n-1\n", {}, "-:2:1: weight: \"-1\" must be greater than 0"},
       {"gun,diameter\n\"M5,3\n", {}, "-:2:1: a quoted field has no closing quote"},
       {"gun,diameter\nM\"5,3\n", {}, "-:2:2: a quote inside a field that is not quoted"},
+      {"diameter,weight\r\n3,15\r\n\r\n4,x\r\n", {}, "-:4:3: weight: \"x\" is not a number"},
+      {"gun,diameter\nM5,3\nM\r7,3\n", {}, "-:3:2: a carriage return that does not end the line"},
+      {"diameter\n3\n1e400\n", {}, "-:3:1: diameter: \"1e400\" is out of range"},
+      // A value accepted in one column is judged anew in another.
+      {"velocity,obliquity\n81,30\n1500,81\n", {}, "-:3:6: obliquity: \"81\" must be between 0 and 80"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
       // JSON Lines are UTF-8: a Latin-1 name, a cut sequence, a surrogate.
       {"gun,diameter\nK\xC4nig,3\n", {"--json"},

@@ -1,4 +1,4 @@
-#include "report/pdf_growth.h"
+#include "report/pdf_objects.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-namespace armorpen {
+namespace armorpen::pdf {
 
 namespace {
 
@@ -30,7 +30,8 @@ std::optional<std::uint64_t> numberAt(std::string_view text, std::size_t& at) {
   return value;
 }
 
-// The object number of the reference "N 0 R" after `key` in `text`.
+}  // namespace
+
 std::optional<std::uint64_t> referenceAfter(std::string_view text, std::string_view key) {
   std::size_t at = text.find(key);
   if (at == std::string_view::npos) return std::nullopt;
@@ -42,7 +43,6 @@ std::optional<std::uint64_t> referenceAfter(std::string_view text, std::string_v
   return number;
 }
 
-// The references "N 0 R" in a text, in order.
 std::vector<std::uint64_t> referencesIn(std::string_view text) {
   std::vector<std::uint64_t> found;
   std::size_t at = 0;
@@ -57,16 +57,6 @@ std::vector<std::uint64_t> referencesIn(std::string_view text) {
   }
   return found;
 }
-
-// A document's objects, by number, each the text from "N 0 obj" up to the
-// next object or the cross-reference table.
-struct ParsedPdf {
-  std::map<std::uint64_t, std::string_view> objects;
-  std::uint64_t size = 0;
-  std::uint64_t root = 0;
-  std::uint64_t info = 0;
-  std::size_t xref = 0;
-};
 
 std::optional<ParsedPdf> parsePdf(std::string_view document) {
   ParsedPdf pdf;
@@ -119,7 +109,6 @@ std::optional<ParsedPdf> parsePdf(std::string_view document) {
   return pdf;
 }
 
-// Where the dictionary of an object ends: at its stream, if it has one.
 std::size_t dictionaryEnd(std::string_view object) {
   for (std::size_t at = object.find("stream"); at != std::string_view::npos; at = object.find("stream", at + 1)) {
     const bool keyword = at > 0 && (isWhite(object[at - 1]) || object[at - 1] == '>') && at + 6 < object.size() &&
@@ -129,8 +118,6 @@ std::size_t dictionaryEnd(std::string_view object) {
   return object.size();
 }
 
-// The object with its number and the references in its dictionary
-// renumbered by `numbers`; its stream is copied as it is.
 std::string renumbered(std::string_view object, const std::map<std::uint64_t, std::uint64_t>& numbers) {
   const std::size_t end = dictionaryEnd(object);
   std::string out;
@@ -168,87 +155,37 @@ std::string renumbered(std::string_view object, const std::map<std::uint64_t, st
   return out;
 }
 
-std::string referenceList(const std::vector<std::uint64_t>& objects) {
-  std::string list;
-  for (const std::uint64_t object : objects) list += std::to_string(object) + " 0 R ";
-  return list;
+std::vector<std::uint64_t> referencesOfDictionary(std::string_view object) {
+  std::vector<std::uint64_t> found;
+  const std::string_view dictionary = object.substr(0, dictionaryEnd(object));
+  // After "N 0 obj", every number followed by a generation and R.
+  std::size_t at = dictionary.find("obj");
+  if (at == std::string_view::npos) return found;
+  at += 3;
+  while (at < dictionary.size()) {
+    if (!isDigit(dictionary[at]) || !isDelimiter(dictionary[at - 1]) || dictionary[at - 1] == '/') {
+      ++at;
+      continue;
+    }
+    std::size_t next = at;
+    const std::optional<std::uint64_t> number = numberAt(dictionary, next);
+    std::size_t after = next;
+    const std::optional<std::uint64_t> generation = numberAt(dictionary, after);
+    while (after < dictionary.size() && isWhite(dictionary[after])) ++after;
+    if (number && generation && after < dictionary.size() && dictionary[after] == 'R' &&
+        (after + 1 == dictionary.size() || isDelimiter(dictionary[after + 1]))) {
+      found.push_back(*number);
+      at = after + 1;
+    } else {
+      at = next;
+    }
+  }
+  return found;
 }
 
-}  // namespace
-
-bool PdfGrowth::begin(std::string_view document) {
-  const std::optional<ParsedPdf> pdf = parsePdf(document);
-  if (!pdf || pdf->objects.count(pdf->root) == 0) return false;
-  const std::optional<std::uint64_t> pages = referenceAfter(pdf->objects.at(pdf->root), "/Pages");
-  if (!pages || pdf->objects.count(*pages) == 0) return false;
-  const std::string_view tree = pdf->objects.at(*pages);
-  const std::size_t open = tree.find("/Kids");
-  const std::size_t bracket = tree.find('[', open);
-  const std::size_t close = tree.find(']', bracket);
-  if (open == std::string_view::npos || bracket == std::string_view::npos || close == std::string_view::npos ||
-      tree.find("/Count") == std::string_view::npos) {
-    return false;
-  }
-  root_ = pdf->root;
-  info_ = pdf->info;
-  pages_ = *pages;
-  pagesDictionary_ = std::string(tree);
-  kids_ = referencesIn(tree.substr(bracket + 1, close - bracket - 1));
-  nextObject_ = pdf->size;
-  size_ = document.size();
-  lastXref_ = pdf->xref;
-  pending_.reset();
-  // An update starts on a line of its own.
-  return !document.empty() && document.back() == '\n';
-}
-
-std::optional<std::string> PdfGrowth::update(std::string_view more) {
-  assert(pages_ != 0 && "begin() first");
-  const std::optional<ParsedPdf> pdf = parsePdf(more);
-  if (!pdf || pdf->objects.count(pdf->root) == 0) return std::nullopt;
-  const std::optional<std::uint64_t> morePages = referenceAfter(pdf->objects.at(pdf->root), "/Pages");
-  if (!morePages || pdf->objects.count(*morePages) == 0) return std::nullopt;
-  const std::string_view moreTree = pdf->objects.at(*morePages);
-  const std::size_t bracket = moreTree.find('[', moreTree.find("/Kids"));
-  const std::size_t close = moreTree.find(']', bracket);
-  if (bracket == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
-
-  // Every object of `more` but its catalogue, page tree and information
-  // takes the next free number; its pages hang from this file's tree.
-  State next{nextObject_, kids_, size_, 0};
-  std::map<std::uint64_t, std::uint64_t> numbers;
-  numbers[*morePages] = pages_;
-  const std::set<std::uint64_t> left = {pdf->root, *morePages, pdf->info};
-  for (const auto& [number, text] : pdf->objects) {
-    if (left.count(number) == 0) numbers[number] = next.nextObject++;
-  }
-  for (const std::uint64_t kid : referencesIn(moreTree.substr(bracket + 1, close - bracket - 1))) {
-    if (numbers.count(kid) == 0) return std::nullopt;
-    next.kids.push_back(numbers.at(kid));
-  }
-
-  std::string out;
-  std::map<std::uint64_t, std::size_t> offsets;
-  for (const auto& [number, text] : pdf->objects) {
-    if (left.count(number) != 0) continue;
-    offsets[numbers.at(number)] = size_ + out.size();
-    out += renumbered(text, numbers);
-  }
-  // The new version of the page tree, with every page.
-  std::string tree = pagesDictionary_;
-  const std::size_t kidsOpen = tree.find('[', tree.find("/Kids"));
-  tree.replace(kidsOpen + 1, tree.find(']', kidsOpen) - kidsOpen - 1, " " + referenceList(next.kids));
-  std::size_t countAt = tree.find("/Count") + 6;
-  const std::size_t countStart = countAt;
-  numberAt(tree, countAt);
-  tree.replace(countStart, countAt - countStart, " " + std::to_string(next.kids.size()));
-  offsets[pages_] = size_ + out.size();
-  out += tree;
-  if (out.back() != '\n') out += '\n';
-
-  // The cross-reference section of the update: runs of consecutive numbers.
-  next.lastXref = size_ + out.size();
-  out += "xref\n";
+std::string crossReferenceSection(const std::map<std::uint64_t, std::size_t>& offsets, bool withFree) {
+  std::string out = "xref\n";
+  if (withFree) out += "0 1\n0000000000 65535 f \n";
   for (auto run = offsets.begin(); run != offsets.end();) {
     auto end = std::next(run);
     while (end != offsets.end() && end->first == std::prev(end)->first + 1) ++end;
@@ -259,21 +196,7 @@ std::optional<std::string> PdfGrowth::update(std::string_view more) {
       out += entry;
     }
   }
-  out += "trailer\n<< /Size " + std::to_string(next.nextObject) + " /Root " + std::to_string(root_) + " 0 R";
-  if (info_ != 0) out += " /Info " + std::to_string(info_) + " 0 R";
-  out += " /Prev " + std::to_string(lastXref_) + " >>\nstartxref\n" + std::to_string(next.lastXref) + "\n%%EOF\n";
-  next.size = size_ + out.size();
-  pending_ = std::move(next);
   return out;
 }
 
-void PdfGrowth::appended() {
-  assert(pending_ && "update() first");
-  nextObject_ = pending_->nextObject;
-  kids_ = std::move(pending_->kids);
-  size_ = pending_->size;
-  lastXref_ = pending_->lastXref;
-  pending_.reset();
-}
-
-}  // namespace armorpen
+}  // namespace armorpen::pdf
