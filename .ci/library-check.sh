@@ -106,14 +106,22 @@ for path in "$stage/bin/armorpen" "$stage/bin/armorpen-table" \
 done
 
 # The public headers stand alone: each compiles with nothing but itself and
-# includes only standard headers.
+# includes only standard headers and the library's own installed ones.
 for header in armorpen.h trajectory.h; do
   echo "#include <armorpen/$header>" |
     g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$stage/include" -x c++ - ||
     fail "the installed header $header does not compile on its own"
-  if grep -E '^ *# *include' "$stage/include/armorpen/$header" | grep -vE '<[a-z_]+>$'; then
-    fail "the installed header $header includes more than standard headers"
-  fi
+  # Standard headers, and the other installed headers of the library.
+  while read -r included; do
+    case $included in
+      '<armorpen/'*'.h>')
+        included=${included#<}
+        [[ -f $stage/include/${included%>} ]] ||
+          fail "the installed header $header includes $included, which is not installed" ;;
+      *) [[ $included =~ ^\<[a-z_]+\>$ ]] ||
+          fail "the installed header $header includes more than standard headers: $included" ;;
+    esac
+  done < <(sed -nE 's/^ *# *include +//p' "$stage/include/armorpen/$header")
 done
 
 # --- The Python module, installed where Debian's python3 looks --------------

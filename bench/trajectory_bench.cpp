@@ -7,8 +7,9 @@
 // flown alone.
 //
 // Convergence: ConvergedVelocity reports the largest difference in
-// striking velocity over the sweep between the default tolerance and one
-// a thousand times closer (counter max_dv_fps).
+// striking velocity over sweeps of both shots (the 3-inch one through
+// Mach 1) between the default tolerance and one a thousand times closer
+// (counter max_dv_fps), and one twice as close (max_dv_half_fps).
 
 #include <benchmark/benchmark.h>
 
@@ -71,18 +72,31 @@ BENCHMARK(OneFlightAt20Degrees)->Unit(benchmark::kMicrosecond);
 
 void ConvergedVelocity(benchmark::State& state) {
   const tr::Tolerance standard;
+  const tr::Tolerance half{standard.absolute / 2, standard.relative / 2};
   const tr::Tolerance fine{standard.absolute / 1000, standard.relative / 1000};
-  double worst = 0;
+  struct Sweep {
+    tr::Shot shot;
+    double last, step;
+  };
+  // The 3-inch shot falls through Mach 1 from about 3,500 yards on.
+  const Sweep sweeps[] = {{navalShell(), 30000, 1000}, {threeInchShot(), 12000, 250}};
+  double worst = 0, worstHalf = 0;
   for (auto _ : state) {
-    tr::RangeSolver a(navalShell(), standard), b(navalShell(), fine);
-    for (double range : sweep(30000, 1000)) {
-      const tr::RangeSolution x = a.solve(range), y = b.solve(range);
-      if (x.flight && y.flight) {
-        worst = std::max(worst, std::fabs(x.flight->strikingVelocity - y.flight->strikingVelocity));
+    for (const Sweep& s : sweeps) {
+      tr::RangeSolver a(s.shot, standard), h(s.shot, half), b(s.shot, fine);
+      for (double range : sweep(s.last, s.step)) {
+        const tr::RangeSolution x = a.solve(range), y = b.solve(range), z = h.solve(range);
+        if (x.flight && y.flight) {
+          worst = std::max(worst, std::fabs(x.flight->strikingVelocity - y.flight->strikingVelocity));
+        }
+        if (x.flight && z.flight) {
+          worstHalf = std::max(worstHalf, std::fabs(x.flight->strikingVelocity - z.flight->strikingVelocity));
+        }
       }
     }
   }
   state.counters["max_dv_fps"] = worst;
+  state.counters["max_dv_half_fps"] = worstHalf;
 }
 BENCHMARK(ConvergedVelocity)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,7 +1,10 @@
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include <armorpen/trajectory.h>
 
+#include "trajectory/flight_model.h"
 #include "trajectory/portable_math.h"
 
 namespace armorpen::trajectory {
@@ -22,7 +25,6 @@ constexpr double kBottom = -5000.0;
 
 constexpr double kSeaLevelTemperature = 288.15;  // K
 constexpr double kSeaLevelPressure = 101325.0;   // Pa
-constexpr double kGravity = 9.80665;             // m/s^2, standard
 constexpr double kGasConstant = 287.05287;       // J/(kg K), dry air
 constexpr double kHeatRatio = 1.4;
 
@@ -36,7 +38,30 @@ double pressureIn(const Layer& layer, double baseTemperature, double basePressur
   return basePressure * portable::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
 }
 
+constexpr double kLowestTop = kLayers[1].base;
+
 }  // namespace
+
+// The lowest layer alone: no search of the layers, and its power of the
+// temperature ratio as the exponential of a logarithm, which is cheaper
+// than pow and differs from it by a few units in the last place.
+Air airForFlight(double heightMetres) {
+  if (!(heightMetres >= kBottom && heightMetres <= kLowestTop)) {
+    const Atmosphere air = standardAtmosphere(heightMetres);
+    return {air.density, air.speedOfSound};
+  }
+  const Layer& layer = kLayers[0];
+  const double temperature = kSeaLevelTemperature + layer.lapse * (heightMetres - layer.base);
+  const double pressure = kSeaLevelPressure * portable::exp(-kGravity / (kGasConstant * layer.lapse) *
+                                                            portable::log(temperature / kSeaLevelTemperature));
+  return {pressure / (kGasConstant * temperature), std::sqrt(kHeatRatio * kGasConstant * temperature)};
+}
+
+double speedOfSoundForFlight(double heightMetres) {
+  if (!(heightMetres >= kBottom && heightMetres <= kLowestTop)) return standardAtmosphere(heightMetres).speedOfSound;
+  const double temperature = kSeaLevelTemperature + kLayers[0].lapse * (heightMetres - kLayers[0].base);
+  return std::sqrt(kHeatRatio * kGasConstant * temperature);
+}
 
 Atmosphere standardAtmosphere(double heightMetres) {
   double height = heightMetres;

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cassert>
 #include <cctype>
+#include <cmath>
 
 #include <armorpen/trajectory.h>
 
 #include "trajectory/drag_tables.h"
+#include "trajectory/flight_model.h"
 
 namespace armorpen::trajectory {
 
@@ -52,6 +55,37 @@ double dragCoefficient(DragFunction function, double mach, std::size_t& hint) {
   const DragPoint& b = points[below + 1];
   const double t = (mach - a.mach) / (b.mach - a.mach);
   return a.cd + t * (b.cd - a.cd);
+}
+
+std::size_t dragPieceIndex(DragFunction function, double mach) {
+  const DragTable table = dragTable(function);
+  const DragPoint* points = table.points;
+  if (!(mach >= points[0].mach)) return 0;
+  const DragPoint* above = std::upper_bound(points, points + table.count, mach,
+                                            [](double m, const DragPoint& p) { return m < p.mach; });
+  return static_cast<std::size_t>(above - points);
+}
+
+DragPiece dragPiece(DragFunction function, std::size_t index) {
+  const DragTable table = dragTable(function);
+  assert(index <= table.count);
+  DragPiece piece;
+  piece.index = index;
+  if (index == 0) {
+    piece.from = -HUGE_VAL;
+    piece.to = table.points[0].mach;
+    piece.a = piece.b = table.points[0];
+  } else if (index == table.count) {
+    piece.from = table.points[table.count - 1].mach;
+    piece.to = HUGE_VAL;
+    piece.a = piece.b = table.points[table.count - 1];
+  } else {
+    piece.a = table.points[index - 1];
+    piece.b = table.points[index];
+    piece.from = piece.a.mach;
+    piece.to = piece.b.mach;
+  }
+  return piece;
 }
 
 }  // namespace armorpen::trajectory

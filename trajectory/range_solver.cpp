@@ -1,6 +1,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
@@ -87,30 +88,140 @@ RangeSolution RangeSolver::solve(double range) {
     solution.reason = beyondMaximumText(maximum_.range, "yards");
     return solution;
   }
-  if (const std::optional<Flight> quick = secantSolve(range)) {
+  if (const std::optional<Start> start = gridStart(range)) {
+    if (const std::optional<Flight> quick = secantSolve(range, *start)) {
+      solution.flight = quick;
+      return solution;
+    }
+  }
+  // From the gun and the vacuum elevation.
+  Start start;
+  start.e[2] = vacuumElevation(shot_.muzzleVelocity, range);
+  if (const std::optional<Flight> quick = secantSolve(range, start)) {
     solution.flight = quick;
     return solution;
   }
   return bracketedSolve(range);
 }
 
-// The range is nearly proportional to the elevation at low angles: from
-// the vacuum elevation, a step in proportion to the range missed, then
-// secant steps. Each guess depends on the range alone, never on the ranges
-// solved before, so a row's figures do not depend on which rows the same
-// solver made first. None where the steps do not close in (near the
-// maximum range, where the range stops rising): the bracketed search
-// takes over.
-std::optional<Flight> RangeSolver::secantSolve(double range) {
+namespace {
+
+// A first guess of the elevation interpolates the ranges of fixed
+// elevations, 15 percent apart from a hundredth of a degree up to the
+// secant limit, flown once for the solver as ranges need them; the
+// interpolation needs only the few around a range, so a sweep of many
+// ranges flies them once and one range alone a few more times than it
+// solves.
+constexpr double kGridFirst = 0.01;
+constexpr double kGridRatio = 1.15;
+
+// The fixed elevations, rising, all below the secant limit.
+const std::vector<double>& gridElevations() {
+  static const std::vector<double> elevations = [] {
+    std::vector<double> e;
+    for (double next = kGridFirst; next < kSecantLimit; next *= kGridRatio) e.push_back(next);
+    return e;
+  }();
+  return elevations;
+}
+
+double gridElevation(std::size_t index) { return gridElevations()[index]; }
+
+std::size_t gridCount() { return gridElevations().size(); }
+
+}  // namespace
+
+double RangeSolver::gridRange(std::size_t index) {
+  if (gridRanges_.empty()) gridRanges_.assign(gridCount(), std::nan(""));
+  assert(index < gridRanges_.size());
+  double& range = gridRanges_[index];
+  if (std::isnan(range)) {
+    const std::optional<Flight> flight = flyAt(gridElevation(index));
+    range = flight ? flight->range : 0.0;
+  }
+  return range;
+}
+
+// From the fixed elevations whose ranges bracket `range`, and one more on
+// either side where the range still rises there, the elevation by
+// Lagrange interpolation in the range (the gun itself the point below the
+// first). None beyond the last, or where the ranges stop rising (near the
+// maximum range), or a trajectory does not come down.
+std::optional<RangeSolver::Start> RangeSolver::gridStart(double range) {
+  const long count = static_cast<long>(gridCount());
+  const auto at = [&](long index, double& elevation, double& reached) {
+    if (index < 0) {
+      elevation = reached = 0.0;
+      return true;
+    }
+    elevation = gridElevation(static_cast<std::size_t>(index));
+    reached = gridRange(static_cast<std::size_t>(index));
+    return reached > 0.0;
+  };
+  // A shot with drag falls short of its vacuum range: the bracket lies at
+  // or above the vacuum elevation's. The range of the fixed elevation there
+  // scaled up to the range in proportion (still short, the elevation
+  // rising faster than the range) starts the search closer; the bracket
+  // found is the same from any start.
+  const auto indexBelow = [&](double elevation) {
+    long index = -1;
+    while (index + 2 < count && gridElevation(static_cast<std::size_t>(index + 1)) <= elevation) ++index;
+    return index;
+  };
+  long below = indexBelow(vacuumElevation(shot_.muzzleVelocity, range));
+  if (below >= 0) {
+    const double reached = gridRange(static_cast<std::size_t>(below));
+    if (reached > 0.0 && reached < range) {
+      below = indexBelow(gridElevation(static_cast<std::size_t>(below)) * range / reached);
+    }
+  }
+  double e[4], r[4];
+  for (long steps = 0;; ++steps) {
+    if (steps > count || !at(below, e[1], r[1]) || !at(below + 1, e[2], r[2])) return std::nullopt;
+    if (!(r[2] > r[1])) return std::nullopt;
+    if (range < r[1]) {
+      --below;
+    } else if (range >= r[2]) {
+      if (below + 2 >= count) return std::nullopt;
+      ++below;
+    } else {
+      break;
+    }
+  }
+  // The neighbours, where they carry the rise on.
+  std::size_t first = 1, last = 3;
+  if (below - 1 >= -1 && at(below - 1, e[0], r[0]) && r[0] < r[1]) first = 0;
+  if (below + 2 < count && at(below + 2, e[3], r[3]) && r[3] > r[2]) last = 4;
+  double guess = 0.0;
+  for (std::size_t i = first; i < last; ++i) {
+    double weight = e[i];
+    for (std::size_t j = first; j < last; ++j) {
+      if (j != i) weight *= (range - r[j]) / (r[i] - r[j]);
+    }
+    guess += weight;
+  }
+  Start start;
+  start.e[0] = e[1];
+  start.r[0] = r[1];
+  start.e[1] = e[2];
+  start.r[1] = r[2];
+  start.e[2] = guess;
+  start.known = 2;
+  return start;
+}
+
+// Secant steps from the start, through the last three points by inverse
+// quadratic interpolation (the first step, from the gun and one point, in
+// proportion to the range missed). Each guess depends on the range and the
+// fixed elevations alone, never on the ranges solved before, so a row's
+// figures do not depend on which rows the same solver made first. None
+// where the steps do not close in (near the maximum range, where the range
+// stops rising): the bracketed search takes over.
+std::optional<Flight> RangeSolver::secantSolve(double range, const Start& start) {
   const double closeEnough = kRangeTolerance * range;
-  // The elevation as a function of the range, through the last three
-  // points (the first is the gun itself: no elevation, no range), by
-  // inverse quadratic interpolation.
-  double e[3] = {0, 0, vacuumElevation(shot_.muzzleVelocity, range)};
-  double r[3] = {0, 0, 0};
-  int known = 1;  // points in e, r from the end: the origin is point 1
-  e[1] = 0;
-  r[1] = 0;
+  double e[3] = {start.e[0], start.e[1], start.e[2]};
+  double r[3] = {start.r[0], start.r[1], start.r[2]};
+  int known = start.known;
   for (int i = 0; i < kSecantSteps; ++i) {
     const double next = e[2];
     if (!(next > 0 && next < kSecantLimit)) return std::nullopt;

@@ -187,9 +187,18 @@ class RangeSolver {
   long flights() const { return flights_; }
 
  private:
+  // The points the secant steps start from: the elevations (degrees) and
+  // ranges (yards) of the last two points, and the next elevation to fly.
+  struct Start {
+    double e[3] = {0, 0, 0};
+    double r[3] = {0, 0, 0};
+    int known = 1;  // points in e and r that count, from the end
+  };
   std::optional<Flight> flyAt(double elevation);
   void findMaximum();
-  std::optional<Flight> secantSolve(double range);
+  double gridRange(std::size_t index);
+  std::optional<Start> gridStart(double range);
+  std::optional<Flight> secantSolve(double range, const Start& start);
   RangeSolution bracketedSolve(double range);
 
   Shot shot_;
@@ -198,6 +207,9 @@ class RangeSolver {
   bool maximumFailed_ = false;
   Flight maximum_;
   long flights_ = 0;
+  // The ranges of the fixed elevations the first guesses interpolate,
+  // flown when first needed (NaN: not yet; 0: no descent).
+  std::vector<double> gridRanges_;
 };
 
 // ---------------------------------------------------------------------------

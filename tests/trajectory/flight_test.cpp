@@ -46,9 +46,9 @@ TEST(FlightTest, InAVacuumTheSolvedElevationIsTheParabolas) {
     const RangeSolution solution = solver.solve(range);
     ASSERT_TRUE(solution.flight) << solution.reason;
     const double e = 0.5 * std::asin(range * kFeetPerYard * kG / (2000.0 * 2000.0)) / kRad;
-    // The range is reached to 2e-6 of itself; near the maximum the
-    // elevation moves more for that.
-    EXPECT_NEAR(solution.flight->elevation, e, 1e-5);
+    // The range is reached to 2e-6 of itself; the elevation moves by
+    // that times tan(2e) / 2 radians for it, more near the maximum.
+    EXPECT_NEAR(solution.flight->elevation, e, 2e-6 * std::tan(2 * e * kRad) / 2 / kRad);
     EXPECT_NEAR(solution.flight->range, range, 2e-6 * range);
   }
   EXPECT_NEAR(solver.maximumRange() / maximum, 1.0, 1e-9);
@@ -99,6 +99,37 @@ TEST(FlightTest, HalvingTheToleranceChangesNoPrintedFigure) {
   }
 }
 
+// The drag functions have a corner at every tabulated Mach number; a
+// stepper that steps across them loses its order there, and a flight
+// through many of them (a shot slowing through Mach 1) comes out
+// thousandths of a foot/second away from a closely integrated one. At a
+// fixed elevation, where no solved range blurs it, a flight must be
+// within a few ten-thousandths.
+TEST(FlightTest, AFlightThroughTheDragFunctionsCornersIsConverged) {
+  struct Case {
+    const char* what;
+    Shot shot;
+    double elevation;
+  };
+  const Case cases[] = {
+      {"3-inch shot, through Mach 1", shotOf(2600, DragFunction::G1, 15.0 / 9.0), 10},
+      {"3-inch shot, high", shotOf(2600, DragFunction::G1, 15.0 / 9.0), 20},
+      {"naval shell", shotOf(2500, DragFunction::G2, 8.0), 5},
+      {"naval shell, high", shotOf(2500, DragFunction::G2, 8.0), 20},
+      {"a rifle bullet, transonic", shotOf(2750, DragFunction::G7, 0.223), 1},
+      {"subsonic at the top, faster coming down", shotOf(1200, DragFunction::G1, 1.0), 30},
+  };
+  const Tolerance fine{Tolerance{}.absolute / 1000, Tolerance{}.relative / 1000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Flight> a = fly(c.shot, c.elevation), b = fly(c.shot, c.elevation, fine);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->strikingVelocity, b->strikingVelocity, 3e-4);
+    EXPECT_NEAR(a->range, b->range, 1e-3);
+    EXPECT_NEAR(a->angleOfFall, b->angleOfFall, 1e-5);
+  }
+}
+
 // Two published small-arms trajectories in calm air (168 grains, 0.308
 // inch, 2750 ft/s, ballistic coefficient 0.223). Their sight is 2 inches
 // above the bore, zeroed at 100 yards; the flat-ground trajectory here
@@ -136,6 +167,25 @@ TEST(FlightTest, ARangeBeyondTheMaximumHasNoFlight) {
   EXPECT_FALSE(beyond.flight);
   EXPECT_EQ(beyond.maximumRange, maximum);
   EXPECT_EQ(beyond.reason, beyondMaximumText(maximum, "yards"));
+}
+
+// A solver keeps the ranges of the elevations its first guesses come from:
+// a range solved after others, in any order, must give the same flight as
+// in a solver of its own, and near the maximum range too, where the guess
+// cannot be used.
+TEST(FlightTest, ARangesFlightDoesNotDependOnTheRangesSolvedBefore) {
+  const Shot shot = shotOf(2600, DragFunction::G1, 15.0 / 9.0);
+  const double ranges[] = {9000, 150, 3000, 11900, 6000, 12000, 40, 3000.5};
+  RangeSolver shared(shot);
+  for (const double range : ranges) {
+    SCOPED_TRACE(range);
+    RangeSolver alone(shot);
+    const RangeSolution a = shared.solve(range), b = alone.solve(range);
+    ASSERT_TRUE(a.flight && b.flight) << a.reason;
+    EXPECT_EQ(a.flight->elevation, b.flight->elevation);
+    EXPECT_EQ(a.flight->strikingVelocity, b.flight->strikingVelocity);
+    EXPECT_NEAR(a.flight->range, range, 2e-6 * range);
+  }
 }
 
 TEST(FlightTest, RangeZeroIsTheMuzzle) {
