@@ -5,10 +5,10 @@
 
 #include "trajectory/portable_math.h"
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace armorpen::trajectory::portable {
@@ -49,8 +49,20 @@ Pair twoProduct(double a, double b) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+std::uint64_t bitsOf(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double fromBits(std::uint64_t bits) {
+  double x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
 // The biased binary exponent of x.
-int exponentBits(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
+int exponentBits(double x) { return static_cast<int>((bitsOf(x) >> 52) & 0x7ff); }
 
 // e^(x + tail), |tail| far below an ulp of x, x within the range where the
 // result is neither 0 nor infinite.
@@ -292,7 +304,7 @@ double asin(double x) {
     result = kHalfPiHi - (2.0 * (s + s * ratio(t)) - kHalfPiLo);
   } else {
     // s = w + c with w's low 32 bits cleared, so that w * w is exact.
-    const double w = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) & 0xffffffff00000000ULL);
+    const double w = fromBits(bitsOf(s) & 0xffffffff00000000ULL);
     const double c = (t - w * w) / (s + w);
     const double p = 2.0 * s * ratio(t) - (kHalfPiLo - 2.0 * c);
     const double q = kQuarterPiHi - 2.0 * w;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -26,8 +26,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Doubles in order as integers: the distance between two is their
 // difference in units in the last place.
+std::uint64_t bitsOf(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
 std::int64_t ordered(double x) {
-  const auto i = std::bit_cast<std::int64_t>(x);
+  const auto i = static_cast<std::int64_t>(bitsOf(x));
   return i < 0 ? std::numeric_limits<std::int64_t>::min() - i : i;
 }
 
@@ -231,8 +237,8 @@ TEST(PortableMath, SameBitsOnEveryBuild) {
       {"hypot(812.5, -303.25)", pm::hypot(812.5, -303.25), 0x408b19f935f120d6},
   };
   for (const Golden& c : cases) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.got), c.bits)
-        << c.what << " = " << std::hexfloat << c.got << " (0x" << std::hex << std::bit_cast<std::uint64_t>(c.got) << ")";
+    EXPECT_EQ(bitsOf(c.got), c.bits)
+        << c.what << " = " << std::hexfloat << c.got << " (0x" << std::hex << bitsOf(c.got) << ")";
   }
 }
 
