@@ -1,9 +1,11 @@
 // The elementary functions that give the same bits on every build: the
-// special arguments, agreement with the C library to within 2 units in the
+// special arguments, the correctly rounded value to within a unit in the
 // last place over wide random sweeps, and the exact bits of a few results,
 // which must be the same on every compiler, C library and platform.
 
 #include <gtest/gtest.h>
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -127,87 +129,88 @@ struct Uniform {
   }
 };
 
+// Quadruple precision (113 bits): its results rounded to double are the
+// correctly rounded values, whatever this platform's C library gives (some
+// are off by thousands of units near multiples of pi).
+using Quad = boost::multiprecision::cpp_bin_float_quad;
+
 struct Sweep {
   std::string name;
   std::function<double(Uniform&, double&)> argument;  // returns x, sets y
-  std::function<double(double, double)> ours, theirs;
+  std::function<double(double, double)> ours;
+  std::function<Quad(Quad, Quad)> exact;
 };
 
-TEST(PortableMath, AgreesWithTheCLibraryWithinTwoUnits) {
+TEST(PortableMath, WithinOneUnitOfTheCorrectlyRoundedValue) {
   const auto one = [](double (*f)(double)) { return [f](double x, double) { return f(x); }; };
   const auto two = [](double (*f)(double, double)) { return [f](double x, double y) { return f(x, y); }; };
-  const auto cexp = [](double x) { return std::exp(x); };
-  const auto clog = [](double x) { return std::log(x); };
-  const auto csin = [](double x) { return std::sin(x); };
-  const auto ccos = [](double x) { return std::cos(x); };
-  const auto casin = [](double x) { return std::asin(x); };
-  const auto catan = [](double x) { return std::atan(x); };
-  const auto cpow = [](double x, double y) { return std::pow(x, y); };
-  const auto catan2 = [](double y, double x) { return std::atan2(y, x); };
-  const auto chypot = [](double x, double y) { return std::hypot(x, y); };
   // Any finite positive double: a random mantissa and binary exponent.
   const auto anyPositive = [](Uniform& u, double&) {
     return std::ldexp(u(1.0, 2.0), static_cast<int>(std::floor(u(-1074.0, 1024.0))));
   };
+  const auto angle = [](double from, double to) { return [=](Uniform& u, double&) { return u(from, to); }; };
   const Sweep sweeps[] = {
-      {"exp", [](Uniform& u, double&) { return u(-745.0, 709.7); }, one(pm::exp), one(cexp)},
-      {"exp near 0", [](Uniform& u, double&) { return u(-1.0, 1.0); }, one(pm::exp), one(cexp)},
-      {"log", anyPositive, one(pm::log), one(clog)},
-      {"log near 1", [](Uniform& u, double&) { return u(0.5, 2.0); }, one(pm::log), one(clog)},
+      {"exp", angle(-745.0, 709.7), one(pm::exp), [](Quad x, Quad) { return exp(x); }},
+      {"exp near 0", angle(-1.0, 1.0), one(pm::exp), [](Quad x, Quad) { return exp(x); }},
+      {"log", anyPositive, one(pm::log), [](Quad x, Quad) { return log(x); }},
+      {"log near 1", angle(0.5, 2.0), one(pm::log), [](Quad x, Quad) { return log(x); }},
       {"pow, air pressure ratios",
        [](Uniform& u, double& y) {
          y = u(-35.0, 35.0);
          return u(0.2, 1.5);
        },
-       two(pm::pow), two(cpow)},
+       two(pm::pow), [](Quad x, Quad y) { return pow(x, y); }},
       {"pow, step size roots",
        [](Uniform& u, double& y) {
          y = u(0.0, 1.0) < 0.5 ? -1.0 / 3.0 : -1.0 / 5.0;
          return std::ldexp(u(1.0, 2.0), static_cast<int>(std::floor(u(-60.0, 30.0))));
        },
-       two(pm::pow), two(cpow)},
+       two(pm::pow), [](Quad x, Quad y) { return pow(x, y); }},
       {"pow, wide",
        [](Uniform& u, double& y) {
          const double x = std::ldexp(u(1.0, 2.0), static_cast<int>(std::floor(u(-300.0, 300.0))));
          y = u(-64.0, 64.0) / std::fabs(std::log(x));
          return x;
        },
-       two(pm::pow), two(cpow)},
-      {"sin", [](Uniform& u, double&) { return u(-10.0, 10.0); }, one(pm::sin), one(csin)},
-      {"cos", [](Uniform& u, double&) { return u(-10.0, 10.0); }, one(pm::cos), one(ccos)},
-      {"sin, large", [](Uniform& u, double&) { return u(-pm::kLargestAngle, pm::kLargestAngle); }, one(pm::sin), one(csin)},
-      {"cos, large", [](Uniform& u, double&) { return u(-pm::kLargestAngle, pm::kLargestAngle); }, one(pm::cos), one(ccos)},
-      {"asin", [](Uniform& u, double&) { return u(-1.0, 1.0); }, one(pm::asin), one(casin)},
-      {"asin near 0", [](Uniform& u, double&) { return u(-1e-4, 1e-4); }, one(pm::asin), one(casin)},
-      {"atan", [](Uniform& u, double&) { return std::ldexp(u(-1.0, 1.0), static_cast<int>(u(-40.0, 40.0))); }, one(pm::atan), one(catan)},
+       two(pm::pow), [](Quad x, Quad y) { return pow(x, y); }},
+      {"sin", angle(-10.0, 10.0), one(pm::sin), [](Quad x, Quad) { return sin(x); }},
+      {"cos", angle(-10.0, 10.0), one(pm::cos), [](Quad x, Quad) { return cos(x); }},
+      {"sin, large", angle(-pm::kLargestAngle, pm::kLargestAngle), one(pm::sin), [](Quad x, Quad) { return sin(x); }},
+      {"cos, large", angle(-pm::kLargestAngle, pm::kLargestAngle), one(pm::cos), [](Quad x, Quad) { return cos(x); }},
+      {"asin", angle(-1.0, 1.0), one(pm::asin), [](Quad x, Quad) { return asin(x); }},
+      {"asin near 0", angle(-1e-4, 1e-4), one(pm::asin), [](Quad x, Quad) { return asin(x); }},
+      {"atan",
+       [](Uniform& u, double&) { return std::ldexp(u(-1.0, 1.0), static_cast<int>(u(-40.0, 40.0))); },
+       one(pm::atan), [](Quad x, Quad) { return atan(x); }},
       {"atan2",
        [](Uniform& u, double& x) {
          x = std::ldexp(u(-1.0, 1.0), static_cast<int>(u(-20.0, 20.0)));
          return std::ldexp(u(-1.0, 1.0), static_cast<int>(u(-20.0, 20.0)));
        },
-       two(pm::atan2), two(catan2)},
+       two(pm::atan2), [](Quad y, Quad x) { return atan2(y, x); }},
       {"hypot",
        [](Uniform& u, double& y) {
          y = u(-3000.0, 3000.0);
          return std::ldexp(u(-1.0, 1.0), static_cast<int>(u(-30.0, 12.0)));
        },
-       two(pm::hypot), two(chypot)},
+       two(pm::hypot), [](Quad x, Quad y) { return sqrt(x * x + y * y); }},
   };
   for (const Sweep& sweep : sweeps) {
     Uniform uniform;
     std::uint64_t worst = 0;
     double worstX = 0, worstY = 0;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       double y = 0;
       const double x = sweep.argument(uniform, y);
-      const std::uint64_t d = ulpDistance(sweep.ours(x, y), sweep.theirs(x, y));
+      const double exact = static_cast<double>(sweep.exact(Quad(x), Quad(y)));
+      const std::uint64_t d = ulpDistance(sweep.ours(x, y), exact);
       if (d > worst) {
         worst = d;
         worstX = x;
         worstY = y;
       }
     }
-    EXPECT_LE(worst, 2u) << sweep.name << " at " << std::hexfloat << worstX << ", " << worstY;
+    EXPECT_LE(worst, 1u) << sweep.name << " at " << std::hexfloat << worstX << ", " << worstY;
   }
 }
 
