@@ -35,7 +35,11 @@ class PortableStepAdjuster : public odeint::default_step_adjuster<double, double
 
   double increase_step(double dt, double error, int stepperOrder) const {
     if (error < 0.5) {
-      error = std::max(portable::pow(5.0, -static_cast<double>(stepperOrder)), error);
+      // 5^-p as pow gives it: 5^p is exact and so is its correctly
+      // rounded reciprocal.
+      double fifths = 1.0;
+      for (int i = 0; i < stepperOrder; ++i) fifths *= 5.0;
+      error = std::max(1.0 / fifths, error);
       dt *= 0.9 * portable::pow(error, -1.0 / stepperOrder);
       if (m_max_dt != 0.0) dt = odeint::detail::min_abs(dt, m_max_dt);
     }

@@ -74,37 +74,61 @@ double expKernel(double x, double tail) {
   constexpr double P5 = 4.13813679705723846039e-08;
   // x = k ln 2 + r, |r| <= ln 2 / 2; k * kLn2Hi is exact and so is the
   // subtraction (x and k ln 2 are within a factor 2 when k is not 0).
-  const double k = std::floor(x * kInvLn2 + 0.5);
+  // |x| < 746: k fits an int, and rounding half away from 0 by truncation
+  // is cheaper than floor.
+  const int n = static_cast<int>(x * kInvLn2 + (x < 0.0 ? -0.5 : 0.5));
+  const double k = n;
   const double hi = x - k * kLn2Hi;
   const double lo = k * kLn2Lo - tail;
   const double r = hi - lo;
   const double t = r * r;
   const double c = r - t * (P1 + t * (P2 + t * (P3 + t * (P4 + t * P5))));
   const double y = 1.0 - ((lo - (r * c) / (2.0 - c)) - hi);
-  return std::ldexp(y, static_cast<int>(k));  // |k| <= 1075
+  // y * 2^k: a product with a power of 2 is exact while the result is
+  // normal, the same as ldexp, which the rest takes.
+  if (n >= -1021 && n <= 1023) return y * fromBits(static_cast<std::uint64_t>(n + 1023) << 52);
+  return std::ldexp(y, n);
 }
 
-// ln x as a pair for finite x > 0, good to some 59 bits: the limit of the
-// polynomial.
-Pair logPair(double x) {
-  constexpr double Lg1 = 6.666666666666735130e-01;
-  constexpr double Lg2 = 3.999999999940941908e-01;
-  constexpr double Lg3 = 2.857142874366239149e-01;
-  constexpr double Lg4 = 2.222219843214978396e-01;
-  constexpr double Lg5 = 1.818357216161805012e-01;
-  constexpr double Lg6 = 1.531383769920937332e-01;
-  constexpr double Lg7 = 1.479819860511658591e-01;
+// x = 2^e (1 + f), 1 + f in [sqrt(1/2), sqrt(2)): f is exact.
+double reducedLog(double x, int& e) {
   constexpr double kSqrtHalf = 0.70710678118654752440;
-  // x = 2^e m, m in [sqrt(1/2), sqrt(2)); ln m = ln(1 + f) with f exact.
-  int e = 0;
   double m = std::frexp(x, &e);
   if (m < kSqrtHalf) {
     m *= 2.0;
     --e;
   }
-  const double f = m - 1.0;
-  // ln(1 + f) = f - f^2/2 + s (f^2/2 + R), s = f / (2 + f), R a minimax
-  // polynomial in s^2.
+  return m - 1.0;
+}
+
+// ln(1 + f) = f - f^2/2 + s (f^2/2 + R), s = f / (2 + f), R a minimax
+// polynomial in s^2.
+constexpr double Lg1 = 6.666666666666735130e-01;
+constexpr double Lg2 = 3.999999999940941908e-01;
+constexpr double Lg3 = 2.857142874366239149e-01;
+constexpr double Lg4 = 2.222219843214978396e-01;
+constexpr double Lg5 = 1.818357216161805012e-01;
+constexpr double Lg6 = 1.531383769920937332e-01;
+constexpr double Lg7 = 1.479819860511658591e-01;
+
+// ln x for finite x > 0, within an ulp.
+double plainLog(double x) {
+  int e = 0;
+  const double f = reducedLog(x, e);
+  const double s = f / (2.0 + f);
+  const double z = s * s;
+  const double w = z * z;
+  const double R = z * (Lg1 + w * (Lg3 + w * (Lg5 + w * Lg7))) + w * (Lg2 + w * (Lg4 + w * Lg6));
+  const double halfSquare = 0.5 * f * f;
+  const double k = e;
+  return k * kLn2Hi - ((halfSquare - (s * (halfSquare + R) + k * kLn2Lo)) - f);
+}
+
+// ln x as a pair for finite x > 0, good to some 59 bits: the limit of the
+// polynomial.
+Pair logPair(double x) {
+  int e = 0;
+  const double f = reducedLog(x, e);
   // The last term is some 5 % of the whole where f is largest: s and the
   // products are carried as pairs, so that their rounding errors stay out.
   const Pair d = twoSum(2.0, f);
@@ -219,7 +243,7 @@ double log(double x) {
   if (x < 0.0) return kNaN;
   if (x == 0.0) return -kInfinity;
   if (x == kInfinity) return x;
-  return logPair(x).hi;
+  return plainLog(x);
 }
 
 double pow(double x, double y) {
