@@ -215,8 +215,9 @@ function scheduleCharts() {
   chartTimer = setTimeout(drawCharts, CHART_DELAY_MS);
 }
 
-// A chart is drawn at its box's size: a new width draws it anew.
-function redrawOnResize() {
+// Calls `redraw` when one of `boxes` takes a new width (not when it is
+// first measured, nor when it is hidden).
+function onNewWidth(boxes, redraw) {
   const widths = new Map();
   const observer = new ResizeObserver((entries) => {
     let changed = false;
@@ -225,21 +226,18 @@ function redrawOnResize() {
       if (widths.has(target) && widths.get(target) !== width && width > 0) changed = true;
       widths.set(target, width);
     }
-    if (changed && state.accepted) scheduleCharts();
+    if (changed) redraw();
   });
-  for (const id of ['chart-obliquity', 'chart-thickness']) observer.observe(document.getElementById(id));
+  for (const box of boxes) observer.observe(box);
+}
+
+// A chart is drawn at its box's size: a new width draws it anew.
+function redrawOnResize() {
+  onNewWidth(['chart-obliquity', 'chart-thickness'].map((id) => document.getElementById(id)), () => {
+    if (state.accepted) scheduleCharts();
+  });
   // The by-range charts, drawn once asked for, are drawn anew at once.
-  const rangeWidths = new Map();
-  const rangeObserver = new ResizeObserver((entries) => {
-    let changed = false;
-    for (const { target, contentRect } of entries) {
-      const width = Math.round(contentRect.width);
-      if (rangeWidths.has(target) && rangeWidths.get(target) !== width && width > 0) changed = true;
-      rangeWidths.set(target, width);
-    }
-    if (changed) byRange.redraw();
-  });
-  for (const chart of byRange.charts) rangeObserver.observe(chart);
+  onNewWidth(byRange.charts, () => byRange.redraw());
 }
 
 function setUpTabs() {
