@@ -14,7 +14,8 @@
 #     (tests/wine/console_session_test.sh);
 #  6. run armorpen-table.exe and the Linux armorpen-table with the same
 #     arguments and compare standard output, standard error and exit status
-#     byte for byte;
+#     byte for byte (tables by range too: the trajectories must agree to
+#     the last bit);
 #  7. build the ZIP with CPack, check what it holds, and run the programs
 #     unpacked from it.
 # Usage: .ci/windows-check.sh LINUX_BUILD_DIR (a built Linux tree, for the
@@ -181,6 +182,9 @@ table_cases=(
   "--max-rows 3 --velocity 1:3500:1"
   "--bogus"
   "--version"
+  "--range 0:12000:50 --muzzle-velocity 2600 --drag G2 --form-factor 0.7 --thickness 4"
+  "--range 0:9000:25 --muzzle-velocity 1250 --drag G2 --form-factor 0.7 --solve thickness"
+  "--range 0:30000:200 --muzzle-velocity 1200:3000:300 --drag G2 --form-factor 1 --diameter 3,8,14 --weight 15,250,1500 --thickness 4 --inclination 20"
 )
 index=0
 for args in "${table_cases[@]}"; do

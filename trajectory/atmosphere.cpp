@@ -5,6 +5,7 @@
 #include <armorpen/trajectory.h>
 
 #include "trajectory/flight_model.h"
+#include "trajectory/portable_math.h"
 
 namespace armorpen::trajectory {
 namespace {
@@ -31,10 +32,10 @@ constexpr double kHeatRatio = 1.4;
 double pressureIn(const Layer& layer, double baseTemperature, double basePressure, double height) {
   const double rise = height - layer.base;
   if (layer.lapse == 0.0) {
-    return basePressure * std::exp(-kGravity * rise / (kGasConstant * baseTemperature));
+    return basePressure * portable::exp(-kGravity * rise / (kGasConstant * baseTemperature));
   }
   const double temperature = baseTemperature + layer.lapse * rise;
-  return basePressure * std::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
+  return basePressure * portable::pow(temperature / baseTemperature, -kGravity / (kGasConstant * layer.lapse));
 }
 
 constexpr double kLowestTop = kLayers[1].base;
@@ -51,8 +52,8 @@ Air airForFlight(double heightMetres) {
   }
   const Layer& layer = kLayers[0];
   const double temperature = kSeaLevelTemperature + layer.lapse * (heightMetres - layer.base);
-  const double pressure = kSeaLevelPressure * std::exp(-kGravity / (kGasConstant * layer.lapse) *
-                                                       std::log(temperature / kSeaLevelTemperature));
+  const double pressure = kSeaLevelPressure * portable::exp(-kGravity / (kGasConstant * layer.lapse) *
+                                                            portable::log(temperature / kSeaLevelTemperature));
   return {pressure / (kGasConstant * temperature), std::sqrt(kHeatRatio * kGasConstant * temperature)};
 }
 

@@ -4,19 +4,15 @@
 #include <cstdint>
 
 #include <boost/math/tools/roots.hpp>
-#include <boost/numeric/odeint.hpp>
 
 #include <armorpen/trajectory.h>
 
+#include "trajectory/dense_stepper.h"
 #include "trajectory/flight_model.h"
+#include "trajectory/portable_math.h"
 
 namespace armorpen::trajectory {
 namespace {
-
-namespace odeint = boost::numeric::odeint;
-
-// x, y (metres, along the line of fire and up) and their velocities (m/s).
-using State = std::array<double, 4>;
 
 // The equations of motion of a point mass under gravity and drag. The drag
 // deceleration of a shot of ballistic coefficient C (kg/m^2) is
@@ -89,23 +85,22 @@ double vacuumElevation(double muzzleVelocity, double range) {
   const double v = muzzleVelocity * kMetresPerFoot;
   const double s = kGravity * range * kMetresPerYard / (v * v);
   if (!(s < 1.0)) return 45.0;
-  return 0.5 * std::asin(s) / kDegree;
+  return 0.5 * portable::asin(s) / kDegree;
 }
 
 std::optional<Flight> fly(const Shot& shot, double elevation, Tolerance tolerance) {
   const double v0 = shot.muzzleVelocity * kMetresPerFoot;
   const double e = elevation * kDegree;
-  const State start{0.0, 0.0, v0 * std::cos(e), v0 * std::sin(e)};
+  const State start{0.0, 0.0, v0 * portable::cos(e), v0 * portable::sin(e)};
   DragPiece piece = dragPiece(shot.drag, dragPieceIndex(shot.drag, machOf(start)));
   const Motion motion{shot.withDrag ? kPi / (8.0 * shot.ballisticCoefficient *
                                              kKgPerSquareMetrePerLbPerSquareInch)
                                     : 0.0,
                       &piece};
-  auto stepper = odeint::make_dense_output(tolerance.absolute * kMetresPerFoot, tolerance.relative,
-                                           odeint::runge_kutta_dopri5<State>());
+  auto stepper = makeDenseStepper(tolerance.absolute * kMetresPerFoot, tolerance.relative);
   // A first step of a hundredth of the time to the top of a vacuum path;
   // the stepper sizes the later ones.
-  const double firstStep = 0.01 * std::max(v0 * std::sin(e) / kGravity, 1e-3);
+  const double firstStep = 0.01 * std::max(v0 * portable::sin(e) / kGravity, 1e-3);
   stepper.initialize(start, 0.0, firstStep);
 
   Flight flight;
@@ -158,8 +153,8 @@ std::optional<Flight> fly(const Shot& shot, double elevation, Tolerance toleranc
       stepper.calc_state(t, fall);
       flight.range = fall[0] / kMetresPerYard;
       flight.timeOfFlight = t;
-      flight.angleOfFall = std::atan2(-fall[3], fall[2]) / kDegree;
-      flight.strikingVelocity = std::hypot(fall[2], fall[3]) / kMetresPerFoot;
+      flight.angleOfFall = portable::atan2(-fall[3], fall[2]) / kDegree;
+      flight.strikingVelocity = portable::hypot(fall[2], fall[3]) / kMetresPerFoot;
       flight.steps = step;
       return flight;
     }

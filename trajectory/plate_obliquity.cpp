@@ -2,6 +2,8 @@
 
 #include <armorpen/trajectory.h>
 
+#include "trajectory/portable_math.h"
+
 namespace armorpen::trajectory {
 namespace {
 
@@ -21,12 +23,12 @@ double sideObliquity(double angleOfFall, double inclination, double horizontalAn
   const double f = angleOfFall * kDegree;
   const double i = inclination * kDegree;
   const double h = horizontalAngle * kDegree;
-  const double d[3] = {std::cos(f), 0.0, -std::sin(f)};
-  const double n[3] = {-std::cos(i) * std::cos(h), -std::cos(i) * std::sin(h), std::sin(i)};
+  const double d[3] = {portable::cos(f), 0.0, -portable::sin(f)};
+  const double n[3] = {-portable::cos(i) * portable::cos(h), -portable::cos(i) * portable::sin(h), portable::sin(i)};
   const double cross[3] = {d[1] * n[2] - d[2] * n[1], d[2] * n[0] - d[0] * n[2],
                            d[0] * n[1] - d[1] * n[0]};
   const double along = -(d[0] * n[0] + d[1] * n[1] + d[2] * n[2]);
-  return std::atan2(std::hypot(cross[0], cross[1], cross[2]), along) / kDegree;
+  return portable::atan2(portable::hypot(cross[0], cross[1], cross[2]), along) / kDegree;
 }
 
 // A deck is a plate leaning back by 90 degrees: cos OB = sin f.

@@ -6,6 +6,8 @@
 
 #include <armorpen/trajectory.h>
 
+#include "trajectory/portable_math.h"
+
 namespace armorpen::trajectory {
 namespace {
 
@@ -80,9 +82,9 @@ FormFactorFit fitFormFactor(const RangeTable& table, double muzzleVelocity, Drag
   };
   std::uintmax_t iterations = 200;
   const auto best = boost::math::tools::brent_find_minima(
-      [&](double logFactor) { return differences(std::exp(logFactor)).squares; },
-      std::log(0.05), std::log(20.0), 30, iterations);
-  fit.formFactor = std::exp(best.first);
+      [&](double logFactor) { return differences(portable::exp(logFactor)).squares; },
+      portable::log(0.05), portable::log(20.0), 30, iterations);
+  fit.formFactor = portable::exp(best.first);
   const Differences d = differences(fit.formFactor);
   fit.found = true;
   fit.ballisticCoefficient = ballisticCoefficient(weight, diameter, fit.formFactor);

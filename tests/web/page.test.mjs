@@ -468,16 +468,16 @@ describe('by range in the browser', () => {
     {
       name: 'G2 and a form factor of 0.7 to 16000 yards',
       drag: 'G2', range: { scale: '0.7', to: '16000', step: '2000' },
-      // The WebAssembly build's maximum ordinate at 12000 yards is 2409
-      // feet, the native build's 2410: the trajectory's last digits follow
-      // each platform's maths library.
-      todo: 'max_ordinate at 12000 yards: 2409 in the browser, 2410 natively',
+    },
+    {
+      name: 'a transonic 3-inch shot, G2 and a form factor of 0.7, every 50 yards to 12000',
+      drag: 'G2', range: { muzzle: '1250', scale: '0.7', to: '12000', step: '50' },
     },
     { name: 'thin plates: no immune zone', range: { side: '0.1', deck: '0.1' }, immune: false },
   ];
 
-  for (const { name, units = 'imperial', immune, expect = {}, todo, ...settings } of CASES) {
-    test(`${name}: the files and the immune zone are armorpen-table's`, { todo }, async () => {
+  for (const { name, units = 'imperial', immune, expect = {}, ...settings } of CASES) {
+    test(`${name}: the files and the immune zone are armorpen-table's`, async () => {
       const page = await openPage({ query: units === 'metric' ? '?units=metric' : '' });
       const { csv, args } = await workOut(page, settings);
       for (const [plate, command] of Object.entries(args)) {
