@@ -32,7 +32,7 @@ enum Option {
 
 // The options, in the order of the enum and of the help: a text option
 // (`text` set, with its type name) or a flag (`flag` set).
-struct OptionSpec {
+struct OptionRow {
   Option option;
   const char* name;
   std::string ByRangeTexts::*text;
@@ -40,7 +40,7 @@ struct OptionSpec {
   const char* typeName;
   const char* help;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {kRange, "--range", &ByRangeTexts::range, nullptr, "SWEEP",
      "Rows by range, yards or m: the striking velocity and the obliquity come from the range (a "
      "sweep, as the inputs take)"},
@@ -208,12 +208,12 @@ bool ByRangeTexts::any() const {
 }
 
 void addByRangeOptions(CLI::App& app, ByRangeTexts& t) {
-  for (const OptionSpec& spec : kOptions) {
-    CLI::Option*& option = t.options[spec.option];
-    if (spec.flag != nullptr) {
-      option = app.add_flag(spec.name, t.*spec.flag, spec.help);
+  for (const OptionRow& row : kOptions) {
+    CLI::Option*& option = t.options[row.option];
+    if (row.flag != nullptr) {
+      option = app.add_flag(row.name, t.*row.flag, row.help);
     } else {
-      option = app.add_option(spec.name, t.*spec.text, spec.help)->type_name(spec.typeName);
+      option = app.add_option(row.name, t.*row.text, row.help)->type_name(row.typeName);
     }
   }
   t.options[kPlate]->check(CLI::IsMember({"side", "deck"}));

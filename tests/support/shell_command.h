@@ -26,6 +26,12 @@ inline int runShellCommand(const std::string& commandLine) {
 #endif
 }
 
+// Whether the shell finds `tool` on the PATH (POSIX shells), for checks
+// that use a tool the machine may lack.
+inline bool haveTool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // The command line with one environment variable set for its program.
 inline std::string withEnvironment(const std::string& name, const std::string& value,
                                    const std::string& commandLine) {

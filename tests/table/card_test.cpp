@@ -20,6 +20,7 @@
 #include "command.h"
 #include "penetration_card.h"
 #include "shell_command.h"
+#include "temp_dir.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -28,16 +29,8 @@ namespace {
 
 using test_support::runTable;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool haveTool(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using armorpen::test_support::fileText;
+using armorpen::test_support::haveTool;
 
 int shell(const std::string& command) { return armorpen::test_support::runShellCommand(command); }
 
@@ -175,12 +168,12 @@ TEST(CardFileTest, PdfPngAndSvgAreCompleteFilesOfTheirKind) {
     const test_support::ProgramRun run = runTable(args);
     ASSERT_EQ(run.status, kExitSuccess) << run.err;
     EXPECT_EQ(run.out, "");
-    const std::string bytes = readFile(path);
+    const std::string bytes = fileText(path);
     if (std::string(extension) == ".pdf") {
       EXPECT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
       if (haveTool("pdftotext")) {
         ASSERT_EQ(shell("pdftotext '" + path + "' '" + path + ".txt'"), 0);
-        const std::string words = readFile(path + ".txt");
+        const std::string words = fileText(path + ".txt");
         for (const char* word : {"Penetration card: 3 inches, 15 pounds, 2600 ft/s", "Range (yards)", "6.518", "0.777",
                                  "60\u00b0", "form factor 1"}) {
           EXPECT_NE(words.find(word), std::string::npos) << word << " in\n" << words;

@@ -24,6 +24,7 @@
 #include "chart_layout.h"
 #include "chart_plot.h"
 #include "shell_command.h"
+#include "temp_dir.h"
 #include "table_program.h"
 #include "table_test_support.h"
 
@@ -392,16 +393,8 @@ TEST(ChartLayoutTest, EveryTickHasItsLabel) {
   }
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-bool haveTool(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using armorpen::test_support::fileText;
+using armorpen::test_support::haveTool;
 
 int shell(const std::string& command) { return armorpen::test_support::runShellCommand(command); }
 
@@ -453,7 +446,7 @@ TEST(ChartFileTest, SvgTextsAreText) {
       runTable({"--cases", ARMORPEN_DOCS_DIR "/guns.csv", "--solve", "thickness", "--obliquity", "0:70:5",
                 "--label", "gun", "--plot", path});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
-  const std::vector<std::string> texts = svgTexts(readFile(path));
+  const std::vector<std::string> texts = svgTexts(fileText(path));
   std::remove(path.c_str());
   std::vector<std::string> expected = {"Thickest plate penetrated against obliquity", "Obliquity (degrees)",
                                        "Thickest plate penetrated (inches)", "3-inch M7", "90 mm M3",
@@ -479,7 +472,7 @@ TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
     const test_support::ProgramRun run = runTable(args);
     ASSERT_EQ(run.status, kExitSuccess) << run.err;
     EXPECT_EQ(run.out, "");  // the chart instead of the table
-    const std::string bytes = readFile(path);
+    const std::string bytes = fileText(path);
     ASSERT_GT(bytes.size(), 1000u);
     if (std::string(extension) == ".svg") {
       if (haveTool("xmllint")) {
@@ -499,7 +492,7 @@ TEST(ChartFileTest, SvgPngAndPdfAreReadByTheirOwnTools) {
       if (haveTool("pdftotext")) {
         const std::string text = path + ".txt";
         ASSERT_EQ(shell("pdftotext '" + path + "' '" + text + "'"), 0);
-        const std::string words = readFile(text);
+        const std::string words = fileText(text);
         EXPECT_NE(words.find("Striking velocity (ft/s)"), std::string::npos) << words;
         EXPECT_NE(words.find("Thickest plate penetrated (inches)"), std::string::npos);
         for (const char* legend : {"obliquity 0 degrees", "obliquity 30 degrees",
