@@ -150,8 +150,8 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
     try {
       out.reader.emplace(name, options, columns, result.list);
       CaseReader& reader = *out.reader;
-      out.error = parseCsv(window.text.substr(window.starts[p], window.starts[p + 1] - window.starts[p]),
-                           window.lines[p], delimiter, [&](const CsvRecord& record) { return reader.add(record); });
+      out.error = reader.read(window.text.substr(window.starts[p], window.starts[p + 1] - window.starts[p]),
+                              window.lines[p], delimiter);
     } catch (...) {
       out.failure = std::current_exception();
     }

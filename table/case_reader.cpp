@@ -172,6 +172,10 @@ CaseReader::CaseReader(std::string_view name, const CaseListOptions& options, co
   acceptedBits_.assign(n * kAcceptedPlaces, kNoFloatBits);
 }
 
+std::string CaseReader::read(std::string_view text, std::uint32_t firstLine, char delimiter) {
+  return parseCsv(text, firstLine, delimiter, [this](const CsvRecord& record) { return add(record); });
+}
+
 bool CaseReader::add(const CsvRecord& record) {
   const std::size_t columns = columns_.names.size();
   if (record.fields.size() != columns) {

@@ -43,6 +43,10 @@ class CaseReader {
   CaseReader(std::string_view name, const CaseListOptions& options, const ListColumns& columns,
              const CaseList& layout);
 
+  // Reads the records of `text`, a piece of the list cut at record ends
+  // whose first line is `firstLine`, until the first refusal (error()).
+  // Returns why the text is not CSV ("LINE:COLUMN: what"), or an empty text.
+  std::string read(std::string_view text, std::uint32_t firstLine, char delimiter);
   bool add(const CsvRecord& record);
 
   CaseList& cases() { return cases_; }
