@@ -4,12 +4,12 @@
 #include <cassert>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "case_reader.h"
 #include "csv_reader.h"
+#include "ordered_work.h"
 
 namespace armorpen::table {
 namespace {
@@ -39,34 +39,33 @@ char headerDelimiter(std::string_view text, std::string& problem) {
   return semicolon ? ';' : '\t';
 }
 
-// Where complete records end in a text that starts at a record's start:
-// the ends just after line ends outside quotes. `inQuotes` follows the
-// text from `from` on, as it stood there. Returns the end of the last
-// complete record (0 when none) and, in `cuts`, for each of the `pieces`
-// equal shares of the text, the first record end at or after the share's
-// end (in order, without repeats, the last being the last record end).
-std::size_t recordEnds(std::string_view text, std::size_t from, bool& inQuotes, std::size_t pieces,
-                       std::vector<std::size_t>& cuts) {
+// Where complete records end in `text`, which starts at a record's start:
+// just after the line ends outside quotes. Returns the end of the last
+// complete record (0 when there is none) and, in `cuts`, the first record
+// end at least `share` bytes after the cut before (in order, the last
+// being the last record end).
+std::size_t recordEnds(std::string_view text, std::size_t share, std::vector<std::size_t>& cuts) {
   cuts.clear();
-  std::size_t end = 0;
-  const std::size_t share = std::max<std::size_t>(1, text.size() / std::max<std::size_t>(pieces, 1));
-  std::size_t next = share;
+  share = std::max<std::size_t>(share, 1);
+  if (text.empty()) return 0;
   // Without quotes every line end ends a record: only the cuts and the
   // last line end are looked for.
-  if (!inQuotes && from < text.size() && std::memchr(text.data() + from, '"', text.size() - from) == nullptr) {
-    for (std::size_t at = std::max(from, next - 1); at < text.size();) {
-      const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
-      if (found == nullptr) break;
-      end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
-      cuts.push_back(end);
-      at = std::max(end, end - 1 + share);
+  if (std::memchr(text.data(), '"', text.size()) == nullptr) {
+    const std::size_t last = text.rfind('\n');
+    if (last == std::string_view::npos) return 0;
+    const std::size_t end = last + 1;
+    for (std::size_t at = share - 1; at < end;) {
+      const std::size_t cut = text.find('\n', at) + 1;
+      cuts.push_back(cut);
+      at = cut + share - 1;
     }
-    const std::size_t last = text.find_last_of('\n');
-    if (last != std::string_view::npos && last + 1 > end && last >= from) end = last + 1;
-    if (end > 0 && (cuts.empty() || cuts.back() != end)) cuts.push_back(end);
+    if (cuts.empty() || cuts.back() != end) cuts.push_back(end);
     return end;
   }
-  for (std::size_t i = from; i < text.size(); ++i) {
+  std::size_t end = 0;
+  std::size_t next = share;
+  bool inQuotes = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
       inQuotes = !inQuotes;
@@ -82,31 +81,40 @@ std::size_t recordEnds(std::string_view text, std::size_t from, bool& inQuotes, 
   return end;
 }
 
-// The outcome of reading one piece of the list.
-struct PieceRead {
-  std::optional<CaseReader> reader;
-  std::string error;  // of the CSV itself
-  std::exception_ptr failure;
+// Bytes of the list as read. Those of pieces handed out stay as they are
+// until every one of them is taken back.
+struct Buffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+  std::size_t pieces = 0;  // handed out and not yet taken back
+  bool filling = false;    // the one the text is read into
+
+  bool free() const { return !filling && pieces == 0; }
+  // Room for at least `wanted` bytes; what it held is gone.
+  void makeRoom(std::size_t wanted) {
+    if (capacity >= wanted) return;
+    bytes = std::make_unique_for_overwrite<char[]>(wanted);
+    capacity = wanted;
+  }
+  // Room for `wanted` bytes, keeping the first `kept`.
+  void grow(std::size_t kept, std::size_t wanted) {
+    assert(pieces == 0 && kept <= capacity && wanted > capacity);
+    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(wanted);
+    std::memcpy(larger.get(), bytes.get(), kept);
+    bytes = std::move(larger);
+    capacity = wanted;
+  }
 };
 
-// A window of the text cut into pieces, each read by a thread of its own
-// while the text after it is read in.
-struct Batch {
-  std::string owned;                   // its bytes, unless they are still the caller's
-  std::string_view text;               // the window
-  std::vector<std::size_t> starts;     // of each piece, and the end
-  std::vector<std::uint32_t> lines;    // the line each piece begins on
-  std::vector<PieceRead> reads;
-  std::vector<std::thread> threads;
-
-  Batch() = default;
-  Batch(const Batch&) = delete;
-  Batch& operator=(const Batch&) = delete;
-  ~Batch() { join(); }
-  void join() {
-    for (std::thread& thread : threads) thread.join();
-    threads.clear();
-  }
+// A piece of the list cut at record ends, and what reading it gave.
+struct Piece {
+  std::string_view text;
+  std::size_t buffer = 0;            // the one its bytes are in
+  std::optional<CaseReader> reader;  // kept when the piece is refused
+  CaseList cases;                    // those of a piece read without refusal
+  std::string error;                 // of the CSV itself
+  std::uint32_t lineEnds = 0;        // in text
+  std::exception_ptr failure;        // what ended the reading early (memory that ran out)
 };
 
 }  // namespace
@@ -116,172 +124,214 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
   const CaseListBounds& bounds = options.bounds;
   CaseListParse result;
   const auto refuse = [&](std::string message) {
+    assert(!message.empty());
     result.list = CaseList{};
     result.error = std::move(message);
     return std::move(result);
   };
+  const auto tooManyCases = [&] {
+    return "--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
+           " cases, more than the bound of " + std::to_string(bounds.maxCases);
+  };
   ListColumns columns;
   bool headerRead = false;
-  const unsigned jobs = std::max(options.jobs, 1u);
-  // The text is read in pieces and handed to the threads in windows of a
-  // quarter megabyte for each (an eighth with several jobs, where a window
-  // is read while the next one comes in): enough work per thread that
-  // starting it costs little, and little memory beside the cases.
-  const std::size_t perJob = jobs == 1 ? std::size_t{1} << 18 : std::size_t{1} << 17;
-  const std::size_t batch = std::min<std::size_t>(perJob * jobs, bounds.maxRecordBytes / 2);
   char delimiter = options.delimiter;
-  // The text of records not yet read; it always begins at a record start.
-  std::string pending;
-  std::size_t scanned = 0;  // pending[0, scanned) has been looked at
-  bool inQuotes = false;
-  std::uint32_t line = 1;  // the line pending begins on
-  bool atStart = true;
+  CaseList layout;  // the list's columns, without cases, for each piece's reader
+  const unsigned jobs = std::max(options.jobs, 1u);
+  // One job reads the text in buffers of a quarter megabyte, each one
+  // piece. Several jobs read pieces of 64 KiB, a buffer holding one for
+  // each job (up to 2 MiB), and three buffers go round: one is read into
+  // while the pieces of the other two are read by the threads. Enough work
+  // for a piece that handing it out costs little, and little memory beside
+  // the cases.
+  const std::size_t pieceBytes = jobs == 1 ? std::size_t{1} << 18 : std::size_t{1} << 16;
+  const std::size_t bufferBytes = std::max<std::size_t>(
+      1, std::min({jobs == 1 ? pieceBytes : pieceBytes * jobs, std::size_t{1} << 21, bounds.maxRecordBytes / 2}));
+  std::vector<Buffer> buffers(jobs == 1 ? 2 : 3);
+  // Pieces handed out and not yet taken back, piece i at i % size.
+  std::vector<Piece> pieces(buffers.size() * (bufferBytes / pieceBytes + 2));
+  std::uint32_t line = 1;  // the line the text after the pieces taken back begins on
   std::vector<std::size_t> cuts;
-  std::vector<char> piece(std::size_t{1} << 16);
-  // With more than one job a window's pieces are read by threads while
-  // this one reads the text after it; one window at most is in flight, so
-  // refusals still come in the order of the text.
-  std::optional<Batch> inFlight;
-  std::string spare;  // the bytes of the window before, for the next one
-  const auto readPiece = [&](Batch& window, std::size_t p) {
-    PieceRead& out = window.reads[p];
-    // What ends a thread early (memory that ran out) is thrown again
-    // on this one once every thread has stopped.
+
+  // The threads read pieces as they come, each with a reader of its own;
+  // one job reads them on this thread.
+  OrderedWork work(jobs == 1 ? 0 : jobs, pieces.size(), [&](std::uint64_t item) {
+    Piece& piece = pieces[item % pieces.size()];
+    // What ends a piece early (memory that ran out) is thrown again on
+    // this thread once every thread has stopped.
     try {
-      out.reader.emplace(name, options, columns, result.list);
-      CaseReader& reader = *out.reader;
-      out.error = reader.read(window.text.substr(window.starts[p], window.starts[p + 1] - window.starts[p]),
-                              window.lines[p], delimiter);
+      piece.reader.emplace(name, options, columns, layout);
+      // Read as if it began on line 1: the lines before it are known only
+      // when it is taken back, and a piece refused is read again from its
+      // right line then.
+      piece.error = piece.reader->read(piece.text, 1, delimiter);
+      piece.lineEnds = static_cast<std::uint32_t>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+      if (piece.error.empty() && piece.reader->error().empty()) {
+        // Taken over here, so that trimming the room its last block keeps
+        // is done on this thread too.
+        piece.cases = layout;
+        piece.cases.append(std::move(piece.reader->cases()));
+        piece.reader.reset();
+      }
     } catch (...) {
-      out.failure = std::current_exception();
+      piece.failure = std::current_exception();
     }
+  });
+
+  // Takes back the first piece not yet taken back, and its cases; returns
+  // the refusal of the list, if any. Pieces are taken back in the order of
+  // the text, so the first refusal is the list's.
+  const auto takeBack = [&]() -> std::optional<std::string> {
+    Piece& piece = pieces[work.takeBack() % pieces.size()];
+    --buffers[piece.buffer].pieces;
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    if (piece.reader) {
+      // The cases before the refused record come before it.
+      if (result.list.size() + piece.reader->cases().size() > bounds.maxCases) return tooManyCases();
+      CaseReader again(name, options, columns, layout);
+      const std::string csvError = again.read(piece.text, line, delimiter);
+      if (!csvError.empty()) return std::string(name) + ":" + csvError;
+      return again.error();
+    }
+    result.list.append(std::move(piece.cases));
+    line += piece.lineEnds;
+    if (result.list.size() > bounds.maxCases) return tooManyCases();
+    return std::nullopt;
   };
-  // Waits for the window in flight and takes its cases; returns the
-  // refusal of the list, if any.
-  const auto finish = [&]() -> std::optional<std::string> {
-    if (!inFlight) return std::nullopt;
-    Batch& done = *inFlight;
-    done.join();
-    // In the order of the text: the first refusal is the list's.
-    for (PieceRead& out : done.reads) {
-      if (out.failure) std::rethrow_exception(out.failure);
-    }
-    for (PieceRead& out : done.reads) {
-      if (!out.error.empty()) return std::string(name) + ":" + out.error;
-      if (!out.reader->error().empty()) return out.reader->error();
-      result.list.append(std::move(out.reader->cases()));
-    }
-    spare = std::move(done.owned);
-    inFlight.reset();
-    if (result.list.size() > bounds.maxCases) {
-      return "--max-rows: " + std::string(name) + " has more than " + std::to_string(bounds.maxCases) +
-             " cases, more than the bound of " + std::to_string(bounds.maxCases);
+  const auto takeBackAll = [&]() -> std::optional<std::string> {
+    while (work.takenBack() < work.given()) {
+      if (std::optional<std::string> refusal = takeBack()) return refusal;
     }
     return std::nullopt;
   };
-  for (bool ended = false; !ended;) {
-    std::string error;
-    const std::ptrdiff_t count = read(piece.data(), piece.size(), error);
-    if (count < 0) {
-      // A refusal of the text before comes first.
-      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
-      CaseListParse failed;
-      failed.readError = error.empty() ? std::string("the read failed") : error;
-      return failed;
+  const auto handOut = [&](std::size_t buffer, std::size_t from, std::size_t to) -> std::optional<std::string> {
+    if (work.given() - work.takenBack() == pieces.size()) {
+      if (std::optional<std::string> refusal = takeBack()) return refusal;
     }
-    ended = count == 0;
-    pending.append(piece.data(), static_cast<std::size_t>(count));
-    // Each piece at least 64 KiB.
-    const std::size_t pieces = headerRead ? std::clamp<std::size_t>(pending.size() >> 16, 1, jobs) : 1;
-    if (!ended && headerRead && pending.size() < batch) continue;
-    std::size_t end = recordEnds(pending, scanned, inQuotes, pieces, cuts);
-    scanned = pending.size();
-    if (ended && end < pending.size()) {
-      end = pending.size();
-      if (cuts.empty() || cuts.back() != end) cuts.push_back(end);
+    Piece& piece = pieces[work.given() % pieces.size()];
+    piece.text = std::string_view(buffers[buffer].bytes.get() + from, to - from);
+    piece.buffer = buffer;
+    piece.reader.reset();
+    piece.cases = CaseList{};
+    piece.error.clear();
+    piece.failure = nullptr;
+    ++buffers[buffer].pieces;
+    work.give();
+    return std::nullopt;
+  };
+
+  std::size_t current = 0;  // the buffer read into
+  std::size_t filled = 0;   // its bytes; they begin at a record start
+  bool atStart = true;
+  // The complete records at the start of the current buffer, up to `end`
+  // (with its cuts): the header first, then pieces handed out.
+  const auto takeRecords = [&](std::size_t end) -> std::optional<std::string> {
+    const std::string_view text(buffers[current].bytes.get(), end);
+    std::size_t skipped = 0;
+    // Spreadsheets begin the CSV they export with a byte-order mark.
+    if (atStart && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) skipped = kByteOrderMark.size();
+    atStart = false;
+    if (delimiter == 0) {
+      std::string problem;
+      delimiter = headerDelimiter(text.substr(skipped), problem);
+      if (!problem.empty()) return std::string(name) + ":" + problem;
+    }
+    if (!headerRead) {
+      // The header alone, then the rest of the text in pieces.
+      std::string headerProblem;
+      std::size_t headerEnd = text.size();
+      const std::string csvError = parseCsv(text.substr(skipped), line, delimiter, [&](const CsvRecord& record) {
+        headerProblem = readListHeader(record, name, options, columns, result.list);
+        headerRead = true;
+        headerEnd = skipped + record.end;
+        return false;
+      });
+      if (!csvError.empty()) return std::string(name) + ":" + csvError;
+      if (!headerProblem.empty()) return headerProblem;
+      skipped = headerEnd;
+      line += static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(skipped), '\n'));
+      if (!headerRead) return std::nullopt;
+      layout = result.list;
+    }
+    std::size_t start = skipped;
+    for (std::size_t cut : cuts) {
+      if (cut <= start) continue;
+      if (std::optional<std::string> refusal = handOut(current, start, cut)) return refusal;
+      start = cut;
+    }
+    return std::nullopt;
+  };
+
+  buffers[current].makeRoom(bufferBytes);
+  buffers[current].filling = true;
+  for (;;) {
+    Buffer& buffer = buffers[current];
+    bool ended = false;
+    // The text is read straight into the buffer, as much as it takes.
+    while (filled < buffer.capacity) {
+      std::string error;
+      const std::ptrdiff_t count = read(buffer.bytes.get() + filled, buffer.capacity - filled, error);
+      if (count < 0) {
+        // A refusal of the complete records before comes first.
+        const std::size_t end = recordEnds(std::string_view(buffer.bytes.get(), filled), pieceBytes, cuts);
+        std::optional<std::string> refusal = end > 0 ? takeRecords(end) : std::nullopt;
+        if (!refusal) refusal = takeBackAll();
+        if (refusal) return refuse(std::move(*refusal));
+        CaseListParse failed;
+        failed.readError = error.empty() ? std::string("the read failed") : error;
+        return failed;
+      }
+      if (count == 0) {
+        ended = true;
+        break;
+      }
+      filled += static_cast<std::size_t>(count);
+    }
+    std::size_t end = recordEnds(std::string_view(buffer.bytes.get(), filled), pieceBytes, cuts);
+    if (ended && end < filled) {
+      // The last record, without its line end, ends the last piece.
+      if (!cuts.empty() && cuts.back() == end) {
+        cuts.back() = filled;
+      } else {
+        cuts.push_back(filled);
+      }
+      end = filled;
+    }
+    if (end == 0 && !ended) {
+      // No record ends in the buffer: a longer one, up to the bound.
+      if (filled > bounds.maxRecordBytes) {
+        if (std::optional<std::string> refusal = takeBackAll()) return refuse(std::move(*refusal));
+        return refuse(std::string(name) + ":" + std::to_string(line) + ": a record of more than " +
+                      std::to_string(bounds.maxRecordBytes >> 20) + " MiB (not a case list?)");
+      }
+      buffer.grow(filled, std::min(buffer.capacity * 2, bounds.maxRecordBytes + 1));
+      continue;
     }
     if (end > 0) {
-      std::string_view text(pending.data(), end);
-      std::size_t skipped = 0;
-      // Spreadsheets begin the CSV they export with a byte-order mark.
-      if (atStart && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) skipped = kByteOrderMark.size();
-      atStart = false;
-      if (delimiter == 0) {
-        std::string problem;
-        delimiter = headerDelimiter(text.substr(skipped), problem);
-        if (!problem.empty()) return refuse(std::string(name) + ":" + problem);
-      }
-      if (!headerRead) {
-        // The header alone, then the rest of this text as one piece.
-        std::string headerProblem;
-        std::size_t headerEnd = text.size();
-        const std::string csvError = parseCsv(text.substr(skipped), line, delimiter, [&](const CsvRecord& record) {
-          headerProblem = readListHeader(record, name, options, columns, result.list);
-          headerRead = true;
-          headerEnd = skipped + record.end;
-          return false;
-        });
-        if (!csvError.empty()) return refuse(std::string(name) + ":" + csvError);
-        if (!headerProblem.empty()) return refuse(headerProblem);
-        cuts.assign(1, end);
-        skipped = headerEnd;
-      }
-      // The pieces of [skipped, end), each read by a thread of its own.
-      std::vector<std::size_t> starts;
-      std::vector<std::uint32_t> lines;
-      std::size_t start = skipped;
-      std::uint32_t startLine = line + static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(skipped), '\n'));
-      for (std::size_t cut : cuts) {
-        if (cut <= start) continue;
-        starts.push_back(start);
-        lines.push_back(startLine);
-        startLine += static_cast<std::uint32_t>(
-            std::count(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(cut), '\n'));
-        start = cut;
-      }
-      starts.push_back(start);
-      line = startLine;
-      // The window before is done with first: its refusal comes first, and
-      // its threads and bytes are free again.
-      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
-      Batch& current = inFlight.emplace();
-      current.starts = std::move(starts);
-      current.lines = std::move(lines);
-      current.reads.resize(current.lines.size());
-      if (jobs == 1) {
-        // This thread reads the window itself, from pending.
-        current.text = text;
-        for (std::size_t p = 0; p < current.reads.size(); ++p) readPiece(current, p);
-        if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
-        pending.erase(0, end);
-      } else {
-        // The window takes the bytes, and pending keeps those after it.
-        spare.assign(pending, end, std::string::npos);
-        std::swap(spare, pending);
-        current.owned = std::move(spare);
-        current.text = std::string_view(current.owned.data(), end);
-        // Under a limit on processes not every thread may start: this one
-        // reads the pieces left over.
-        std::size_t ownFrom = current.reads.size();
-        for (std::size_t p = 0; p < current.reads.size(); ++p) {
-          try {
-            current.threads.emplace_back(readPiece, std::ref(current), p);
-          } catch (const std::system_error&) {
-            ownFrom = p;
-            break;
-          }
-        }
-        for (std::size_t p = ownFrom; p < current.reads.size(); ++p) readPiece(current, p);
-      }
-      scanned = pending.size();
+      if (std::optional<std::string> refusal = takeRecords(end)) return refuse(std::move(*refusal));
     }
-    if (pending.size() > bounds.maxRecordBytes) {
-      if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
-      return refuse(std::string(name) + ":" + std::to_string(line) + ": a record of more than " +
-                    std::to_string(bounds.maxRecordBytes >> 20) + " MiB (not a case list?)");
+    if (ended) break;
+    // Only the unfinished record after the last record end is copied, to
+    // the start of a free buffer.
+    std::size_t next = 0;
+    while (next < buffers.size() && !buffers[next].free()) ++next;
+    while (next == buffers.size()) {
+      // The pieces of the buffer read longest ago are taken back first.
+      if (std::optional<std::string> refusal = takeBack()) return refuse(std::move(*refusal));
+      next = 0;
+      while (next < buffers.size() && !buffers[next].free()) ++next;
     }
+    const std::size_t unfinished = filled - end;
+    Buffer& to = buffers[next];
+    to.makeRoom(unfinished < bufferBytes / 2 ? bufferBytes
+                                             : std::min(std::max(bufferBytes, 2 * unfinished), bounds.maxRecordBytes + 1));
+    std::memcpy(to.bytes.get(), buffer.bytes.get() + end, unfinished);
+    buffer.filling = false;
+    to.filling = true;
+    current = next;
+    filled = unfinished;
   }
-  if (std::optional<std::string> refusal = finish()) return refuse(std::move(*refusal));
+  if (std::optional<std::string> refusal = takeBackAll()) return refuse(std::move(*refusal));
   if (!headerRead) return refuse(std::string(name) + ": the case list is empty");
   if (result.list.empty()) return refuse(std::string(name) + ": the case list has no cases");
   return result;
