@@ -177,6 +177,9 @@ TEST(CaseListTest, MalformedListsNameFileLineAndColumn) {
       {"diameter,weight\r\n3,15\r\n\r\n4,x\r\n", {}, "-:4:3: weight: \"x\" is not a number"},
       {"gun,diameter\nM5,3\nM\r7,3\n", {}, "-:3:2: a carriage return that does not end the line"},
       {"diameter\n3\n1e400\n", {}, "-:3:1: diameter: \"1e400\" is out of range"},
+      // More cases than the bound before a malformed record, and after one.
+      {"velocity\n2600\n2600\n2600\nx\n", {"--max-rows", "2"}, "--max-rows: - has more than 2 cases"},
+      {"velocity\n2600\nx\n2600\n2600\n", {"--max-rows", "2"}, "-:3:1: velocity: \"x\" is not a number"},
       // A value accepted in one column is judged anew in another.
       {"velocity,obliquity\n81,30\n1500,81\n", {}, "-:3:6: obliquity: \"81\" must be between 0 and 80"},
       {"diameter\n3\n", {"--diameter", "4"}, "--diameter: cannot be given with the diameter column"},
@@ -386,6 +389,65 @@ TEST(CaseListTest, PiecesReadOnSeveralThreadsGiveTheRowsOfOne) {
   EXPECT_EQ(first.status, kExitUsage);
   EXPECT_NE(first.err.find("velocity: \"x"), std::string::npos) << first.err;
   for (const char* jobs : {"3", "8"}) EXPECT_EQ(withJobs(refused, jobs).err, first.err) << "--jobs " << jobs;
+}
+
+// A record longer than the text read at once (a long passed-through
+// field) gives the rows one thread gives, and the lines after it keep
+// their numbers.
+TEST(CaseListTest, ARecordLongerThanAReadIsReadWhole) {
+  std::string list = "gun,velocity\n";
+  for (int i = 0; i < 30000; ++i) {
+    list += (i == 20000 ? std::string(700000, 'L') : "G" + std::to_string(i)) + "," + std::to_string(1000 + i % 2000) + "\n";
+  }
+  const std::vector<std::string> options = {"--columns", "velocity,nbl", "--max-rows", "1000000"};
+  const auto withJobs = [&](const std::string& text, const char* jobs) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--jobs", jobs});
+    return runWithCases(text, args);
+  };
+  const CaseRun one = withJobs(list, "1");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 30001);
+  for (const char* jobs : {"3", "8"}) EXPECT_TRUE(withJobs(list, jobs).out == one.out) << "--jobs " << jobs;
+
+  const std::string refused = list + "G,x\n";
+  for (const char* jobs : {"1", "3", "8"}) {
+    EXPECT_EQ(withJobs(refused, jobs).err, "armorpen-table: -:30002:3: velocity: \"x\" is not a number\n")
+        << "--jobs " << jobs;
+  }
+}
+
+// A read that fails after some of the list: a refusal of the records read
+// before it comes first, else the failed read.
+TEST(CaseListTest, AFailedReadComesAfterTheRecordsBeforeIt) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"velocity\n2600\nx\n26", "armorpen-table: -:3:1: velocity: \"x\" is not a number\n"},
+      {"velocity\n2600\n2600\n26", "armorpen-table: --cases: cannot read standard input: Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(c.text) + " --jobs " + jobs);
+      const char* const argv[] = {"armorpen-table", "--cases", "-", "--jobs", jobs};
+      StringSink out, err;
+      std::string_view rest = c.text;
+      ProgramIo io{out, err, [&rest](char* buffer, std::size_t capacity, std::string& error) -> std::ptrdiff_t {
+                     if (rest.empty()) {
+                       error = "Input/output error";
+                       return -1;
+                     }
+                     const std::size_t count = std::min(capacity, rest.size());
+                     rest.copy(buffer, count);
+                     rest.remove_prefix(count);
+                     return static_cast<std::ptrdiff_t>(count);
+                   }};
+      EXPECT_EQ(runTableProgram(5, argv, io), kExitUsage);
+      EXPECT_EQ(out.text, "");
+      EXPECT_EQ(err.text, c.message);
+    }
+  }
 }
 
 TEST(CaseListTest, AnUnreadableFileIsNamedQuoted) {
