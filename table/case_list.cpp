@@ -93,13 +93,13 @@ struct Buffer {
   // Room for at least `wanted` bytes; what it held is gone.
   void makeRoom(std::size_t wanted) {
     if (capacity >= wanted) return;
-    bytes = std::make_unique_for_overwrite<char[]>(wanted);
+    bytes.reset(new char[wanted]);
     capacity = wanted;
   }
   // Room for `wanted` bytes, keeping the first `kept`.
   void grow(std::size_t kept, std::size_t wanted) {
     assert(pieces == 0 && kept <= capacity && wanted > capacity);
-    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(wanted);
+    std::unique_ptr<char[]> larger(new char[wanted]);
     std::memcpy(larger.get(), bytes.get(), kept);
     bytes = std::move(larger);
     capacity = wanted;
