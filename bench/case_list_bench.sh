@@ -4,16 +4,19 @@
 # velocity of each, the velocity turning fastest) read by armorpen-table
 # and written to /dev/null, and the sweep of the same obliquities and
 # velocities. Timed as whole processes on one core and with all cores, and
-# the peak memory of each beside the list's size. The goals: the list at
-# most 1.5 times the sweep on one core, scaling with --jobs like it, and a
-# peak memory at most twice the list's size.
+# the peak memory of each beside the list's size. Beside them the list read
+# alone: refused by --max-rows at its last case, so that it writes no rows.
+# The goals: the list at most 1.5 times the sweep on one core, scaling with
+# --jobs like it, and a peak memory at most twice the list's size.
 #
-# Usage: bench/case_list_bench.sh [PROGRAM] [RUNS] [CASES]
+# Usage: bench/case_list_bench.sh [PROGRAM] [RUNS] [CASES] [JOBS]
 #   PROGRAM  the armorpen-table binary (default: build/table/armorpen-table)
 #   RUNS     timed runs of each figure after one warm-up (default: 3); the
 #            median is reported
 #   CASES    cases in the list, a multiple of 1250 (default: 1000000; CI
 #            runs a tiny size)
+#   JOBS     the --jobs counts to time, separated by blanks (default: 1 and
+#            all cores, "1 N")
 # Build it optimised first, e.g.
 #   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build
 set -euo pipefail
@@ -21,6 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/table/armorpen-table}
 runs=${2:-3}
 cases=${3:-1000000}
+job_counts=${4:-"1 $(nproc)"}
 velocities=1250
 obliquities=$((cases / velocities))
 if ((obliquities < 1 || obliquities * velocities != cases)); then
@@ -47,8 +51,8 @@ if ((repeat > 1)); then
 fi
 sweep+=(--max-rows 1000000000)
 listed=(--cases "$list" --max-rows 1000000000)
+read_alone=(--cases "$list" --max-rows $((cases - 1)))
 
-cpus=$(nproc)
 first_cpu=0
 if command -v taskset >/dev/null; then
   first_cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[,-].*//')
@@ -63,7 +67,8 @@ seconds() {
   local times=() run start end
   for ((run = 0; run <= runs; run++)); do
     start=$(date +%s%N)
-    "${pin[@]}" "$program" "$@" --jobs "$jobs" >/dev/null
+    # The list read alone ends with status 2, as every refused list does.
+    "${pin[@]}" "$program" "$@" --jobs "$jobs" >/dev/null 2>&1 || (($? == 2))
     end=$(date +%s%N)
     ((run > 0)) && times+=($((end - start)))
   done
@@ -90,11 +95,12 @@ fi
 size=$(($(wc -c <"$list") / 1024))
 printf '%d cases (%d KiB) to /dev/null, median of %d runs (load average %s)\n' "$cases" "$size" "$runs" \
   "$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
-for jobs in 1 "$cpus"; do
+for jobs in $job_counts; do
   list_s=$(seconds "$jobs" "${listed[@]}")
   sweep_s=$(seconds "$jobs" "${sweep[@]}")
-  printf '  --jobs %-3s case list %7.3f s  sweep %7.3f s  ratio %5.2f\n' "$jobs" "$list_s" "$sweep_s" \
-    "$(awk -v a="$list_s" -v b="$sweep_s" 'BEGIN { printf "%.2f", a / b }')"
+  read_s=$(seconds "$jobs" "${read_alone[@]}")
+  printf '  --jobs %-3s case list %7.3f s  sweep %7.3f s  ratio %5.2f  (list read alone %7.3f s)\n' "$jobs" \
+    "$list_s" "$sweep_s" "$(awk -v a="$list_s" -v b="$sweep_s" 'BEGIN { printf "%.2f", a / b }')" "$read_s"
 done
 list_kb=$(peak 1 "${listed[@]}")
 sweep_kb=$(peak 1 "${sweep[@]}")
