@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -39,45 +40,65 @@ char headerDelimiter(std::string_view text, std::string& problem) {
   return semicolon ? ';' : '\t';
 }
 
+// The quotes in text[from, to), eight bytes at a time.
+std::size_t quotesIn(std::string_view text, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kEach = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  std::size_t count = 0;
+  for (; from + 8 <= to; from += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + from, 8);
+    // Bytes that are quotes become 0, and only those get their top bit;
+    // the product sums the bits into the top byte.
+    const std::uint64_t x = word ^ (kEach * '"');
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(((zero >> 7) * kEach) >> 56);
+  }
+  for (; from < to; ++from) count += text[from] == '"' ? 1 : 0;
+  return count;
+}
+
 // Where complete records end in `text`, which starts at a record's start:
-// just after the line ends outside quotes. Returns the end of the last
-// complete record (0 when there is none) and, in `cuts`, the first record
-// end at least `share` bytes after the cut before (in order, the last
-// being the last record end).
+// just after the line ends outside quotes (after an even number of
+// quotes). Returns the end of the last complete record (0 when there is
+// none) and, in `cuts`, the first record end at least `share` bytes after
+// the cut before (in order, the last being the last record end).
 std::size_t recordEnds(std::string_view text, std::size_t share, std::vector<std::size_t>& cuts) {
   cuts.clear();
   share = std::max<std::size_t>(share, 1);
-  if (text.empty()) return 0;
-  // Without quotes every line end ends a record: only the cuts and the
-  // last line end are looked for.
-  if (std::memchr(text.data(), '"', text.size()) == nullptr) {
-    const std::size_t last = text.rfind('\n');
-    if (last == std::string_view::npos) return 0;
-    const std::size_t end = last + 1;
-    for (std::size_t at = share - 1; at < end;) {
-      const std::size_t cut = text.find('\n', at) + 1;
-      cuts.push_back(cut);
-      at = cut + share - 1;
-    }
-    if (cuts.empty() || cuts.back() != end) cuts.push_back(end);
-    return end;
+  const bool quoted = !text.empty() && std::memchr(text.data(), '"', text.size()) != nullptr;
+  // The quotes before `at` (never before the place asked for last).
+  std::size_t counted = 0;
+  std::size_t quotes = 0;
+  const auto inQuotes = [&](std::size_t at) {
+    if (!quoted) return false;
+    quotes += quotesIn(text, counted, at);
+    counted = at;
+    return quotes % 2 == 1;
+  };
+  constexpr std::size_t npos = std::string_view::npos;
+  for (std::size_t at = share - 1;;) {
+    std::size_t lineEnd = text.find('\n', at);
+    while (lineEnd != npos && inQuotes(lineEnd)) lineEnd = text.find('\n', lineEnd + 1);
+    if (lineEnd == npos) break;
+    cuts.push_back(lineEnd + 1);
+    at = lineEnd + share;
   }
-  std::size_t end = 0;
-  std::size_t next = share;
-  bool inQuotes = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      inQuotes = !inQuotes;
-    } else if (c == '\n' && !inQuotes) {
-      end = i + 1;
-      if (end >= next) {
-        cuts.push_back(end);
-        next = end + share;
-      }
+  // The last line end outside quotes, looked for back from the end.
+  std::size_t last = text.rfind('\n');
+  if (last == npos) return 0;
+  if (quoted) {
+    const std::size_t all = quotes + quotesIn(text, counted, text.size());
+    std::size_t after = quotesIn(text, last, text.size());  // from `last` on
+    while ((all - after) % 2 == 1) {
+      const std::size_t before = last == 0 ? npos : text.rfind('\n', last - 1);
+      if (before == npos) return 0;
+      after += quotesIn(text, before, last);
+      last = before;
     }
   }
-  if (end > 0 && (cuts.empty() || cuts.back() != end)) cuts.push_back(end);
+  const std::size_t end = last + 1;
+  if (cuts.empty() || cuts.back() != end) cuts.push_back(end);
   return end;
 }
 
