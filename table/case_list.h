@@ -30,7 +30,9 @@ namespace armorpen::table {
 struct Case {
   std::array<float, kInputCount> values{};         // the given inputs, in the table's units
   std::array<float, kInputCount> modelValues{};    // the same as the model takes them
-  std::vector<std::string> passThrough;  // one per passed-through column
+  // One per passed-through column: views of the list's own bytes, valid
+  // while the list is (a case given to add holds views of its caller's).
+  std::vector<std::string_view> passThrough;
   // The bits of the stored float each given input was converted from: a
   // case read after it with the same value keeps the conversion.
   std::array<std::uint32_t, kInputCount> storedBits{};
@@ -75,7 +77,9 @@ class CaseList {
  private:
   struct Block {
     std::vector<float> values;         // the given inputs of each case
-    std::string text;                  // the passed-through fields, back to back
+    // The passed-through fields, back to back; a vector, whose bytes stay
+    // where they are when the block moves, so that views of them last.
+    std::vector<char> text;
     std::vector<std::uint32_t> ends;   // where each field ends in text
     std::size_t count = 0;
     std::size_t stride = 0;            // the given inputs of a case

@@ -31,9 +31,11 @@ CaseList::Block& CaseList::blockToAdd() {
 
 void CaseList::add(const float* columnValues, const std::string_view* passThrough) {
   Block& block = blockToAdd();
-  block.values.insert(block.values.end(), columnValues, columnValues + block.stride);
+  // Element by element: a case holds a few short values, too few to be
+  // worth a call that copies memory.
+  for (std::size_t k = 0; k < block.stride; ++k) block.values.push_back(columnValues[k]);
   for (std::size_t j = 0; j < passThroughNames.size(); ++j) {
-    block.text.append(passThrough[j]);
+    for (const char c : passThrough[j]) block.text.push_back(c);
     block.ends.push_back(static_cast<std::uint32_t>(block.text.size()));
   }
   ++block.count;
@@ -46,7 +48,7 @@ void CaseList::add(const Case& entry) {
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (given[k]) values[n++] = entry.values[k];
   }
-  std::vector<std::string_view> fields(entry.passThrough.begin(), entry.passThrough.end());
+  std::vector<std::string_view> fields = entry.passThrough;
   fields.resize(passThroughNames.size());
   add(values.data(), fields.data());
 }
@@ -99,7 +101,7 @@ void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
   const std::uint32_t* ends = block->ends.data() + place * fields;
   std::uint32_t start = place == 0 || fields == 0 ? 0 : ends[-1];
   for (std::size_t j = 0; j < fields; ++j) {
-    out.passThrough[j].assign(block->text.data() + start, ends[j] - start);
+    out.passThrough[j] = std::string_view(block->text.data() + start, ends[j] - start);
     start = ends[j];
   }
 }
