@@ -210,6 +210,8 @@ class FieldEmitter {
     put(keys_[next_++]);
   }
   void put(std::string_view text) {
+    // An empty view (a label left empty) may have no data at all.
+    if (text.empty()) return;
     std::memcpy(p_, text.data(), text.size());
     p_ += text.size();
   }
