@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,17 +31,22 @@ namespace armorpen::table {
 struct Case {
   std::array<float, kInputCount> values{};         // the given inputs, in the table's units
   std::array<float, kInputCount> modelValues{};    // the same as the model takes them
-  std::vector<std::string> passThrough;  // one per passed-through column
-  // The bits of the stored float each given input was converted from: a
-  // case read after it with the same value keeps the conversion.
-  std::array<std::uint32_t, kInputCount> storedBits{};
+  // One per passed-through column: views of the list's own bytes, valid
+  // while the list is (a case given to add holds views of its caller's).
+  std::vector<std::string_view> passThrough;
+  // Which case of which list this is (none when new), and where the values
+  // of the case after it begin: the next case loaded into it converts only
+  // the values that change.
+  const void* list = nullptr;
+  std::size_t index = static_cast<std::size_t>(-1);
+  std::size_t valuesEnd = 0;
 };
 
 // The cases of a list, kept small: of each case only the numbers its input
-// columns held (as floats, in the columns' units) and the bytes of its
-// passed-through fields, in blocks that grow without being copied. A case
-// is handed out whole (load, at) with its values converted as rows need
-// them.
+// columns held that differ from the case before (as floats, in the
+// columns' units) and the bytes of its passed-through fields, in blocks
+// that grow without being copied. A case is handed out whole (load, at)
+// with its values converted as rows need them.
 class CaseList {
  public:
   std::array<bool, kInputCount> given{};  // which inputs have a column
@@ -59,12 +65,13 @@ class CaseList {
   // units where those are the table's).
   void add(const Case& entry);
 
-  // Case i: `out` is overwritten (its strings keep their room).
+  // Case i into `out`, which is overwritten (its vector keeps its room);
+  // `out` is new or holds a case of this list. Cases loaded one after
+  // another into the same `out` take the least work: only the values that
+  // change are read and converted.
   void load(std::size_t i, Case& out) const;
-  // The same for cases read one after another into the same `out`, which
-  // holds what the load before gave (or is new) and is otherwise left
-  // alone: `block` is where the case before was found (0 at first), and
-  // becomes where case i was.
+  // The same, where `block` is where the case before was found (0 at
+  // first), and becomes where case i was.
   void load(std::size_t i, Case& out, std::size_t& block) const;
   Case at(std::size_t i) const;
 
@@ -73,14 +80,26 @@ class CaseList {
   void append(CaseList&& later);
 
  private:
+  // A bit for each given input of a case: set where its value is stored.
+  using ChangeMask = std::conditional_t<(kInputCount <= 8), std::uint8_t, std::uint32_t>;
+  static_assert(kInputCount <= 32, "a case's change mask has a bit for each input");
   struct Block {
-    std::vector<float> values;         // the given inputs of each case
-    std::string text;                  // the passed-through fields, back to back
+    // The given inputs of each case that differ from the case before it,
+    // and all of them for every kMarkCases-th case of the block, so that a
+    // case is found from the last of those.
+    std::vector<float> values;
+    std::vector<ChangeMask> changed;   // which of a case's inputs are in values
+    std::vector<std::uint32_t> marks;  // where each kMarkCases-th case's values begin
+    std::array<float, kInputCount> last{};  // the given inputs of the last case added
+    // The passed-through fields, back to back; a vector, whose bytes stay
+    // where they are when the block moves, so that views of them last.
+    std::vector<char> text;
     std::vector<std::uint32_t> ends;   // where each field ends in text
     std::size_t count = 0;
     std::size_t stride = 0;            // the given inputs of a case
   };
   static constexpr std::size_t kBlockCases = 4096;
+  static constexpr std::size_t kMarkCases = 64;
   std::size_t givenCount() const;
   // The block that holds case i, and the case's place within it.
   std::pair<const Block*, std::size_t> locate(std::size_t i) const;

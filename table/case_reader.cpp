@@ -172,8 +172,92 @@ CaseReader::CaseReader(std::string_view name, const CaseListOptions& options, co
   acceptedBits_.assign(n * kAcceptedPlaces, kNoFloatBits);
 }
 
+bool CaseReader::acceptQuietly(std::size_t input, std::size_t c, float value) {
+  const std::size_t slot = slotOf_[input];
+  if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint32_t& place = acceptedBits_[slot * kAcceptedPlaces + ((bits * 0x9e3779b1u) >> 20)];
+    if (place != bits) {
+      if (!passes(input, c, value)) return false;
+      place = bits;
+    }
+  }
+  values_[slot] = value;
+  accepted_[slot] = true;
+  return true;
+}
+
+bool CaseReader::passes(std::size_t input, std::size_t c, float value) const {
+  return options_.check(static_cast<int>(input), value, columns_.unitsOf[c]).empty();
+}
+
 std::string CaseReader::read(std::string_view text, std::uint32_t firstLine, char delimiter) {
-  return parseCsv(text, firstLine, delimiter, [this](const CsvRecord& record) { return add(record); });
+  const auto take = [this](const CsvRecord& record) { return add(record); };
+  const char mark = options_.decimalComma ? ',' : '.';
+  // Quoted fields take the full reading, and so does a list whose decimal
+  // mark is its delimiter (a number with a fraction is quoted there).
+  if (mark == delimiter || std::memchr(text.data(), '"', text.size()) != nullptr) {
+    return parseCsv(text, firstLine, delimiter, take);
+  }
+  // Without quotes a record is a line. Each is read at once where it is
+  // plain (the right fields, plain numbers that pass); any other line (an
+  // empty one, a refusal) is read again the full way, which gives it the
+  // same record or the refusal with its place.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (std::uint32_t line = firstLine; p != end; ++line) {
+    if (readPlainLine(p, end, delimiter, mark)) continue;
+    const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* const next = lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1;
+    std::string problem = parseCsv(std::string_view(p, static_cast<std::size_t>(next - p)), line, delimiter, take);
+    if (!problem.empty() || !error_.empty()) return problem;
+    p = next;
+  }
+  return "";
+}
+
+bool CaseReader::readPlainLine(const char*& at, const char* end, char delimiter, char mark) {
+  const std::size_t columns = columns_.names.size();
+  const bool limited = options_.tsv || options_.utf8Only;
+  const char* p = at;
+  std::size_t j = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const bool last = c + 1 == columns;
+    const char* const start = p;
+    const int input = columns_.inputOf[c];
+    if (input >= 0) {
+      double typed = 0;
+      p = scanPlainNumber(p, end, mark, typed);
+      // A plain number is below 2^64, far inside the float range.
+      if (p == nullptr || !acceptQuietly(static_cast<std::size_t>(input), c, static_cast<float>(typed))) return false;
+    } else {
+      while (p != end && *p != delimiter && *p != '\n' && *p != '\r') ++p;
+      const std::string_view field(start, static_cast<std::size_t>(p - start));
+      if (limited && !passThroughProblem(name_, options_, CsvField{field, 0, 0}, columns_.names[c]).empty()) {
+        return false;
+      }
+      passThrough_[j++] = field;
+    }
+    // The field ends with the delimiter, or the last one with the line.
+    if (!last) {
+      if (p == end || *p != delimiter) return false;
+      ++p;
+    } else if (p != end) {
+      if (*p == '\r' && p + 1 != end && p[1] == '\n') {
+        p += 2;
+      } else if (*p == '\n') {
+        ++p;
+      } else {
+        return false;
+      }
+    }
+  }
+  // A line with no field at all (an empty line) is no case.
+  if (p == at + 1 || (p == at + 2 && *at == '\r')) return false;
+  cases_.add(values_.data(), passThrough_.data());
+  at = p;
+  return true;
 }
 
 bool CaseReader::add(const CsvRecord& record) {
@@ -264,25 +348,12 @@ bool CaseReader::readOtherNumber(const CsvField& field, std::size_t c, double& t
   return true;
 }
 
+
 bool CaseReader::acceptValue(const CsvField& field, std::size_t c, float value) {
   const int input = columns_.inputOf[c];
-  // A column often repeats its value from case to case: judged once.
-  const std::size_t slot = slotOf_[static_cast<std::size_t>(input)];
-  if (!(accepted_[slot] && std::memcmp(&values_[slot], &value, sizeof value) == 0)) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    std::uint32_t& place = acceptedBits_[slot * kAcceptedPlaces + ((bits * 0x9e3779b1u) >> 20)];
-    if (place != bits) {
-      const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
-      if (!reason.empty()) {
-        return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " +
-                    reason);
-      }
-      place = bits;
-    }
-  }
-  values_[slot] = value;
-  accepted_[slot] = true;
-  return true;
+  if (acceptQuietly(static_cast<std::size_t>(input), c, value)) return true;
+  const std::string reason = options_.check(input, value, columns_.unitsOf[c]);
+  return fail(at(name_, field) + columns_.names[c] + ": " + text::quoteValue(std::string(field.text)) + " " + reason);
 }
+
 }  // namespace armorpen::table

@@ -60,6 +60,15 @@ class CaseReader {
   bool readValue(const CsvField& field, std::size_t c);
   // A cell that is not a plain short number: read the long way, or refused.
   bool readOtherNumber(const CsvField& field, std::size_t c, double& typed);
+  // Reads the line at `at` as a case when it is plain: the right number of
+  // fields, each input a plain number that is accepted. Then `at` moves
+  // past its line end; otherwise nothing is kept and false returned.
+  bool readPlainLine(const char*& at, const char* end, char delimiter, char mark);
+  // Judges a value of input `input` from column `c` and keeps it for the
+  // case; false, without a message, when it is refused.
+  inline bool acceptQuietly(std::size_t input, std::size_t c, float value);
+  // The check itself, apart from the quick look at values seen before.
+  [[gnu::noinline]] bool passes(std::size_t input, std::size_t c, float value) const;
   // Judges the value read from a cell and keeps it for the case.
   bool acceptValue(const CsvField& field, std::size_t c, float value);
 

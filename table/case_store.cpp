@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "case_reader.h"
 #include "units.h"
 
 namespace armorpen::table {
@@ -23,7 +22,10 @@ CaseList::Block& CaseList::blockToAdd() {
     firstOf_.push_back(count_);
     Block& block = blocks_.emplace_back();
     block.stride = givenCount();
-    block.values.reserve(kBlockCases * block.stride);
+    // A list mostly changes one value from case to case.
+    block.values.reserve(kBlockCases);
+    block.changed.reserve(kBlockCases);
+    block.marks.reserve(kBlockCases / kMarkCases);
     block.ends.reserve(kBlockCases * passThroughNames.size());
   }
   return blocks_.back();
@@ -31,9 +33,23 @@ CaseList::Block& CaseList::blockToAdd() {
 
 void CaseList::add(const float* columnValues, const std::string_view* passThrough) {
   Block& block = blockToAdd();
-  block.values.insert(block.values.end(), columnValues, columnValues + block.stride);
+  const bool marked = block.count % kMarkCases == 0;
+  if (marked) block.marks.push_back(static_cast<std::uint32_t>(block.values.size()));
+  ChangeMask changed = 0;
+  for (std::size_t s = 0; s < block.stride; ++s) {
+    const float value = columnValues[s];
+    // Told apart by their bits: -0 is not 0.
+    if (marked || std::memcmp(&value, &block.last[s], sizeof value) != 0) {
+      changed = static_cast<ChangeMask>(changed | (ChangeMask{1} << s));
+      block.values.push_back(value);
+      block.last[s] = value;
+    }
+  }
+  block.changed.push_back(changed);
+  // Element by element: a label is short, too short to be worth a call
+  // that copies memory.
   for (std::size_t j = 0; j < passThroughNames.size(); ++j) {
-    block.text.append(passThrough[j]);
+    for (const char c : passThrough[j]) block.text.push_back(c);
     block.ends.push_back(static_cast<std::uint32_t>(block.text.size()));
   }
   ++block.count;
@@ -46,7 +62,7 @@ void CaseList::add(const Case& entry) {
   for (std::size_t k = 0; k < kInputSlots; ++k) {
     if (given[k]) values[n++] = entry.values[k];
   }
-  std::vector<std::string_view> fields(entry.passThrough.begin(), entry.passThrough.end());
+  std::vector<std::string_view> fields = entry.passThrough;
   fields.resize(passThroughNames.size());
   add(values.data(), fields.data());
 }
@@ -67,39 +83,61 @@ std::size_t CaseList::blockOf(std::size_t i, std::size_t hint) const {
 }
 
 void CaseList::load(std::size_t i, Case& out) const {
-  // What `out` held is not known: every value is converted.
-  out.storedBits.fill(kNoFloatBits);
   std::size_t block = 0;
   load(i, out, block);
 }
 
 void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
   blockIndex = blockOf(i, blockIndex);
-  const Block* block = &blocks_[blockIndex];
+  const Block& block = blocks_[blockIndex];
   const std::size_t place = i - firstOf_[blockIndex];
-  const float* typed = block->values.data() + place * block->stride;
+  // The inputs of the given slots, in order.
+  std::array<std::size_t, kInputCount> inputOf{};
+  std::size_t slots = 0;
   for (std::size_t k = 0; k < kInputSlots; ++k) {
-    if (!given[k]) {
-      out.values[k] = out.modelValues[k] = 0;
-      continue;
-    }
-    const float value = *typed++;
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (bits == out.storedBits[k]) continue;
-    out.storedBits[k] = bits;
-    // Converted once from the stored float to the model's units, and from
-    // there to the table's where they differ from the column's.
+    if (given[k]) inputOf[slots++] = k;
+  }
+  assert(slots == block.stride);
+  // Converted once from the stored float to the model's units, and from
+  // there to the table's where they differ from the column's.
+  const auto convert = [&](std::size_t k, float value) {
     const Quantity quantity = kInputs[k].unit.quantity;
     out.modelValues[k] = toModelUnits(value, quantity, columnUnits[k]);
     out.values[k] = columnUnits[k] == tableUnits ? value : fromModelUnits(out.modelValues[k], quantity, tableUnits);
+  };
+  const bool next = out.list == this && place > 0 && out.index + 1 == i;
+  if (next) {
+    // The case after the one `out` holds: only what changed.
+    std::size_t at = out.valuesEnd;
+    const ChangeMask changed = block.changed[place];
+    for (std::size_t s = 0; s < slots; ++s) {
+      if ((changed >> s) & 1) convert(inputOf[s], block.values[at++]);
+    }
+    out.valuesEnd = at;
+  } else if (!(out.list == this && out.index == i)) {
+    // From the last case of the block that holds all its values.
+    const std::size_t from = place - place % kMarkCases;
+    std::size_t at = block.marks[from / kMarkCases];
+    std::array<float, kInputCount> typed{};
+    for (std::size_t q = from; q <= place; ++q) {
+      const ChangeMask changed = block.changed[q];
+      for (std::size_t s = 0; s < slots; ++s) {
+        if ((changed >> s) & 1) typed[s] = block.values[at++];
+      }
+    }
+    out.values.fill(0);
+    out.modelValues.fill(0);
+    for (std::size_t s = 0; s < slots; ++s) convert(inputOf[s], typed[s]);
+    out.valuesEnd = at;
   }
+  out.list = this;
+  out.index = i;
   const std::size_t fields = passThroughNames.size();
   out.passThrough.resize(fields);
-  const std::uint32_t* ends = block->ends.data() + place * fields;
+  const std::uint32_t* ends = block.ends.data() + place * fields;
   std::uint32_t start = place == 0 || fields == 0 ? 0 : ends[-1];
   for (std::size_t j = 0; j < fields; ++j) {
-    out.passThrough[j].assign(block->text.data() + start, ends[j] - start);
+    out.passThrough[j] = std::string_view(block.text.data() + start, ends[j] - start);
     start = ends[j];
   }
 }
@@ -115,6 +153,8 @@ void CaseList::append(CaseList&& later) {
   if (!later.blocks_.empty()) {
     Block& last = later.blocks_.back();
     last.values.shrink_to_fit();
+    last.changed.shrink_to_fit();
+    last.marks.shrink_to_fit();
     last.ends.shrink_to_fit();
     last.text.shrink_to_fit();
   }

@@ -60,7 +60,7 @@ std::uint32_t bitsOf(float value) {
 // The passed-through fields of a case as one label: its non-empty fields.
 std::string caseText(const Case& entry) {
   std::string text;
-  for (const std::string& field : entry.passThrough) {
+  for (const std::string_view field : entry.passThrough) {
     if (field.empty()) continue;
     if (!text.empty()) text += ' ';
     text += field;
@@ -222,9 +222,9 @@ std::string chosenLabel(const ChartRow& row, const CaseList& cases, const ChartA
   std::vector<std::string> parts;
   for (const LabelColumn& column : axes.label) {
     if (column.kind == LabelColumn::Kind::passThrough) {
-      const std::vector<std::string> fields = cases.at(row.caseIndex).passThrough;
+      const std::vector<std::string_view> fields = cases.at(row.caseIndex).passThrough;
       const std::size_t k = static_cast<std::size_t>(column.index);
-      if (k < fields.size() && !fields[k].empty()) parts.push_back(fields[k]);
+      if (k < fields.size() && !fields[k].empty()) parts.emplace_back(fields[k]);
     } else {
       parts.push_back(valuesLabel(figureColumn({FigureRef::Kind::input, column.index}, axes.solved),
                                   {row.inputs[static_cast<std::size_t>(column.index)]}, axes.units));

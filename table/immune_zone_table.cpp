@@ -98,9 +98,9 @@ tr::ImmuneZoneInputs zoneInputs(const ImmuneRequest& request, const Gun& gun, do
 class Columns {
  public:
   Columns(UnitSystem units, char separator) : units_(units), separator_(separator) {}
-  void text(const std::string& value) {
+  void text(std::string_view value) {
     begin();
-    if (separator_ == ',' && value.find_first_of(",\"\r\n") != std::string::npos) {
+    if (separator_ == ',' && value.find_first_of(",\"\r\n") != std::string_view::npos) {
       line_ += '"';
       for (char c : value) {
         if (c == '"') line_ += '"';
@@ -212,7 +212,7 @@ ImmuneZoneText immuneZoneTable(const Command& command) {
     const tr::ImmuneZone zone =
         tr::immuneZone(inputs, [&](double yards) { return strikes.at(yards); });
     ++result.rows;
-    for (const std::string& field : entry.passThrough) out.text(field);
+    for (const std::string_view field : entry.passThrough) out.text(field);
     out.figure(gun.shown[kDiameter]);
     out.figure(gun.shown[kWeight]);
     out.figure(gun.shown[kElongation]);

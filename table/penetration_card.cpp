@@ -89,7 +89,7 @@ std::string gunName(const Command& command) {
   for (std::size_t i = 0; i < cases.passThroughNames.size(); ++i) {
     if (cases.passThroughNames[i] == "name" || cases.passThroughNames[i] == "gun") {
       const Case gun = cases.at(0);
-      if (i < gun.passThrough.size() && !gun.passThrough[i].empty()) return gun.passThrough[i];
+      if (i < gun.passThrough.size() && !gun.passThrough[i].empty()) return std::string(gun.passThrough[i]);
     }
   }
   return "";

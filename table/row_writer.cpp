@@ -46,8 +46,11 @@ std::string_view modeWord(PenetrationMode mode) {
 constexpr std::size_t kRowRoom = 2048;
 
 bool needsCsvQuotes(std::string_view text, char separator) {
-  return text.find_first_of("\"\r\n") != std::string_view::npos ||
-         text.find(separator) != std::string_view::npos;
+  // One look at each byte (a short label is the usual field).
+  for (const char c : text) {
+    if (c == '"' || c == '\r' || c == '\n' || c == separator) return true;
+  }
+  return false;
 }
 
 // How the fields of CSV and TSV are written besides their format.
@@ -207,6 +210,8 @@ class FieldEmitter {
     put(keys_[next_++]);
   }
   void put(std::string_view text) {
+    // An empty view (a label left empty) may have no data at all.
+    if (text.empty()) return;
     std::memcpy(p_, text.data(), text.size());
     p_ += text.size();
   }
@@ -294,7 +299,7 @@ void RowWriter::writeRow(RowText& out, const RowOutput& row, FigureMemo* memo) c
   // make long.
   std::size_t room = kRowRoom + keysSize_ + 6 * row.row->refusal.size();
   if (row.passThrough != nullptr) {
-    for (const std::string& value : *row.passThrough) room += 6 * value.size() + 3;
+    for (const std::string_view value : *row.passThrough) room += 6 * value.size() + 3;
   }
   if (!layout_.columns.empty()) {
     switch (layout_.format) {
@@ -428,7 +433,7 @@ void writeSlots(Emitter& f, const Row& row, const RowContext& context,
 template <class Emitter>
 char* RowWriter::writeFields(Emitter f, const RowOutput& line) const {
   if (line.passThrough != nullptr) {
-    for (const std::string& value : *line.passThrough) f.text(value);
+    for (const std::string_view value : *line.passThrough) f.text(value);
   }
   // The figures come in the table's units already.
   const RowContext context{layout_.solved != SolvedInput::none, layout_.byRange, line.range};

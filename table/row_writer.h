@@ -94,7 +94,7 @@ std::string figureText(float value);
 // What one row shows: the library's row (figures in the table's units)
 // and the case's passed-through fields.
 struct RowOutput {
-  const std::vector<std::string>* passThrough = nullptr;  // one per layout column
+  const std::vector<std::string_view>* passThrough = nullptr;  // one per layout column
   const Row* row = nullptr;
   const RangeFigures* range = nullptr;  // in a table by range
 

@@ -12,6 +12,8 @@
 
 #include <armorpen/armorpen.h>
 
+#include "case_list.h"
+#include "case_reader.h"
 #include "csv_reader.h"
 #include "plain_number.h"
 
@@ -133,6 +135,98 @@ TEST(CsvReaderTest, TextWithQuotesIsReadAsBefore) {
   // A quote anywhere: the general reader, quoted line ends included.
   EXPECT_EQ(records("a,\"b\nc\"\r\nd\n"), "7|7.1:a|7.3:b\nc|end 3@9\n9|9.1:d|end 2@11\n");
   EXPECT_EQ(records("a\rb\n\"x\"\n"), "! 7:2: a carriage return that does not end the line\n");
+}
+
+// The cases a reader took and how it ended, as text.
+std::string casesRead(CaseReader& reader, const std::string& csvError) {
+  std::string out;
+  const CaseList& list = reader.cases();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Case entry = list.at(i);
+    for (std::size_t k = 0; k < entry.values.size(); ++k) {
+      if (list.given[k]) out += std::to_string(bitsOf(entry.values[k])) + " ";
+    }
+    for (const std::string_view field : entry.passThrough) out += "[" + std::string(field) + "]";
+    out += "\n";
+  }
+  return out + "csv: " + csvError + "\nrefused: " + reader.error() + "\n";
+}
+
+// Reads `text` after the header `header` both ways, the quick one and the
+// general reader's records one by one, and expects the same cases and the
+// same end.
+void expectBothReadingsAlike(const std::string& header, std::string_view text, CaseListOptions options) {
+  options.utf8Format = "JSON Lines";
+  options.check = [](int, float value, UnitSystem) -> std::string {
+    return value >= 0 && value <= 2000 ? "" : "must be from 0 to 2000";
+  };
+  const char delimiter = options.delimiter == 0 ? ',' : options.delimiter;
+  CsvRecord headerRecord;
+  headerRecord.line = 1;
+  std::uint32_t column = 1;
+  for (std::size_t from = 0; from <= header.size();) {
+    const std::size_t to = std::min(header.find(delimiter, from), header.size());
+    headerRecord.fields.push_back({std::string_view(header).substr(from, to - from), 1, column});
+    column += static_cast<std::uint32_t>(to - from + 1);
+    from = to + 1;
+  }
+  ListColumns columns;
+  CaseList layout;
+  ASSERT_EQ(readListHeader(headerRecord, "list.csv", options, columns, layout), "");
+  CaseReader quick("list.csv", options, columns, layout);
+  const std::string quickError = quick.read(text, 2, delimiter);
+  CaseReader full("list.csv", options, columns, layout);
+  const std::string fullError =
+      parseCsv(text, 2, delimiter, [&](const CsvRecord& record) { return full.add(record); });
+  EXPECT_EQ(casesRead(quick, quickError), casesRead(full, fullError));
+}
+
+TEST(CaseReaderTest, PlainLinesGiveTheCasesAndRefusalsOfTheFullReading) {
+  // Lines read at once and lines read the full way must not differ: each
+  // text is read both ways, after a header of a label and two inputs.
+  const struct {
+    const char* text;
+    char delimiter;
+    bool decimalComma, tsv, utf8Only;
+  } cases[] = {
+      {"M7,3,1500\nM1,3,1600\n", ',', false, false, false},
+      {"M7,3,1500\r\nM1,3.5,1600", ',', false, false, false},       // CR LF, no last line end
+      {"M7,3,1500\n\nM1,3,1600\n\r\n", ',', false, false, false},   // empty lines
+      {",3,1500\n", ',', false, false, false},                        // an empty label
+      {"M7,3,1500,\n", ',', false, false, false},                     // a field too many
+      {"M7,3\n", ',', false, false, false},                           // too few
+      {"M7,,1500\n", ',', false, false, false},                       // an empty input
+      {"M7,3,15x0\n", ',', false, false, false},                      // not a number
+      {"M7,3,1e3\nM1,-0,+7\n", ',', false, false, false},            // numbers read the long way
+      {"M7,3,12345678901234567890\n", ',', false, false, false},      // too many digits at once
+      {"M7,3, 1500\nM1,3,1500 \n", ',', false, false, false},        // blanks
+      {"M7,3,5.\nM1,3,.5\n", ',', false, false, false},
+      {"M7,3,2500\n", ',', false, false, false},                      // refused by the check
+      {"M7,3,1500\nM1,3,-1\n", ',', false, false, false},            // refused on a later line
+      {"M\r7,3,1500\n", ',', false, false, false},                   // a lone carriage return
+      {"M7,3,1500\r", ',', false, false, false},
+      {"M7;3,5;1500\nM1;3;1600,25\n", ';', true, false, false},       // decimal commas
+      {"M7;3.5;1500\n", ';', true, false, false},                     // a point where commas are read
+      {"M7,3,1500\n", ',', true, false, false},                       // decimal commas, comma-separated
+      {"M7,3,1,5\n", ',', true, false, false},
+      {"M\t7,3,1500\n", ',', false, true, false},                    // no tab in TSV
+      {"M\xff" "7,3,1500\n", ',', false, false, true},                  // not UTF-8
+      {"M\xff" "7,3,1500\n", ',', false, false, false},                 // kept as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CaseListOptions options;
+    options.delimiter = c.delimiter;
+    options.decimalComma = c.decimalComma;
+    options.tsv = c.tsv;
+    options.utf8Only = c.utf8Only;
+    expectBothReadingsAlike(std::string("gun") + c.delimiter + "diameter" + c.delimiter + "velocity", c.text,
+                            options);
+  }
+  // A list of labels alone, where an empty line has no field to miss.
+  CaseListOptions labels;
+  labels.passThroughOnly = true;
+  expectBothReadingsAlike("gun", "M7\n\nM1\r\n\r\n\n", labels);
 }
 
 }  // namespace

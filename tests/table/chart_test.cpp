@@ -137,7 +137,7 @@ TEST(ChartDataTest, ChosenColumnsNameTheCurvesTheyTellApart) {
   for (const std::vector<std::string>& fields :
        {std::vector<std::string>{"3-inch M7", "US"}, {"90 mm M3", "US"}, {"76 mm M1, APC", ""}}) {
     Case entry;
-    entry.passThrough = fields;
+    entry.passThrough.assign(fields.begin(), fields.end());
     cases.add(entry);
   }
   std::vector<ChartRow> rows;

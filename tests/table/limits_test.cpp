@@ -145,7 +145,9 @@ TEST(TableLimitsTest, MemoryLimitFitsManyJobsAndRunningOutIsOrderly) {
   EXPECT_EQ(many.err, "");
 
   const ShellRun huge = runInShell(
-      dir, "{ echo gun,diameter,weight,velocity; yes '3-inch M7,3,15,2600' | head -n 4000000; } | "
+      // Its labels, held byte for byte, are what make it too big: repeated
+      // values are held once.
+      dir, "{ echo gun,diameter,weight,velocity; yes '3-inch M7 gun of the US Army 1942-45,3,15,2600' | head -n 4000000; } | "
            "(ulimit -v 120000; \"$PROGRAM\" --cases - --thickness 4 --jobs 4)");
   EXPECT_EQ(huge.status, 1);
   EXPECT_EQ(huge.out, "");
