@@ -1,5 +1,6 @@
 #include "ordered_work.h"
 
+#include <algorithm>
 #include <cassert>
 #include <system_error>
 #include <utility>
@@ -9,7 +10,8 @@ namespace armorpen::table {
 OrderedWork::OrderedWork(unsigned threads, std::size_t window, Work work)
     : work_(std::move(work)), threads_(threads), done_(window, 0) {
   assert(window > 0);
-  workers_.reserve(threads_);
+  // No more workers than items at once.
+  workers_.reserve(std::min<std::size_t>(threads_, window));
 }
 
 OrderedWork::~OrderedWork() {
