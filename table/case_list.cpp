@@ -40,22 +40,27 @@ char headerDelimiter(std::string_view text, std::string& problem) {
   return semicolon ? ';' : '\t';
 }
 
-// The quotes in text[from, to), eight bytes at a time.
-std::size_t quotesIn(std::string_view text, std::size_t from, std::size_t to) {
+// The bytes `c` in text[from, to), eight at a time.
+std::size_t countIn(std::string_view text, std::size_t from, std::size_t to, char c) {
   constexpr std::uint64_t kEach = 0x0101010101010101u;
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t pattern = kEach * static_cast<unsigned char>(c);
   std::size_t count = 0;
   for (; from + 8 <= to; from += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + from, 8);
-    // Bytes that are quotes become 0, and only those get their top bit;
+    // The bytes that are `c` become 0, and only those get their top bit;
     // the product sums the bits into the top byte.
-    const std::uint64_t x = word ^ (kEach * '"');
+    const std::uint64_t x = word ^ pattern;
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
     count += static_cast<std::size_t>(((zero >> 7) * kEach) >> 56);
   }
-  for (; from < to; ++from) count += text[from] == '"' ? 1 : 0;
+  for (; from < to; ++from) count += text[from] == c ? 1 : 0;
   return count;
+}
+
+std::size_t quotesIn(std::string_view text, std::size_t from, std::size_t to) {
+  return countIn(text, from, to, '"');
 }
 
 // Where complete records end in `text`, which starts at a record's start:
@@ -186,7 +191,7 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
       // when it is taken back, and a piece refused is read again from its
       // right line then.
       piece.error = piece.reader->read(piece.text, 1, delimiter);
-      piece.lineEnds = static_cast<std::uint32_t>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+      piece.lineEnds = static_cast<std::uint32_t>(countIn(piece.text, 0, piece.text.size(), '\n'));
       if (piece.error.empty() && piece.reader->error().empty()) {
         // Taken over here, so that trimming the room its last block keeps
         // is done on this thread too.
