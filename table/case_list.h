@@ -97,10 +97,10 @@ class CaseList {
     std::vector<std::uint32_t> ends;   // where each field ends in text
     std::size_t count = 0;
     std::size_t stride = 0;            // the given inputs of a case
+    std::array<std::size_t, kInputCount> inputOf{};  // the input of each of them
   };
   static constexpr std::size_t kBlockCases = 4096;
   static constexpr std::size_t kMarkCases = 64;
-  std::size_t givenCount() const;
   // The block that holds case i, and the case's place within it.
   std::pair<const Block*, std::size_t> locate(std::size_t i) const;
   // The index of the block that holds case i, looked for first at `hint`

@@ -13,15 +13,13 @@ constexpr std::size_t kInputSlots = static_cast<std::size_t>(kInputCount);
 
 }  // namespace
 
-std::size_t CaseList::givenCount() const {
-  return static_cast<std::size_t>(std::count(given.begin(), given.end(), true));
-}
-
 CaseList::Block& CaseList::blockToAdd() {
   if (blocks_.empty() || blocks_.back().count == kBlockCases) {
     firstOf_.push_back(count_);
     Block& block = blocks_.emplace_back();
-    block.stride = givenCount();
+    for (std::size_t k = 0; k < kInputSlots; ++k) {
+      if (given[k]) block.inputOf[block.stride++] = k;
+    }
     // A list mostly changes one value from case to case.
     block.values.reserve(kBlockCases);
     block.changed.reserve(kBlockCases);
@@ -91,13 +89,8 @@ void CaseList::load(std::size_t i, Case& out, std::size_t& blockIndex) const {
   blockIndex = blockOf(i, blockIndex);
   const Block& block = blocks_[blockIndex];
   const std::size_t place = i - firstOf_[blockIndex];
-  // The inputs of the given slots, in order.
-  std::array<std::size_t, kInputCount> inputOf{};
-  std::size_t slots = 0;
-  for (std::size_t k = 0; k < kInputSlots; ++k) {
-    if (given[k]) inputOf[slots++] = k;
-  }
-  assert(slots == block.stride);
+  const std::size_t slots = block.stride;
+  const std::array<std::size_t, kInputCount>& inputOf = block.inputOf;
   // Converted once from the stored float to the model's units, and from
   // there to the table's where they differ from the column's.
   const auto convert = [&](std::size_t k, float value) {
