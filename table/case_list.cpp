@@ -40,20 +40,14 @@ char headerDelimiter(std::string_view text, std::string& problem) {
   return semicolon ? ';' : '\t';
 }
 
-// The bytes `c` in text[from, to), eight at a time.
+// The bytes `c` in text[from, to). Counted in blocks of 64 bytes, whose
+// fixed length lets the compiler compare many bytes at once.
 std::size_t countIn(std::string_view text, std::size_t from, std::size_t to, char c) {
-  constexpr std::uint64_t kEach = 0x0101010101010101u;
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-  const std::uint64_t pattern = kEach * static_cast<unsigned char>(c);
   std::size_t count = 0;
-  for (; from + 8 <= to; from += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + from, 8);
-    // The bytes that are `c` become 0, and only those get their top bit;
-    // the product sums the bits into the top byte.
-    const std::uint64_t x = word ^ pattern;
-    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<std::size_t>(((zero >> 7) * kEach) >> 56);
+  for (; from + 64 <= to; from += 64) {
+    unsigned char block = 0;
+    for (std::size_t k = 0; k < 64; ++k) block = static_cast<unsigned char>(block + (text[from + k] == c ? 1 : 0));
+    count += block;
   }
   for (; from < to; ++from) count += text[from] == c ? 1 : 0;
   return count;
