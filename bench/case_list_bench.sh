@@ -58,22 +58,22 @@ if command -v taskset >/dev/null; then
   first_cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[,-].*//')
 fi
 
-# seconds JOBS OPTIONS...: the median wall time in seconds, one core pinned
+# nanoseconds JOBS OPTIONS...: the wall time of one run, one core pinned
 # for one job.
-seconds() {
-  local jobs=$1 pin=()
+nanoseconds() {
+  local jobs=$1 pin=() start end
   shift
   if ((jobs == 1)) && command -v taskset >/dev/null; then pin=(taskset -c "$first_cpu"); fi
-  local times=() run start end
-  for ((run = 0; run <= runs; run++)); do
-    start=$(date +%s%N)
-    # The list read alone ends with status 2, as every refused list does.
-    "${pin[@]}" "$program" "$@" --jobs "$jobs" >/dev/null 2>&1 || (($? == 2))
-    end=$(date +%s%N)
-    ((run > 0)) && times+=($((end - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p" |
-    awk '{ printf "%.3f", $1 / 1e9 }'
+  start=$(date +%s%N)
+  # The list read alone ends with status 2, as every refused list does.
+  "${pin[@]}" "$program" "$@" --jobs "$jobs" >/dev/null 2>&1 || (($? == 2))
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+# median NANOSECONDS...: their median, in seconds.
+median() {
+  printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p" | awk '{ printf "%.3f", $1 / 1e9 }'
 }
 
 # peak JOBS OPTIONS...: the peak resident memory in KiB.
@@ -96,9 +96,20 @@ size=$(($(wc -c <"$list") / 1024))
 printf '%d cases (%d KiB) to /dev/null, median of %d runs (load average %s)\n' "$cases" "$size" "$runs" \
   "$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
 for jobs in $job_counts; do
-  list_s=$(seconds "$jobs" "${listed[@]}")
-  sweep_s=$(seconds "$jobs" "${sweep[@]}")
-  read_s=$(seconds "$jobs" "${read_alone[@]}")
+  # The three commands take turns, after a warm-up of each, so that a
+  # machine that slows down or speeds up meanwhile changes all three alike.
+  nanoseconds "$jobs" "${listed[@]}" >/dev/null
+  nanoseconds "$jobs" "${sweep[@]}" >/dev/null
+  nanoseconds "$jobs" "${read_alone[@]}" >/dev/null
+  list_ns=() sweep_ns=() read_ns=()
+  for ((run = 0; run < runs; run++)); do
+    list_ns+=("$(nanoseconds "$jobs" "${listed[@]}")")
+    sweep_ns+=("$(nanoseconds "$jobs" "${sweep[@]}")")
+    read_ns+=("$(nanoseconds "$jobs" "${read_alone[@]}")")
+  done
+  list_s=$(median "${list_ns[@]}")
+  sweep_s=$(median "${sweep_ns[@]}")
+  read_s=$(median "${read_ns[@]}")
   printf '  --jobs %-3s case list %7.3f s  sweep %7.3f s  ratio %5.2f  (list read alone %7.3f s)\n' "$jobs" \
     "$list_s" "$sweep_s" "$(awk -v a="$list_s" -v b="$sweep_s" 'BEGIN { printf "%.2f", a / b }')" "$read_s"
 done
