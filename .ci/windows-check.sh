@@ -2,7 +2,8 @@
 # The Windows programs, cross-built with mingw-w64 and run under wine:
 #  1. configure build-windows with cmake/mingw-w64-x86_64.cmake (warnings as
 #     errors) and build it;
-#  2. run the unit tests with ctest, each test program under wine;
+#  2. run the unit tests with ctest, each test program under wine (through
+#     cmake/wine-run.sh, whose handling of wine's own ends is tested first);
 #  3. run each golden session script and the fuzzer's seed scripts through
 #     armorpen.exe and the Linux armorpen, piped, and compare the
 #     transcripts, printer files and exit statuses byte for byte;
@@ -67,6 +68,9 @@ cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake
 cmake --build "$build_dir" -j "$jobs"
 
 echo "-- unit tests under wine"
+# Each test program runs through cmake/wine-run.sh, which runs once more
+# one that wine ended before it wrote anything: first, that it does so.
+bash "$root/tests/wine/wine_run_test.sh" "$root/cmake/wine-run.sh"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
 rm -rf "$work"
