@@ -46,6 +46,12 @@ CaseRun runWithCases(const std::string& cases, std::vector<std::string> args) {
   return run;
 }
 
+// The same with --jobs JOBS after the options.
+CaseRun runWithJobs(const std::string& list, std::vector<std::string> options, const char* jobs) {
+  options.insert(options.end(), {"--jobs", jobs});
+  return runWithCases(list, options);
+}
+
 TEST(CaseListTest, PassesOtherColumnsThroughAndCrossesTheMissingInputs) {
   const CaseRun run = runWithCases(
       "gun,diameter,weight,range\n"
@@ -368,11 +374,7 @@ TEST(CaseListTest, PiecesReadOnSeveralThreadsGiveTheRowsOfOne) {
     list += std::to_string(1000 + i % 2000) + "," + std::to_string(i % 80) + "\n";
   }
   const std::vector<std::string> options = {"--columns", "gun,velocity,nbl,mode", "--max-rows", "1000000"};
-  const auto withJobs = [&](const std::string& text, const char* jobs) {
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"--jobs", jobs});
-    return runWithCases(text, args);
-  };
+  const auto withJobs = [&](const std::string& text, const char* jobs) { return runWithJobs(text, options, jobs); };
   const CaseRun one = withJobs(list, "1");
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 60001 + 61);
@@ -400,11 +402,7 @@ TEST(CaseListTest, ARecordLongerThanAReadIsReadWhole) {
     list += (i == 20000 ? std::string(700000, 'L') : "G" + std::to_string(i)) + "," + std::to_string(1000 + i % 2000) + "\n";
   }
   const std::vector<std::string> options = {"--columns", "velocity,nbl", "--max-rows", "1000000"};
-  const auto withJobs = [&](const std::string& text, const char* jobs) {
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"--jobs", jobs});
-    return runWithCases(text, args);
-  };
+  const auto withJobs = [&](const std::string& text, const char* jobs) { return runWithJobs(text, options, jobs); };
   const CaseRun one = withJobs(list, "1");
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 30001);
