@@ -269,7 +269,7 @@ CaseListParse readCaseList(const CaseBytes& read, std::string_view name,
       if (!csvError.empty()) return std::string(name) + ":" + csvError;
       if (!headerProblem.empty()) return headerProblem;
       skipped = headerEnd;
-      line += static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(skipped), '\n'));
+      line += static_cast<std::uint32_t>(countIn(text, 0, skipped, '\n'));
       if (!headerRead) return std::nullopt;
       layout = result.list;
     }

@@ -26,6 +26,8 @@
 
 namespace armorpen::table {
 
+class CaseList;
+
 // One case as the rows take it: every input (those the list does not give
 // hold 0) and the passed-through fields.
 struct Case {
@@ -37,7 +39,7 @@ struct Case {
   // Which case of which list this is (none when new), and where the values
   // of the case after it begin: the next case loaded into it converts only
   // the values that change.
-  const void* list = nullptr;
+  const CaseList* list = nullptr;
   std::size_t index = static_cast<std::size_t>(-1);
   std::size_t valuesEnd = 0;
 };
